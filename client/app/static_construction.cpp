@@ -3,6 +3,7 @@
 #include "client/app/text_objects.h"
 
 #include "client/data/item_model.h"
+#include "client/data/item_pieces.h"
 #include "client/data/skill_table.h"
 #include "client/data/sprite_registry.h"
 #include "client/field/trap_list.h"
@@ -65,6 +66,7 @@ void destroyClientGlobals() {
     s_effectSpriteTable.release();
     // The placed traps' blocks.
     s_trapInstances.release();
+    g_itemPieceTable.release();
     s_constructed = false;
 }
 

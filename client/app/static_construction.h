@@ -17,7 +17,8 @@ extern ConstructionStep s_constructionSteps[kConstructionStepCount];
 // Runs every step once, in order; later calls do nothing. Call it first in main, after
 // the engine flavour is set and before anything reads the working folder.
 void constructClientGlobals();
-// At exit, after the shutdown: frees what the registry still holds.
+// At exit, after the shutdown: frees what the registry, the placed traps and the item
+// pieces still hold.
 void destroyClientGlobals();
 
 // Tests: the real steps back and the once-flag down.

@@ -41,7 +41,14 @@ int palettesHeld(size_t size, size_t offset) {
     return static_cast<int>((size - offset + kPltPaletteBytes - 2) / kPltPaletteBytes);
 }
 
-// Hero files are read quietly: only the monster files' counts are reported.
+// More palettes than a set holds, in either layout. Hero files are read quietly: only the
+// monster files' counts are reported.
+int clampCount(int count, const char* stem, bool hero) {
+    if (count <= kMaxBodyPalettes) return count;
+    if (!hero) writeLog("loadPalette - illegal .plt count %d [%s] -> clamp %d", count, stem, kMaxBodyPalettes);
+    return kMaxBodyPalettes;
+}
+
 int countedCount(size_t size, int stored, const char* stem, bool hero) {
     const int present = static_cast<int>((size - kCountedRemainder) / kPltPaletteBytes);
     int count = stored;
@@ -51,14 +58,10 @@ int countedCount(size_t size, int stored, const char* stem, bool hero) {
         if (!hero) writeLog("loadPalette - .plt count %d > size %d [%s]", count, static_cast<int>(size), stem);
         count = present;
     }
-    if (count > kMaxBodyPalettes) {
-        if (!hero) writeLog("loadPalette - illegal .plt count %d [%s] -> clamp %d", count, stem, kMaxBodyPalettes);
-        count = kMaxBodyPalettes;
-    }
-    return count;
+    return clampCount(count, stem, hero);
 }
 
-int legacyCount(size_t size, bool hero) {
+int legacyCount(size_t size, const char* stem, bool hero) {
     int count;
     if (size < kPltPaletteBytes)
         count = 1;
@@ -68,7 +71,7 @@ int legacyCount(size_t size, bool hero) {
         count = static_cast<int>(size / kPltPaletteBytes);
     const int held = palettesHeld(size, 0);
     if (count > held) count = held;
-    return count > kMaxBodyPalettes ? kMaxBodyPalettes : count;
+    return clampCount(count, stem, hero);
 }
 
 uint16_t toRgb555(uint16_t colour, PltLayout layout) {
@@ -179,7 +182,7 @@ PltLayout readBodyPaletteFile(const uint8_t* data, size_t size, bool hero, const
         offset = kCountedRemainder;
         if (size >= kCountedRemainder) count = countedCount(size, readU16LE(data), stem, hero);
     } else {
-        count = legacyCount(size, hero);
+        count = legacyCount(size, stem, hero);
     }
     for (int i = 0; i < count; ++i) {
         set.palettes[i] = std::make_unique<uint16_t[]>(kPltEntries);

@@ -46,10 +46,11 @@ void drawRing(cANM_BASE& anm, int cx, int cy, int base, int counter, int count, 
               int perAction, bool blended) {
     for (int i = 0; i < count; ++i) {
         const int degrees = positiveMod(static_cast<long long>(base + first - i) * stride, 360);
-        // Isometric: the vertical offset is half the horizontal one.
-        const int x = cx + s_cosTable256[degrees] * r / 256;
-        const int y = cy - s_sinTable256[degrees] * r / 512;
-        putMarker(anm, x, y, i / perAction + 1, 0, counter, blended);
+        // The world's flattened view: the same move by a direction as everything else on the
+        // ground, its vertical part halved.
+        IntPoint p{cx, cy};
+        moveByDirectionIso(&p, degrees, r);
+        putMarker(anm, p.x, p.y, i / perAction + 1, 0, counter, blended);
     }
 }
 

@@ -8,12 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "client/data/item_file.h"
+#include "client/data/item_model.h"
+#include "client/data/item_pieces.h"
 #include "client/data/sprite_registry.h"
 #include "engine/core/error_box.h"
 #include "engine/core/random_table.h"
 #include "engine/core/tokenizer.h"
 #include "platform/crt_random.h"
 #include "platform/msgbox.h"
+#include "testkit/data_writers.h"
 #include "testkit/temp_dir.h"
 
 namespace {
@@ -39,6 +43,32 @@ TEST(StaticConstruction, RunsItsStepsOnceInTheFixedOrder) {
     EXPECT_EQ(g_order, (std::vector<std::string>{"sprite registry", "text objects", "data tables", "working folder",
                                                  "word characters",
                                                  "crash reporter", "random table"}));
+    resetStaticConstruction();
+}
+
+// The pieces a loaded item file leaves behind are freed on the way out, with the other tables
+// the globals still hold.
+TEST(StaticConstruction, TheExitFreesTheLoadedItemPieces) {
+    plat::setHeadless(true);
+    resetStaticConstruction();
+    for (ConstructionStep& step : s_constructionSteps) step.run = [] {};
+    constructClientGlobals();
+    testkit::TempDir dir;
+    testkit::OldItemFile f;
+    f.records = {testkit::Bytes(426, 0)};
+    f.pieces = {testkit::Bytes(210, 0x66), testkit::Bytes(210, 0x67)};
+    testkit::writeDataFile(dir.path(), "data/scenario/Demo/item.dat", testkit::writeOldItemFile(f));
+    {
+        testkit::ScopedCurrentDir here(dir.path());
+        ASSERT_EQ(loadItemDatabase("Demo"), 1);
+    }
+    ASSERT_EQ(g_itemPieceCount, 2);
+    destroyClientGlobals();
+    EXPECT_EQ(g_itemPieceCount, 0);
+    EXPECT_TRUE(g_itemPieceRecords.empty());
+    EXPECT_EQ(g_itemPieceTable.defined, 0);
+    EXPECT_EQ(g_itemPieceTable.firstEmpty, -1);
+    resetItemTables();
     resetStaticConstruction();
 }
 

@@ -70,7 +70,9 @@ TEST_F(BodyPalettes, CountsFollowTheLayoutAndNeverExceedWhatTheFileHolds) {
          "loadPalette - .plt count 12 > size 1538 [m]"},
         {"legacy, 300 bytes", std::vector<uint8_t>(300, 0x11), false, 1, PltLayout::Legacy, nullptr},
         {"legacy, three", legacyPltFile(palettes(3)), false, 3, PltLayout::Legacy, nullptr},
-        {"legacy, eleven", legacyPltFile(palettes(11)), false, 10, PltLayout::Legacy, nullptr},
+        {"legacy, eleven", legacyPltFile(palettes(11)), false, 10, PltLayout::Legacy,
+         "loadPalette - illegal .plt count 11 [m] -> clamp 10"},
+        {"hero legacy, eleven", legacyPltFile(palettes(11)), true, 10, PltLayout::Legacy, nullptr},
         {"empty monster file", {}, false, 0, PltLayout::Counted, nullptr},
         {"hero counted", countedPltFile(palettes(3)), true, 3, PltLayout::Counted, nullptr},
         {"hero counted, count beyond size", cut, true, 2, PltLayout::Counted, nullptr},
@@ -114,17 +116,21 @@ TEST_F(BodyPalettes, LoadReadsMonstersAndHeroesInTheirColoursWithTheLogLines) {
     put("data/Monsters/SkeletonAxe.plt", countedPltFile({solidPalette(red555), solidPalette(1)}, 5));
     put("data/Monsters/SkeletonSword.plt", legacyPltFile({solidPalette(red565)}));
     put("data/Monsters/Zombie.plt", countedPltFile(palettes(12)));
+    put("data/Monsters/Ghost.plt", legacyPltFile(palettes(11)));
     put("data/Heros/Knight01.plt", legacyPltFile({solidPalette(red565), solidPalette(red565)}));
     put("data/Heros/Warrior01.plt", countedPltFile(palettes(1), 0));
 
     EXPECT_EQ(loadBodyPalettes(), 1);
     EXPECT_EQ(logLines(), (std::vector<std::string>{"loadPalette - .plt count 5 > size 1026 [SkeletonAxe]",
-                                                    "loadPalette - illegal .plt count 12 [Zombie] -> clamp 10"}));
+                                                    "loadPalette - illegal .plt count 12 [Zombie] -> clamp 10",
+                                                    "loadPalette - illegal .plt count 11 [Ghost] -> clamp 10"}));
     EXPECT_EQ(s_bodyPalettes[201].count, 2);
     EXPECT_EQ(s_bodyPalettes[201].palette(0)[7], red555);
     EXPECT_EQ(s_bodyPalettes[202].count, 1);
     EXPECT_EQ(s_bodyPalettes[202].palette(0)[7], red555);  // RGB565 brought to the display's RGB555
     EXPECT_EQ(s_bodyPalettes[204].count, 10);
+    EXPECT_EQ(s_bodyPalettes[206].count, 10);
+    EXPECT_EQ(s_bodyPalettes[206].palette(9)[0], rgb565To555(0x0401 * 10));
     EXPECT_EQ(s_bodyPalettes[0].count, 2);  // Knight01
     EXPECT_EQ(s_bodyPalettes[0].palette(1)[255], red555);
     EXPECT_EQ(s_bodyPalettes[3].count, 1);  // Warrior01: stored 0, one held

@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/app/client_config.h"
@@ -33,6 +35,7 @@
 #include "engine/core/byte_order.h"
 #include "engine/core/datetime.h"
 #include "engine/core/error_box.h"
+#include "engine/core/fixed_math.h"
 #include "engine/core/text_log.h"
 #include "engine/render/render_target.h"
 #include "platform/font.h"
@@ -590,11 +593,66 @@ TEST_F(BuildingDraw, APortalSwirlsWithTwoRingsOfSparks) {
             for (int x = 0; x < kWidth; ++x) {
                 if (at(x, y) != kSpark) continue;
                 ++sparks;
-                // Each lies on an ellipse of half height around the centre.
+                // Each lies on an ellipse of half height around the centre. A spark also covers
+                // the pixels above and to the left of its point, which the move rounds down,
+                // and a row counts twice here: a covered pixel can lie 4.7 off the ellipse.
                 const double d = std::hypot(x - 80.0, 2.0 * (y - 60.0));
-                EXPECT_TRUE(std::abs(d - 90) < 4 || std::abs(d - 300) < 4) << x << "," << y;
+                EXPECT_TRUE(std::abs(d - 90) < 5 || std::abs(d - 300) < 5) << x << "," << y;
             }
         EXPECT_GE(sparks, 5);
+    }
+    s_effectSprites[8] = nullptr;
+}
+
+// Each spark stands where the ground's move by a direction puts it: at 90 pixels toward
+// ((base + n) x 12) degrees for n = 30 down to 11 and at 300 toward ((base + n) x 3) for
+// n = 120 down to 81, the vertical part halved, base being the frame, the view origin and
+// the centre's screen point added. One-pixel sparks on a screen that holds the outer ring
+// show each where it lands, on frames that turn the rings apart.
+TEST_F(BuildingDraw, APortalsSparksStandWhereTheFlattenedMovePutsThem) {
+    constexpr int kW = 640, kH = 400, kCx = 320, kCy = 200;
+    constexpr uint16_t kSwirl = kCyan, kSpark = kYellow;
+    std::vector<uint16_t> big(kW * kH, kBackground);
+    setRenderTarget(big.data(), kW, kH);
+    s_screenWidth = kW;
+    s_screenHeight = kH;
+    std::vector<std::vector<testkit::Bytes>> actions{{testkit::buildRleFrame16(1, 1, 0, 0, {kSwirl})}};
+    for (int a = 1; a <= 5; ++a) actions.push_back({testkit::buildRleFrame16(1, 1, 0, 0, {kSpark})});
+    testkit::writeDataFile(dir.path(), "portal.sad", testkit::effectAnimationFile(actions, 64, false));
+    cANM portal;
+    ASSERT_EQ(portal.Load((dir.path() + "/portal.sad").c_str(), 1), 1);
+    writeI32LE(s_effectSpriteTable.m_header, 10);
+    writeU16LE(s_effectSpriteTable.m_header + kPortalEffectSlot, 8);
+    s_effectSprites[8] = &portal;
+    setFieldSize(80, 160);
+    s_field.setViewOrigin(1000, 1000);
+    uint8_t r[kMapObjectRecordSize] = {};
+    writeI32LE(r + 2, 1000 + kCx - 10);
+    writeI32LE(r + 6, 1000 + kCy - 10);
+    writeI32LE(r + 10, 1000 + kCx + 10);
+    writeI32LE(r + 14, 1000 + kCy + 10);
+    writeU16LE(r + 18, kMapObjectPortal);
+    ASSERT_EQ(s_field.insertMapObject(3, r, true, nullptr), 1);
+    for (const int frame : {0, 7, 100}) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        big.assign(big.size(), kBackground);
+        drawMapObjectMarkers(1000, 1000, frame, false);
+        EXPECT_EQ(big[kCy * kW + kCx], kSwirl);
+        const int base = frame + 1000 + 1000 + kCx + kCy;
+        std::set<std::pair<int, int>> expected, drawn;
+        const auto ring = [&](int first, int last, int stride, int radius) {
+            for (int n = first; n >= last; --n) {
+                IntPoint p{kCx, kCy};
+                moveByDirectionIso(&p, (base + n) * stride % 360, radius);
+                expected.insert({p.x, p.y});
+            }
+        };
+        ring(30, 11, 12, 90);
+        ring(120, 81, 3, 300);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                if (big[static_cast<size_t>(y) * kW + x] == kSpark) drawn.insert({x, y});
+        EXPECT_EQ(drawn, expected);
     }
     s_effectSprites[8] = nullptr;
 }
