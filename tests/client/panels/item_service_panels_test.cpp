@@ -556,6 +556,29 @@ TEST_F(ItemServices, OkSendsTheCommandOfEachKind) {
     }
 }
 
+// The number list of option 271 offers every number from -(L + 15) to L + 15, -1 with the
+// rest: the row under a press is chosen and OK sends its number with command 51.
+TEST_F(ItemServices, TheNumberListPicksEveryNumberMinusOneToo) {
+    constexpr uint16_t kRangeStone = 312;
+    constexpr int kStoneSlot = 3;
+    putTemplate(kRangeStone, {.itemClass = 43, .kind = 271});
+    for (const int number : {-1, -15, 0, 10}) {  // rows 14, 0, 15 and 25, the last one shown
+        SCOPED_TRACE(number);
+        carry(kStoneSlot, kRangeStone);
+        s_hero.useItem(kStoneSlot);
+        ASSERT_TRUE(isSelectListOpen());
+        ASSERT_EQ(s_selectList.rowCount, 31);
+        const int row = number + 15;
+        ASSERT_EQ(std::to_string(number), s_selectList.rows[row].caption);
+        const int top = s_selectList.y + interface2FrameHeight(72) + 6 + 16 * row;
+        pressAt(s_selectList.x + 40, top + 4, updateSelectList);
+        EXPECT_EQ(getFirstSelectedRow(), row);
+        game.clearReceived();
+        ASSERT_EQ(confirmSelectList(), 1);
+        EXPECT_EQ(bodyWords(0x10bf), (Words{51, kStoneSlot, static_cast<uint16_t>(number), 0, 0, 0, 0}));
+    }
+}
+
 // Item tooltips show the item's icon beside their text; option and level tips show none.
 TEST_F(ItemServices, ItemTooltipsShowTheItemsIconAndOtherTipsNone) {
     testkit::SmiSpec icons;
