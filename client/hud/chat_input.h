@@ -40,7 +40,6 @@ extern cTEXTLINES s_chatInputHistory;  // sent lines, recalled with Shift+Up/Dow
 extern int s_closeChatInput;          // the in-game draw hides the box at the end of the frame
 extern char s_lastWhisperTo[kChatAddresseeSize];
 extern char s_lastChatSent[kChatLineSize];
-extern char s_chatMenuName[kChatAddresseeSize];  // the sender the pane's menu was opened for
 
 struct ChatInputState {
     char text[kChatLineSize];  // read from the box every frame

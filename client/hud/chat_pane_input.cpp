@@ -18,12 +18,11 @@
 #include "client/hud/count_popup.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
+#include "client/state/scene_context.h"
 #include "engine/core/strings.h"
 #include "engine/display/input_device.h"
 #include "engine/ui/tooltip.h"
 #include "platform/input.h"
-
-char s_chatMenuName[kChatAddresseeSize] = "";
 
 namespace {
 
@@ -60,8 +59,10 @@ bool onTextArea(int x, int y) {
     return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
 }
 
+// The menu's entries act on the scene's target name, as the player menu's do: the sender
+// becomes that name, so a character picked elsewhere before is not the one invited.
 void openSenderMenu(const char* name) {
-    std::snprintf(s_chatMenuName, sizeof s_chatMenuName, "%s", name);
+    copyTextDbcs(s_sceneContext.targetName, name, sizeof s_sceneContext.targetName);
     s_popupMenu.Open(s_mousePos.x, s_mousePos.y - kMenuAbove);
     const int ids[3] = {kMenuFriend, kMenuWhisper, kMenuParty};
     for (int i = 0; i < 3; ++i) {

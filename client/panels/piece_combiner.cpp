@@ -62,6 +62,14 @@ bool record(PieceRow& row, uint16_t number) {
 // The record the set combines into, when it is in the table.
 ItemPieceRecord resultRecord(const PieceRow& row) { return findItemPiece(row.result); }
 
+// The item a record makes, built on an empty item: the record writes only what it names (a
+// set member without its exact image leaves the serial, the flags and the lock), and the rest
+// must not say "marked" or name another set.
+bool makeResultItem(const ItemPieceRecord& r, ItemInstance& made) {
+    made.clear();
+    return r && r.makeItem(made);
+}
+
 bool pieceRowText(int i, ItemInstance& shown, char* text, int size) {
     const PieceCombiner& c = combiner();
     if (i < 0 || i >= c.rowCount) return false;
@@ -69,7 +77,7 @@ bool pieceRowText(int i, ItemInstance& shown, char* text, int size) {
     shown = row.first;
     const ItemPieceRecord r = getItemPieceRecord(row.first);
     ItemInstance made;
-    if (r && r.makeItem(made)) shown = made;
+    if (makeResultItem(r, made)) shown = made;
     const char* name = buildItemName(shown, 1);
     char cut[256];
     copyTextDbcs(cut, name ? name : "", sizeof cut);
@@ -170,7 +178,7 @@ void updatePieceCombiner() {
     if (clicked == kConfirmButton && row && combinable(*row)) {
         const ItemPieceRecord r = resultRecord(*row);
         ItemInstance made;
-        const char* name = r.makeItem(made) ? buildItemName(made, 1) : "";
+        const char* name = makeResultItem(r, made) ? buildItemName(made, 1) : "";
         char cut[256];
         copyTextDbcs(cut, name ? name : "", sizeof cut);
         char text[512];

@@ -56,6 +56,10 @@ int visibleRows() { return sl().shortList ? 25 : 26; }
 int headHeight() { return interface2FrameHeight(kTitleBar); }
 int rowTop(int i) { return sl().y + headHeight() + 6 + kRowPitch * i; }
 bool validRow(int row) { return row >= 0 && row < sl().rowCount; }
+// Id -1 marks a row that cannot be picked, but the number list's ids are the numbers it
+// offers, -1 among them: there every row is a choice.
+constexpr int kNumberListKind = 8;
+bool rowPickable(const SelectListEntry& row) { return sl().kind == kNumberListKind || row.id != -1; }
 
 const ItemInstance* bagItem(int slot) { return heldServiceItem(slot); }
 
@@ -484,7 +488,7 @@ void updateSelectList() {
         s.rowRect[1] = top - 2;
         s.rowRect[2] = s.x + w7 - 16;
         s.rowRect[3] = top + 14;
-        if (s.rows[first + i].id != -1) s.hoveredPickableRow = first + i;
+        if (rowPickable(s.rows[first + i])) s.hoveredPickableRow = first + i;
         break;
     }
     if (s_leftPressed) pickSelectListRow(s.hoveredPickableRow);

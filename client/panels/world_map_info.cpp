@@ -56,7 +56,9 @@ void heading(std::string& out, int message) {
     append(out, out.empty() ? "<c:CTBLUE>%s<n>\n" : "\n<c:CTBLUE>%s<n>\n", msg(message));
 }
 
-bool inArea(int map, int area) { return area >= 0 && findWorldMapArea(map) == area; }
+// A map in no area lies in none: the fall-back to the current map's file code speaks of the
+// hero's own map, and would put every such target on the hero's area.
+bool inArea(int map, int area) { return area >= 0 && s_worldMapData.findArea(map) == area; }
 
 int stageOf(int slot) { return static_cast<int>((s_hero.m_quests[slot] >> 3) & 0xf); }
 
@@ -70,9 +72,9 @@ void itemLines(std::string& out, const QuestScript& step, const char* tail) {
 
 // Whether a step leads to the area: one of its target maps is the area's own or lies in it.
 bool stepTouches(const QuestScript& step, const WorldMapArea& a) {
-    const int area = findWorldMapArea(a.map);
+    const int area = s_worldMapData.findArea(a.map);
     for (const uint16_t map : step.fields) {
-        if (map == a.map || (area >= 0 && findWorldMapArea(map) == area)) return true;
+        if (map == a.map || (area >= 0 && s_worldMapData.findArea(map) == area)) return true;
     }
     return false;
 }
@@ -81,7 +83,7 @@ std::string stepDetail(const QuestRecord& q, int slot, const QuestScript& step, 
     std::string detail;
     bool any = false;
     for (const QuestNameEntry& e : step.npcs) {
-        if (findWorldMapArea(static_cast<int16_t>(e.number)) < 0) continue;
+        if (s_worldMapData.findArea(static_cast<int16_t>(e.number)) < 0) continue;
         if (!any) heading(detail, kTextNpcs);
         any = true;
         append(detail, "  <c:LTYELLOW>%s<n>  ", e.name.c_str());

@@ -148,8 +148,9 @@ void drawPartyTab(uint32_t t) {
             colour = kYellow;
         }
         text.PrintCenter(cx, y, colour, k == w.selectedPartyLine ? "<b>%s<b>" : "%s", m.m_name);
-        // The member's map is the party record's value40.
-        const int area = findWorldMapArea(m.m_value40);
+        // The member's map is the party record's value40. A map in no area has no marker (the
+        // current map's file code names the hero's area, not the member's).
+        const int area = s_worldMapData.findArea(m.m_value40);
         if (k != w.selectedPartyLine || t % 1200 < 1000) drawMarker(area, m.m_job);
     }
 }
@@ -158,7 +159,7 @@ void drawPartyTab(uint32_t t) {
 void drawQuestTargets(const QuestScript& step, uint32_t t) {
     const int scale = s_imageScale ? s_imageScale : 100;
     auto mark = [&](int map, int frame, uint32_t phase) {
-        const int area = findWorldMapArea(map);
+        const int area = s_worldMapData.findArea(map);
         if (area < 0 || area >= s_worldMapData.areaCount || !blinkOn(t, phase)) return;
         int x, y;
         areaCentre(area, x, y);

@@ -15,6 +15,7 @@
 #include "client/hud/server_notice.h"
 #include "client/state/hud_flags.h"
 #include "client/state/login_session.h"
+#include "client/state/scene_context.h"
 #include "hud_text_fixture.h"
 #include "engine/ui/tooltip.h"
 #include "testkit/ui_surface.h"
@@ -534,16 +535,60 @@ TEST_F(ChatPaneTest, AShiftClickOnASendersLineActsOnTheReleaseOverThatLine) {
         {"released a pixel lower on the line", annY, annY + 1, "Ann"},
     };
     for (const auto& c : cases) {
-        s_chatMenuName[0] = '\0';
+        s_sceneContext.targetName[0] = '\0';
         s_popupMenu.Close();
         hand.press(x, c.pressY, 1);
-        EXPECT_STREQ(s_chatMenuName, "") << c.what << ": nothing on the press";
+        EXPECT_STREQ(s_sceneContext.targetName, "") << c.what << ": nothing on the press";
         hand.releaseAt(x, c.releaseY, 1);
-        EXPECT_STREQ(s_chatMenuName, c.offered) << c.what;
+        EXPECT_STREQ(s_sceneContext.targetName, c.offered) << c.what;
     }
     plat::injectKey(plat::kKeyLeftShift, false);
     hand.frame();
     s_popupMenu.Close();
+}
+
+// The sender menu's entries act on the sender it was opened for, not on a character picked
+// before elsewhere (the player menu on an actor): the whisper entry puts the sender's name
+// into the box.
+TEST_F(ChatPaneTest, TheSenderMenuActsOnTheSenderItWasOpenedFor) {
+    setMessage(1289, "Friend %s");
+    setMessage(1290, "Whisper %s");
+    setMessage(1291, "Invite %s");
+    onChatMessage(chatWord(kChatNormal), "Ann", "hi", 0);
+    const int x = s_chatTextRect.left + 20;
+    int annY = -1;
+    for (int y = s_chatTextRect.top; y <= s_chatTextRect.bottom && annY < 0; ++y) {
+        const int line = s_chatLog.HitTest(x, y);
+        if (line >= 0 && std::string(s_chatLog.GetColumn(line, 1)) == "Ann") annY = y;
+    }
+    ASSERT_GE(annY, 0);
+    PopupDesc menu;
+    menu.frame = &s_frameBox;
+    menu.text = &s_chatText;
+    ASSERT_EQ(s_popupMenu.Init(menu), 1);
+    hudtest::RealMouse hand([] {
+        updateChatPane();
+        handlePopupMenuChoice();
+        if (s_popupMenu.m_bOpen) s_popupMenu.Draw();
+    });
+    ASSERT_TRUE(hand.ok());
+    setUpChatInput(hand.window(), nullptr);
+    // Bob was picked on the field first; his menu closed without a choice.
+    openPlayerMenu(300, 100, "Bob");
+    s_popupMenu.Close();
+    plat::injectKey(plat::kKeyLeftShift, true);
+    hand.frame();
+    hand.click(x, annY, 1);
+    ASSERT_TRUE(s_popupMenu.m_bOpen) << "the sender menu";
+    plat::injectKey(plat::kKeyLeftShift, false);
+    hand.frame();
+    constexpr int kWhisperRow = 1;  // entries 54, 55, 56
+    const int rowY = s_popupMenu.RowTop(kWhisperRow) + s_chatText.m_iFontHeight / 2;
+    hand.click(s_popupMenu.m_iLeft + 5, rowY);
+    EXPECT_FALSE(s_popupMenu.m_bOpen);
+    EXPECT_STREQ(chatInputText(), "/Ann ");
+    releaseChatInput();
+    s_popupMenu.Release();
 }
 
 // A popup menu over the pane (the sender menu opens on the lines) holds the mouse: a press on
@@ -570,7 +615,7 @@ TEST_F(ChatPaneTest, APressAMenuTakesIsNoClickOnTheLineUnderIt) {
     ASSERT_TRUE(hand.ok());
     plat::injectKey(plat::kKeyLeftShift, true);
     hand.frame();
-    s_chatMenuName[0] = '\0';
+    s_sceneContext.targetName[0] = '\0';
     s_popupMenu.Open(x - 2, annY - s_chatText.m_iFontHeight / 2);
     s_popupMenu.AddItem(3000, "an entry that does nothing");
     s_popupMenu.Draw();
@@ -579,7 +624,7 @@ TEST_F(ChatPaneTest, APressAMenuTakesIsNoClickOnTheLineUnderIt) {
     EXPECT_FALSE(s_popupMenu.m_bOpen) << "the menu took the press";
     hand.releaseAt(x, annY + 1, 1);
     hand.frame();
-    EXPECT_STREQ(s_chatMenuName, "") << "the release over the line offered its sender";
+    EXPECT_STREQ(s_sceneContext.targetName, "") << "the release over the line offered its sender";
     plat::injectKey(plat::kKeyLeftShift, false);
     hand.frame();
     s_popupMenu.Release();

@@ -37,6 +37,8 @@ public:
         if (window_) plat::destroyWindow(window_);
     }
     bool ok() const { return ok_; }
+    // The main window, for the parts a test makes on it (the chat box).
+    plat::WindowId window() const { return window_; }
 
     // One frame with the pointer moved to (x, y).
     void moveTo(int x, int y) {

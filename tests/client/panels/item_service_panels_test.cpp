@@ -358,6 +358,58 @@ TEST_F(PieceSets, TheSetListsNameBoxesStandAt54) {
     EXPECT_EQ(g_rowTexts.front().second, s_pieceCombiner.x + 54);
 }
 
+// Whatever the frames before left on the stack: the panel's made items are built on nothing
+// but what their records say. The bytes 0x22 set the extended and marked bits of a flag word.
+__attribute__((noinline)) void leaveOnTheStack(uint8_t byte) {
+    volatile uint8_t junk[32768];
+    for (size_t i = 0; i < sizeof junk; ++i) junk[i] = byte;
+}
+
+// A piece of a set whose member is no exact image makes an item with the member's template and
+// no more: the row and question 1230 name that item, not text 1158 of a marked one.
+TEST_F(PieceSets, ASetMembersMadeItemIsNamedByItsTemplate) {
+    s_texts[1158] = const_cast<char*>("Marked");
+    testkit::SetMemberSpec member{.item = testkit::itemOf(kSword), .name = "Dusk"};
+    const testkit::Bytes set = testkit::setRecordWithMembers({.id = 1}, {member});
+    allocateItemSetRecords(1);
+    std::memcpy(g_itemSetRecords.data(), set.data(), kItemSetRecordSize);
+    const std::vector<testkit::Bytes> pieces = {
+        testkit::pieceRecord({}),
+        testkit::pieceRecord({.number = 1, .countWord = 1, .setLink = 1, .prices = {5}}),  // set 0, member 0
+    };
+    allocateItemPieceRecords(static_cast<int>(pieces.size()));
+    for (size_t i = 0; i < pieces.size(); ++i)
+        std::memcpy(g_itemPieceRecords.data() + i * kItemPieceRecordSize, pieces[i].data(), kItemPieceRecordSize);
+    g_itemPieceTable.rebuildIndex();
+    carry(0, piece(1, 0));
+    testkit::UiSurface surface(800, 600);
+    ASSERT_EQ(openPieceCombiner(1), 1);
+    plat::observeDrawnText([](const plat::DrawnText& d) { g_rowTexts.push_back({std::string(d.text, d.length), d.left}); });
+    g_rowTexts.clear();
+    leaveOnTheStack(0x22);
+    drawPieceCombiner();
+    plat::observeDrawnText(nullptr);
+    // The row's text, drawn a coloured piece at a time, up to the buttons' captions.
+    std::string row;
+    for (const auto& t : g_rowTexts) {
+        if (t.first == "Close") break;
+        row += t.first;
+    }
+    EXPECT_EQ(row, "Thing301[1/1]");
+    // Button 1 asks with the same name.
+    ButtonRect r{};
+    ASSERT_TRUE(s_pieceCombiner.buttons.GetButtonRect(1, &r));
+    s_mousePos = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    updatePieceCombiner();
+    s_leftPressed = s_leftDown = 1;
+    updatePieceCombiner();
+    s_leftPressed = s_leftDown = 0;
+    leaveOnTheStack(0x22);
+    updatePieceCombiner();
+    ASSERT_TRUE(s_messageBox.m_bActive);
+    EXPECT_STREQ(s_messageBox.m_text, "Make <c:GOLDYELLOW>Thing301<n> for 0?");
+}
+
 // ---- Panel 34: marked items ----
 
 TEST_F(ItemServices, TheMarkedListTakesElevenAndItsAnswerSends0x10b8) {
@@ -553,6 +605,29 @@ TEST_F(ItemServices, OkSendsTheCommandOfEachKind) {
         ASSERT_EQ(confirmSelectList(), 1);
         EXPECT_EQ(bodyWords(0x10bf), c.body);
         EXPECT_FALSE(isSelectListOpen());
+    }
+}
+
+// The number list of option 271 offers every number from -(L + 15) to L + 15, -1 with the
+// rest: the row under a press is chosen and OK sends its number with command 51.
+TEST_F(ItemServices, TheNumberListPicksEveryNumberMinusOneToo) {
+    constexpr uint16_t kRangeStone = 312;
+    constexpr int kStoneSlot = 3;
+    putTemplate(kRangeStone, {.itemClass = 43, .kind = 271});
+    for (const int number : {-1, -15, 0, 10}) {  // rows 14, 0, 15 and 25, the last one shown
+        SCOPED_TRACE(number);
+        carry(kStoneSlot, kRangeStone);
+        s_hero.useItem(kStoneSlot);
+        ASSERT_TRUE(isSelectListOpen());
+        ASSERT_EQ(s_selectList.rowCount, 31);
+        const int row = number + 15;
+        ASSERT_EQ(std::to_string(number), s_selectList.rows[row].caption);
+        const int top = s_selectList.y + interface2FrameHeight(72) + 6 + 16 * row;
+        pressAt(s_selectList.x + 40, top + 4, updateSelectList);
+        EXPECT_EQ(getFirstSelectedRow(), row);
+        game.clearReceived();
+        ASSERT_EQ(confirmSelectList(), 1);
+        EXPECT_EQ(bodyWords(0x10bf), (Words{51, kStoneSlot, static_cast<uint16_t>(number), 0, 0, 0, 0}));
     }
 }
 

@@ -389,6 +389,88 @@ TEST_F(WorldMapPanelTest, QuestTargetAreasEachOnce) {
     EXPECT_EQ(s_worldMap.questAreas, (std::vector<int>{2, -1, 1}));
 }
 
+// A map that lies in no area is marked nowhere and leads nowhere: not on the area of the map
+// the hero stands on (whose file code names the town). A member's marker, the selected
+// quest's target marks and the info box's quest lines alike.
+TEST_F(WorldMapPanelTest, AMapInNoAreaIsMarkedNowhere) {
+    constexpr uint16_t kRed = 0x7C00, kGreen = 0x03E0;
+    constexpr int kMemberJob = 5, kMemberMarker = 6, kFoeMark = 54;
+    std::vector<testkit::SolidFrame> frames(80, testkit::SolidFrame{4, 4, 0});
+    frames[40] = frames[41] = frames[42] = frames[43] = frames[44] = {60, 20, 0x1111};
+    frames[kMemberMarker] = {8, 8, kRed};
+    ASSERT_TRUE(testkit::loadSolidSprite(s_worldMapSprite, dir.file("worldMap.sd"), frames));
+    std::vector<testkit::SolidFrame> marks(60, testkit::SolidFrame{4, 4, 0});
+    marks[kFoeMark] = {8, 8, kGreen};
+    ASSERT_TRUE(testkit::loadSolidSprite(s_interface2Sprite, dir.file("interface2.sd"), marks));
+    std::snprintf(s_field.fileName, sizeof s_field.fileName, "%s", "Tow01");
+    std::snprintf(s_hero.m_name, sizeof s_hero.m_name, "%s", "Hero");
+    plat::useManualClock(6'000'000'000ull);  // every blink shown
+    QuestRecord& hunt = questAt(0, 0u);
+    std::snprintf(reinterpret_cast<char*>(hunt.b + 2), 64, "Hunt");
+    QuestRecord& trip = questAt(0, 1u);
+    std::snprintf(reinterpret_cast<char*>(trip.b + 2), 64, "Trip");
+    constexpr int kNoArea = 98;
+    const struct {
+        const char* what;
+        int map;
+        bool atTown, atField;
+        bool ghostListed, wolfListed, tripTouchesTown;
+    } cases[] = {
+        {"a map in no area", kNoArea, false, false, false, false, false},
+        {"the field", kField, false, true, true, false, false},
+        {"the town", kTown, true, false, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetPartyInfo();
+        g_party.m_memberCount = 1;
+        std::snprintf(g_party.m_members[0].m_name, sizeof g_party.m_members[0].m_name, "%s", "Bob");
+        g_party.m_members[0].m_job = kMemberJob;
+        g_party.m_members[0].m_value40 = static_cast<uint16_t>(c.map);
+        const uint16_t number = static_cast<uint16_t>(c.map);
+        hunt.scripts[0].fields = {kTown};
+        hunt.scripts[0].npcs = {{number, -1, "Ghost"}};
+        hunt.scripts[0].monsters = {{number, -1, "Wolf"}};
+        trip.scripts[0].fields = {number};
+        trip.scripts[0].npcs = {{kField, -1, "Guide"}};
+        s_hero.m_quests[0] = 1u;
+        s_hero.m_quests[1] = 1u | (1u << 7);
+        ASSERT_EQ(openWorldMap(0, -1), 1);
+        // Whether the colour shows inside the area starting at x (the town at 10, the field at 200).
+        auto shows = [&](uint16_t colour, int x0) {
+            for (int y = 10; y <= 101; ++y)
+                for (int x = x0; x <= x0 + 91; ++x)
+                    if (surface->at(x, y) == colour) return true;
+            return false;
+        };
+        // The party tab: Bob's marker.
+        s_worldMap.selectedTab = kWorldMapTabParty;
+        surface->clear(0);
+        drawWorldMap();
+        EXPECT_EQ(shows(kRed, 10), c.atTown) << "the member's marker on the town";
+        EXPECT_EQ(shows(kRed, 200), c.atField) << "the member's marker on the field";
+        // The quest tab: the selected quest's foe mark.
+        s_worldMap.selectedTab = kWorldMapTabQuests;
+        press(100, s_worldMap.tabView.y0 + 35);
+        ASSERT_EQ(s_worldMap.selectedQuestLine, 0);
+        surface->clear(0);
+        drawWorldMap();
+        EXPECT_EQ(shows(kGreen, 10), c.atTown) << "the foe mark on the town";
+        EXPECT_EQ(shows(kGreen, 200), c.atField) << "the foe mark on the field";
+        // The info box over the town.
+        s_worldMap.selectedTab = 0xFFFF;
+        s_mousePos = {50, 50};
+        updateWorldMap();
+        EXPECT_EQ(s_worldMap.lineDetails[0].find("Ghost") != std::string::npos, c.ghostListed) << s_worldMap.lineDetails[0];
+        EXPECT_EQ(s_worldMap.lineDetails[0].find("Wolf") != std::string::npos, c.wolfListed) << s_worldMap.lineDetails[0];
+        EXPECT_EQ(s_worldMap.lineTitles[1] == "<c:WHITE>Trip<n>\n", c.tripTouchesTown) << s_worldMap.lineTitles[1];
+        closeWorldMap();
+    }
+    s_interface2Sprite.Release();
+    resetPartyInfo();
+    s_field.fileName[0] = '\0';
+}
+
 TEST_F(WorldMapPanelTest, TheHerosAreaPulsesOnTheClock) {
     ASSERT_EQ(openWorldMap(0, -1), 1);
     const uint16_t grey = 0x2108;  // 8 in each channel
