@@ -13,6 +13,7 @@
 #include "client/app/wander_lights.h"
 #include "client/data/job_table.h"
 #include "client/data/text_table.h"
+#include "client/hud/click_tracker.h"
 #include "client/net/agent.h"
 #include "client/state/config_record.h"
 #include "client/state/game_mode_state.h"
@@ -335,6 +336,8 @@ void handleButtons() {
 }
 
 int runCharacterCreate() {
+    // A press the box takes is forgotten by the buttons and the name box, as in play.
+    const PressUnderOverlay press;
     handleServerMessages();
     s_lights.step();
     if (handleBoxAnswers()) return 1;

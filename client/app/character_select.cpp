@@ -22,6 +22,7 @@
 #include "client/field/actor.h"
 #include "client/field/field_map.h"
 #include "client/field/map_list.h"
+#include "client/hud/click_tracker.h"
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
 #include "client/state/message_box.h"
@@ -342,6 +343,8 @@ void handleButtons() {
 }
 
 int runCharacterSelect() {
+    // A press the box takes is forgotten by the buttons and rows, as in play.
+    const PressUnderOverlay press;
     refreshCharacterList(0);
     handleServerMessages();
     s_lights.step();

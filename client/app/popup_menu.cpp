@@ -17,6 +17,7 @@
 #include "client/field/field_messages.h"
 #include "client/field/hover_state.h"
 #include "client/hero/hero.h"
+#include "client/hero/hero_notice_steps.h"
 #include "client/hero/relay_senders.h"
 #include "client/hud/chat_input.h"
 #include "client/hud/count_popup.h"
@@ -207,7 +208,7 @@ void dropMenuItem(uint16_t slot, const ItemInstance& item) {
 int refuseDropByTemplate(const ItemInstance& item) {
     const ItemTemplate* t = getItemTemplate(item, 0);
     if (!t || !(t->flags() & kTplFlagNoDrop)) return 0;
-    fieldLog(fieldText(kTextNoDrop), kWhite);
+    showPlayerNotice(kTextNoDrop);
     return 1;
 }
 

@@ -313,6 +313,8 @@ int enterTitleMode() {
 }
 
 void runTitleMode() {
+    // A press the box takes is forgotten by the title's buttons, rows and boxes, as in play.
+    const PressUnderOverlay press;
     s_titleLight.step();
     const uint32_t now = plat::tickCount();
 

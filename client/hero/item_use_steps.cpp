@@ -298,8 +298,7 @@ int CHero::onOptionRemoved(int toolSlot, int itemSlot, int index) {
     const char* text = fieldText(1227, "ss", fieldItemName(*item), optionName);
     removeOptionEntry(*item, index);
     tool->reduceCount(1, 0);
-    s_messageBox.open(fieldText(1226), text);
-    s_messageBox.setButtonIds(-1, -1, -1);
+    openNoticeBox(fieldText(1226), text, -1);
     return 1;
 }
 

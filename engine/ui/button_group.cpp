@@ -444,6 +444,10 @@ const char* cBUTTONGROUP::GetHoverTooltip() {
 int cBUTTONGROUP::Process(int mouseX, int mouseY, const uint8_t* keys, int pressedNow, int buttonDown,
                           int checkOnClick) {
     m_bHotKeyFired = 0;
+    // A press held while an overlay took the buttons is the overlay's, whether or not this
+    // group was fed in those frames: the withheld button is no release of it. Dropped before
+    // a hot key answers, so no call leaves it behind.
+    if (m_uPressWithheld != s_buttonsWithheld) m_iPressedId = -1;
     for (int i = 0; keys && i < m_uCount; ++i) {
         const ButtonEntry& e = m_pEntries[i];
         if (e.m_iHotKey != kNoHotKey && e.Usable() && e.IsHotKeyDown(keys)) {
@@ -451,9 +455,6 @@ int cBUTTONGROUP::Process(int mouseX, int mouseY, const uint8_t* keys, int press
             return e.m_iId;
         }
     }
-    // A press held while an overlay took the buttons is the overlay's, whether or not this
-    // group was fed in those frames: the withheld button is no release of it.
-    if (m_uPressWithheld != s_buttonsWithheld) m_iPressedId = -1;
     if (buttonDown && !pressedNow && s_buttonCapture == 0) return -1;
     if (s_buttonCapture == 0) {
         s_buttonCaptureBeat = 0;

@@ -166,15 +166,16 @@ void cTEXT::SetClipRect(const TextRect& r) { SetClip(r.left, r.top, r.right, r.b
 void cTEXT::ResetClip() { SetClip(0, 0, s_canvas.m_iWidth, s_canvas.m_iHeight); }
 
 void cTEXT::SuspendShadow(int value) {
-    if (m_bShadowSuspended) return;
-    m_bShadowSuspended = 1;
-    m_bSavedShadow = m_bShadow;
+    // Deeper than the saved places go, the shadow is still switched; its resume keeps the value.
+    if (m_iShadowSuspendDepth < kShadowSuspendDepth) m_savedShadows[m_iShadowSuspendDepth] = m_bShadow;
+    ++m_iShadowSuspendDepth;
     m_bShadow = value;
 }
 
 void cTEXT::ResumeShadow() {
-    m_bShadow = m_bSavedShadow;
-    m_bShadowSuspended = 0;
+    if (m_iShadowSuspendDepth <= 0) return;
+    --m_iShadowSuspendDepth;
+    if (m_iShadowSuspendDepth < kShadowSuspendDepth) m_bShadow = m_savedShadows[m_iShadowSuspendDepth];
 }
 
 // ---- contexts ------------------------------------------------------------------------

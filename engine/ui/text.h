@@ -89,9 +89,12 @@ public:
     void AcquireDC();
     void ReleaseDC();
 
-    int32_t m_bShadowSuspended = 0;
     int32_t m_bShadow = 1;
-    int32_t m_bSavedShadow = 0;
+    // Suspends nest: each keeps the shadow it found and its resume puts that back, so a text
+    // that switches the shadow for itself inside a draw that switched it off leaves it off.
+    static constexpr int kShadowSuspendDepth = 8;
+    int32_t m_iShadowSuspendDepth = 0;
+    int32_t m_savedShadows[kShadowSuspendDepth] = {};
     int32_t m_bInverse = 0;
     int32_t m_bLayoutCentred = 0;
     int32_t m_bJustify = 1;

@@ -247,6 +247,38 @@ TEST_F(CharacterSelect, EnterStartsTheChosenCharacterAndTheAnswerLeadsToWorldEnt
     EXPECT_EQ(s_agent.m_connectionOpen, 0);
 }
 
+// A press held on a button when Enter starts the character is the start box's: let go under
+// the box, it clicks nothing once the server's answer has closed the box.
+TEST_F(CharacterSelect, APressHeldThroughTheStartBoxClicksNoButton) {
+    const int hx = s_layoutOffsetX * 9 / 10, hy = s_layoutOffsetY;
+    const struct {
+        const char* what;
+        InputPoint on;
+    } rows[] = {{"Back", {hx + 534, hy + 525}}, {"Delete", {20, hy + 526}}};  // each button's place
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        enterSelect(server);
+        s_mousePos = row.on;
+        s_leftPressed = s_leftDown = 1;
+
+        frame();
+        s_leftPressed = 0;
+        releaseKey(plat::kKeyReturn);
+        ASSERT_EQ(boxText(), "starting");
+        s_leftDown = 0;
+        frame();
+        ASSERT_TRUE(framesUntil(server, [this] { return boxText() != "starting"; }));
+        frame();
+        EXPECT_EQ(s_gameModeState.nextMode, kModeWorldEntry);
+        EXPECT_EQ(boxText(), "<no box>");
+        s_mousePos = {0, 0};
+        s_agent.reset();
+        resetMessageBox();
+        resetGameModes();
+        s_frameSteps = frontend::testSteps();
+    }
+}
+
 TEST_F(CharacterSelect, ARefusedStartShowsWhyAndLeadsBackToTheTitle) {
     const std::pair<uint16_t, const char*> cases[] = {{2, "in use"}, {1, "cannot start"}, {5, "cannot start"}};
     for (const auto& c : cases) {

@@ -14,6 +14,8 @@
 #include "client/app/scene_answers.h"
 #include "client/net/messages/login_messages.h"
 #include "client/app/world_entry.h"
+#include "client/field/actor.h"
+#include "client/field/center_notice.h"
 #include "client/field/chest_list.h"
 #include "client/field/field_messages.h"
 #include "client/field/hover_state.h"
@@ -260,10 +262,12 @@ TEST_F(SceneAnswers, TheDiscardAnswerClearsTheQuickSlotOnlyWhenSent) {
 
 // The discard question asked of a bag item (its drag onto the world): Yes sends 0x1082, unless
 // the item's template forbids dropping it (flag bit 0), which the answer refuses with notice 1039
-// as the menu's drop does.
+// over the hero, as the menu's drop does, and no chat line.
 TEST_F(SceneAnswers, TheDiscardAnswerIsRefusedByTheTemplatesNoDropBit) {
-    static std::string notice;
-    s_netServices.printSystemMessage = [](const char* text, uint32_t) { notice = text ? text : ""; };
+    static std::string line;
+    s_netServices.printSystemMessage = [](const char* text, uint32_t) { line = text ? text : ""; };
+    cACTOR hero;
+    s_pPlayerActor = &hero;
     constexpr uint16_t kStone = 42;
     const struct {
         uint32_t flags;
@@ -275,10 +279,13 @@ TEST_F(SceneAnswers, TheDiscardAnswerIsRefusedByTheTemplatesNoDropBit) {
         testkit::putItemTemplate(kStone, {.id = kStone, .name = "Stone", .flags = c.flags});
         s_hero.m_bag[6] = testkit::makeItem({.templateIndex = kStone, .count = 1});
         server.clearReceived();
-        notice.clear();
+        line.clear();
+        resetCenterNotice();
         ASSERT_EQ(askDiscardItem(6), 1);
         ASSERT_EQ(s_messageBox.m_buttonIds[0], kAnswerDiscardItem);
         answer(kAnswerDiscardItem);
+        const std::string notice = s_centerNotice.shown ? s_centerNotice.text : "";
+        EXPECT_NE(line, "#1039") << "a refusal is no chat line";
         if (c.sent) {
             EXPECT_EQ(bodyOf(0x1082, 1, 8), wordsLE({6}));
             EXPECT_NE(notice, "#1039");
@@ -288,6 +295,8 @@ TEST_F(SceneAnswers, TheDiscardAnswerIsRefusedByTheTemplatesNoDropBit) {
             EXPECT_EQ(notice, "#1039");
         }
     }
+    resetCenterNotice();
+    s_pPlayerActor = nullptr;
     resetItemTables();
     s_netServices.printSystemMessage = nullptr;
 }

@@ -327,6 +327,87 @@ TEST_F(TitleLogin, APressHeldWhenABoxOpensChoosesNoServer) {
     leaveTitleScreen(before);
 }
 
+// Press or click on the title's buttons, with the login wait box over them: a press held on a
+// button when the box opens is the box's, so neither its release under the box nor the
+// frames after the box closed click the button. The login goes out by its key (Enter) while
+// the mouse is held on the button; the server's reply 0x1101 closes the box. Each frame is
+// the client's own, the title its mode, the reply read from the loopback connection.
+TEST_F(TitleLogin, PressOrClickATitleButtonHeldThroughTheLoginWaitBox) {
+    const std::string before = plat::currentFolder();
+    ASSERT_NO_FATAL_FAILURE(enterTitleScreen());
+    const int ox = s_layoutOffsetX, oy = s_layoutOffsetY;
+    const InputPoint exitButton = {ox + 534 + 10, oy + 524 + 5}, homeButton = {ox + 534 + 10, oy + 461 + 5};
+    struct Row {
+        const char* what;
+        InputPoint on;
+        uint32_t reply;      // the login's answer in 0x1101
+        bool releaseUnder;   // let go while the box is up, else in the frame the reply closes it
+    };
+    const Row rows[] = {
+        {"Exit, let go under the box, the login refused without a box", exitButton, 3, true},
+        // Last: the accepted login puts the login boxes away.
+        {"the home page, let go under the box, the login refused without a box", homeButton, 3, true},
+        {"Exit, let go in the frame the accepted login closes the box", exitButton, 0, false},
+    };
+    const FrameSteps saved = s_frameSteps;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TestServer server;
+        s_loginServerPort = server.port();
+        std::snprintf(s_lastServerName, sizeof s_lastServerName, "Dusk Vale");
+        testkit::serveDemoWorld(server, world);
+        server.on(0x1001, [&](TestServer& s, const testkit::ReceivedFrame& r) {
+            s.send(r.connection, testkit::makeLoginResult(row.reply, 1, world.loginSeed, ""));
+        });
+        ASSERT_TRUE(pumpTitle(server, [&] {
+            advance(1000);  // the list is asked again once its wait is over
+            return s_serverCount > 0 && s_chosenServerId >= 0;
+        }));
+        titleLoginBoxes().SetText(0, "demo");
+        titleLoginBoxes().SetText(1, "demo");
+        s_frameSteps = saved;
+        s_frameSteps.pollInput = [] {};
+        s_frameSteps.tickKeepAlive = [] {};
+        s_frameSteps.checkTooltip = [](int, int) {};
+        s_frameSteps.pace = [] { return 1; };
+        s_gameModeState.currentMode = s_gameModeState.nextMode = kModeTitle;
+        s_gameModeState.phase = s_gameModeState.nextPhase = kPhaseRun;
+        plat::clearRecordedWebPages();
+        auto frame = [&](int down, int pressed, int enter = 0) {
+            s_mousePos = row.on;
+            s_leftDown = down;
+            s_leftPressed = pressed;
+            s_leftClick = 0;
+            s_keyPressed[plat::kVkReturn] = static_cast<uint8_t>(enter);
+            ASSERT_EQ(updateFrame(), 1);
+            s_keyPressed[plat::kVkReturn] = 0;
+        };
+
+        frame(0, 0);
+        frame(1, 1);
+        frame(1, 0, 1);  // Enter: the login, while the mouse is held on the button
+        ASSERT_TRUE(s_messageBox.m_bActive) << "the login opened no wait box";
+        frame(1, 0);
+        if (row.releaseUnder) frame(0, 0);
+        ASSERT_TRUE(pumpUntil(server, [] { return s_frameSteps.receiveQueueHolds(0x1101) != 0; }));
+        frame(0, 0);
+        EXPECT_FALSE(s_messageBox.m_bActive) << "the reply did not close the box";
+        if (row.reply != 0) {
+            frame(0, 0);
+            frame(0, 0);
+        }
+        EXPECT_EQ(s_gameModeState.nextMode, row.reply == 0 ? kModeCharacterSelect : kModeTitle);
+        EXPECT_TRUE(plat::recordedWebPages().empty()) << "the home page opened";
+
+        s_agent.disconnect();
+        s_agent.reset();
+        resetMessageBox();
+    }
+    s_frameSteps = saved;
+    s_mousePos = {0, 0};
+    leaveTitleScreen(before);
+}
+
 // A hidden server (status bit 10) reaches the list without its name and so takes no place:
 // the server after it stands, and is chosen, in the place right below the one before it,
 // and a click where a third row would stand chooses no server the player cannot see.

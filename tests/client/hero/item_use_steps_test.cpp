@@ -14,9 +14,15 @@
 #include "client/field/screen_shake.h"
 #include "client/hero/hero.h"
 #include "client/hero/item_use_steps.h"
+#include "client/hud/message_box_style.h"
 #include "client/net/messages/item_use_messages.h"
 #include "client/state/message_box.h"
+#include "engine/sprite/sprite.h"
+#include "engine/ui/button_group.h"
+#include "engine/ui/text.h"
 #include "testkit/item_use_writers.h"
+#include "testkit/temp_dir.h"
+#include "testkit/ui_sprites.h"
 #include "tests/client/hero/hero_net_fixture.h"
 #include "tests/client/hero/item_fixtures.h"
 #include "tests/client/net/frame_delivery.h"
@@ -166,6 +172,15 @@ TEST_F(ItemUseSteps, ItemsTakenBySlotOrTemplate) {
 }
 
 TEST_F(ItemUseSteps, AnOptionToolTakesOneEntryOff) {
+    // The client's box, its buttons 100 x 20 on an 800 x 600 screen.
+    testkit::TempDir dir;
+    cSPRITE boxSprite;
+    cTEXT boxText;
+    std::vector<testkit::SolidFrame> frames(kClientMessageBoxStyle.iconFrames[1] + 1, testkit::SolidFrame{1, 1, 0x4210});
+    for (uint16_t f : kClientMessageBoxStyle.buttonFrames) frames[f] = {100, 20, 0x03E0};
+    ASSERT_TRUE(testkit::loadSolidSprite(boxSprite, dir.file("box.sd"), frames));
+    boxText.SetFont(0, 1);
+    ASSERT_EQ(s_messageBox.setUp(&boxText, &boxSprite, kClientMessageBoxStyle, messageBoxRect(800, 600)), 1);
     makeTemplate(3, 40).setU16(kTplOptions, 213);
     stack(0, 3, 2);
     s_hero.m_bag[1] = makeItem(2);
@@ -181,6 +196,19 @@ TEST_F(ItemUseSteps, AnOptionToolTakesOneEntryOff) {
     EXPECT_EQ(s_hero.m_bag[0].count(), 1);
     EXPECT_STREQ(s_messageBox.m_title, "#1226");
     EXPECT_EQ(s_messageBox.m_bActive, 1);
+    {
+        // The box tells: one button, the notice's caption, and a press and release on it
+        // close the box.
+        ASSERT_EQ(s_messageBox.buttonCount, 1);
+        EXPECT_STREQ(s_messageBox.captions[0], boxCaption(kCaptionOk));
+        const ButtonEntry& ok = s_messageBox.buttons.m_pEntries[0];
+        const int x = ok.m_iX + 10, y = ok.m_iY + 5;
+        const unsigned char keys[256] = {};
+        s_messageBox.update(x, y, keys, 0, 0, kMessageBoxNoForcedResult);  // its first frame
+        s_messageBox.update(x, y, keys, 1, 1, kMessageBoxNoForcedResult);
+        s_messageBox.update(x, y, keys, 0, 0, kMessageBoxNoForcedResult);
+        EXPECT_EQ(s_messageBox.m_bActive, 0) << "the box cannot be closed";
+    }
     deliverFrame(testkit::makeOptionRemoved(0, 1, 0));  // the item is no tool
     EXPECT_EQ(s_hero.m_bag[0].count(), 1);
 

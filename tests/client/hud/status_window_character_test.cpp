@@ -113,6 +113,29 @@ TEST_F(CharacterPage, JobNameComesFromTheHero) {
     s_loadTextData.m_counts[kJobNameSlot] = 0;
 }
 
+// The page draws without the drop shadow from its first text to its last, whatever the
+// shadow was before: an outlined text (colour 0) switches the shadow for itself inside the
+// page and gives back the page's "off", and the page gives back the "on" it found.
+TEST_F(CharacterPage, ThePageDrawsWithoutTheShadowWhateverItWasBefore) {
+    std::snprintf(s_hero.m_name, sizeof s_hero.m_name, "%s", "Ayla");
+    s_hero.m_freeStatPoints = 15;
+    openIntegratedStatus();
+    ASSERT_EQ(s_integratedStatus.tab, 0) << "the window opens on the character page";
+    const auto draw = [&](int shadow) {
+        surface->clear(0);
+        text.m_bShadow = shadow;
+        drawIntegratedStatus();
+        EXPECT_EQ(text.m_bShadow, shadow) << "the shadow is given back as it was";
+        return std::vector<uint16_t>(surface->data(), surface->data() + 800 * 600);
+    };
+    const std::vector<uint16_t> without = draw(0);
+    const std::vector<uint16_t> with = draw(1);
+    size_t differ = 0;
+    for (size_t i = 0; i < without.size(); ++i) differ += without[i] != with[i];
+    EXPECT_EQ(differ, 0u) << "pixels the shadow changed on the page";
+    closeIntegratedStatus();
+}
+
 TEST(CharacterPageRules, ExperienceSplitsIntoHundredMillionsAndTenThousands) {
     struct Case {
         uint32_t exp;
