@@ -17,7 +17,7 @@ int s_panelSeenAtClose = -1;
 void closeStatus() {
     ++s_closed;
     s_panelSeenAtClose = s_currentPanel;
-    if (s_currentPanel == 2) s_currentPanel = kPanelNone;
+    endPanel(2);
 }
 
 class OpenPanelTest : public ::testing::Test {

@@ -321,14 +321,6 @@ TEST_F(ChapterSceneTest, UnitEventsStoreTheProgressAndOpenTheScenes) {
     EXPECT_EQ(s_chapterScene.endingSeconds, 7);
 }
 
-// The panels that refuse the shared close go through their own steps.
-void closeAnyPanel() {
-    closeGuildTimetable();
-    closeGuildEmblem();
-    closeNameChoiceForm();
-    closeCurrentPanel();
-}
-
 // Nothing displaces the scene: each opener, the server's open-by-type with its lock and the
 // fallen hero's menu among them, leaves it where it stood and sends nothing; the scene then
 // plays to its end through the frame's panel update and tells the server (command 10).
@@ -346,6 +338,8 @@ TEST_F(ChapterSceneTest, EveryOpenerLeavesTheSceneToPlayToItsEnd) {
     std::vector<paneltest::Opener> rows = paneltest::panelOpeners(kHeroActor);
     rows.push_back({"unit event 78, another chapter's opening", kPanelChapterScene,
                     [] { nettest::deliverFrame(testkit::makeUnitEvent(78, {1, 0})); }, nullptr});
+    rows.push_back({"unit event 91, a chapter's ending", kPanelChapterScene,
+                    [] { nettest::deliverFrame(testkit::makeUnitEvent(91, {1, 0, 1})); }, nullptr});
     // Command 10 among the requests of the general command 0x10bf the rows' closes send too.
     const auto tens = [this] {
         int n = 0;
@@ -358,7 +352,7 @@ TEST_F(ChapterSceneTest, EveryOpenerLeavesTheSceneToPlayToItsEnd) {
         row.open();
         EXPECT_EQ(s_currentPanel, row.id) << "with nothing refusing, the row opens its panel";
         if (row.undo) row.undo();
-        closeAnyPanel();
+        paneltest::closeAnyPanel();
         if (row.id == kPanelChapterScene) resetPanelState();
         ASSERT_EQ(s_currentPanel, kPanelNone);
 

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "client/field/actor.h"
+#include "client/hud/costume_shop.h"
+#include "client/hud/drop_clean_window.h"
+#include "client/panels/carrot_shop.h"
 #include "client/panels/duel_ranking.h"
 #include "client/panels/guild_emblem_panel.h"
 #include "client/panels/inventory_panel.h"
@@ -20,11 +23,13 @@
 #include "client/panels/name_forms.h"
 #include "client/panels/npc_shop.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/personal_shop.h"
 #include "client/panels/priced_item_list.h"
 #include "client/panels/select_list.h"
 #include "client/panels/storage2_panel.h"
 #include "client/panels/trade_window.h"
 #include "client/panels/upgrade_shop.h"
+#include "testkit/npc_shop_writers.h"
 #include "testkit/test_server_panels.h"
 #include "tests/client/net/frame_delivery.h"
 
@@ -78,7 +83,24 @@ inline std::vector<Opener> panelOpeners(uint16_t heroActor) {
     rows.push_back({"post shop", kPanelNpcShop, [] { openPostShop(50, 1); }, nullptr});
     rows.push_back({"trade window", kPanelTradeWindow, [heroActor] { openTradeWindow(heroActor, 0, 0); }, nullptr});
     rows.push_back({"second storage", kPanelStorage2, [] { openStorage2(noEntries, 1, 0); }, nullptr});
+    rows.push_back({"NPC shop (0x1282)", kPanelNpcShop,
+                    [] { nettest::deliverFrame(testkit::makeNpcShopTemplates({40})); }, nullptr});
+    rows.push_back({"personal shop's owner view (0x1204)", kPanelPersonalShop,
+                    [] { nettest::deliverFrame(testkit::makePersonalShopOwnerOpen(1, 10, 10)); }, nullptr});
+    rows.push_back({"carrot shop", kPanelCarrotShop, [] { openCarrotShop(0); }, nullptr});
+    rows.push_back({"costume shop", kPanelCostumeShop, [] { openCostumeShop(); }, nullptr});
+    rows.push_back({"drop-clean window", kPanelDropCleanWindow, [] { openDropCleanWindow(); }, nullptr});
     return rows;
+}
+
+// Closes whatever a row opened, the panels that refuse the shared close through their own
+// steps: their buttons' close, the server's result for the name form, the owner's close.
+inline void closeAnyPanel() {
+    closeGuildTimetable();
+    closeGuildEmblem();
+    closeNameChoiceForm();
+    closePersonalShop();
+    closeCurrentPanel();
 }
 
 }  // namespace paneltest

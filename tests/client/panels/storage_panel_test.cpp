@@ -337,10 +337,7 @@ TEST_F(StoragePanelTest, EveryOpenerLeavesTheStorageWaitingForItsConfirm) {
         EXPECT_EQ(s_currentPanel, row.id) << "with nothing refusing, the row opens its panel";
         EXPECT_EQ(s_inventory.bagView, s_hero.m_bag);
         if (row.undo) row.undo();
-        closeGuildTimetable();
-        closeGuildEmblem();
-        closeNameChoiceForm();
-        closeCurrentPanel();
+        paneltest::closeAnyPanel();
         ASSERT_EQ(s_currentPanel, kPanelNone);
         s_panelInputLock = 0;
     }
