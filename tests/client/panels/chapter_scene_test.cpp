@@ -20,6 +20,7 @@
 #include "client/field/sprite_effect_pool.h"
 #include "client/hero/net_links.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/warehouse.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
 #include "engine/core/byte_order.h"
@@ -31,6 +32,7 @@
 #include "platform/font.h"
 #include "testkit/chapter_book_writers.h"
 #include "testkit/data_writers.h"
+#include "testkit/test_server_storage.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_sprites.h"
 #include "testkit/ui_surface.h"
@@ -340,6 +342,16 @@ TEST_F(ChapterSceneTest, EveryOpenerLeavesTheSceneToPlayToItsEnd) {
                     [] { nettest::deliverFrame(testkit::makeUnitEvent(78, {1, 0})); }, nullptr});
     rows.push_back({"unit event 91, a chapter's ending", kPanelChapterScene,
                     [] { nettest::deliverFrame(testkit::makeUnitEvent(91, {1, 0, 1})); }, nullptr});
+    const testkit::StorageScript storage;
+    rows.push_back({"a storage visit (the server's open)", kPanelStorage,
+                    [this, &storage] {
+                        testkit::openStorageVisit(server, server.lastConnection(), storage);
+                        for (int i = 0; i < 5; ++i) {
+                            pumpRounds(server, 2);
+                            s_agent.dispatchPackets();
+                        }
+                    },
+                    nullptr});
     // Command 10 among the requests of the general command 0x10bf the rows' closes send too.
     const auto tens = [this] {
         int n = 0;
