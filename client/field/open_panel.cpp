@@ -56,6 +56,32 @@ bool closeRefused() {
     return false;
 }
 
+// How a close ended: what each caller tells apart in its own answer.
+enum class CloseEnd { ViewHidden, Refused, Kept, NothingOpen, Closed };
+
+// The close steps. `viewEndsClose`: a hidden minimap view is the whole close (a close asked for
+// by the player); an opening hides one and goes on to the panel. `keepForTalk`: the NPC talk
+// may keep the panel the server opened beside it; an opening closes that panel all the same,
+// through its own step, so that it never stays behind the new one without its close.
+CloseEnd runClose(bool viewEndsClose, bool keepForTalk) {
+    if (ask(s_panelHooks.hideMinimapView) && viewEndsClose) return CloseEnd::ViewHidden;
+    if (closeRefused()) return CloseEnd::Refused;
+    if (ask(s_panelHooks.npcDialogueKeepsPanel) && keepForTalk) return CloseEnd::Kept;
+    if (s_panelHooks.uncheckToolbar) s_panelHooks.uncheckToolbar();
+    if (s_currentPanel == kPanelNone) return CloseEnd::NothingOpen;
+    bool menuRowSeen = false;
+    for (const int id : kCloseChain) {
+        if (s_currentPanel != id) continue;
+        if (id == kGameMenuPanel && !menuRowSeen && deadHeroHoldsGameMenu()) return CloseEnd::Refused;
+        if (id == kGameMenuPanel) menuRowSeen = true;
+        if (s_panelClose[id]) s_panelClose[id]();
+    }
+    clearPanel();
+    s_panelInputLock = 0;
+    if (s_panelHooks.resetListButtons) s_panelHooks.resetListButtons();
+    return CloseEnd::Closed;
+}
+
 }  // namespace
 
 void registerPanelClose(int id, void (*close)()) {
@@ -65,22 +91,22 @@ void registerPanelClose(int id, void (*close)()) {
 void (*panelCloseStep(int id))() { return id > kPanelNone && id < kPanelCount ? s_panelClose[id] : nullptr; }
 
 int closeCurrentPanel() {
-    if (ask(s_panelHooks.hideMinimapView)) return 1;
-    if (closeRefused()) return 1;
-    if (ask(s_panelHooks.npcDialogueKeepsPanel)) return 0;
-    if (s_panelHooks.uncheckToolbar) s_panelHooks.uncheckToolbar();
-    if (s_currentPanel == kPanelNone) return 0;
-    bool menuRowSeen = false;
-    for (const int id : kCloseChain) {
-        if (s_currentPanel != id) continue;
-        if (id == kGameMenuPanel && !menuRowSeen && deadHeroHoldsGameMenu()) return 1;
-        if (id == kGameMenuPanel) menuRowSeen = true;
-        if (s_panelClose[id]) s_panelClose[id]();
+    switch (runClose(true, true)) {
+    case CloseEnd::ViewHidden: case CloseEnd::Refused: case CloseEnd::Closed: return 1;
+    case CloseEnd::Kept: case CloseEnd::NothingOpen: return 0;
     }
-    clearPanel();
-    s_panelInputLock = 0;
-    if (s_panelHooks.resetListButtons) s_panelHooks.resetListButtons();
+    return 0;
+}
+
+int openPanel(int id) {
+    if (id <= kPanelNone || id >= kPanelCount) return 0;
+    if (runClose(false, false) == CloseEnd::Refused) return 0;
+    s_currentPanel = id;
     return 1;
+}
+
+void endPanel(int id) {
+    if (id != kPanelNone && s_currentPanel == id) s_currentPanel = kPanelNone;
 }
 
 int deadHeroHoldsGameMenu() { return s_pPlayerActor && s_pPlayerActor->isDead() && !s_serverKind3 ? 1 : 0; }

@@ -1,10 +1,11 @@
 #pragma once
 // The one open panel window, its screen rectangle, and the close of "whatever panel is open".
 // The world's picking, clicks and camera read the id and the rectangle; the windows above this
-// floor write them when they open and close, and register the close step of their id so that
-// whoever closes the open panel runs the right one. What the close must ask of the floors
-// above (the boss scene, the minimap's views, the NPC dialogue, the toolbar, the panels that
-// refuse) comes through s_panelHooks. Main thread only.
+// floor open and close through openPanel and endPanel (only this floor writes the id), and
+// register the close step of their id so that whoever closes the open panel runs the right
+// one. What the close must ask of the floors above (the boss scene, the minimap's views, the
+// NPC dialogue, the toolbar, the panels that refuse) comes through s_panelHooks. Main thread
+// only.
 #include <cstdint>
 
 struct ItemInstance;
@@ -130,8 +131,19 @@ extern PanelHooks s_panelHooks;
 
 // Closes the open panel: the minimap's views first, then the refusals, then the close chain.
 // 1 = something was closed or the close was refused; 0 = no panel was open, or the NPC
-// dialogue box kept the panel.
+// dialogue box kept the panel. A caller that must tell a refusal from a close opens through
+// openPanel instead.
 int closeCurrentPanel();
+// The one way a panel becomes the open one: the open panel closes first, as closeCurrentPanel
+// closes it, and `id` takes its place. A shown minimap view is hidden on the way (one, as a
+// close hides one) without stopping the opening; a panel the NPC talk keeps beside it is closed
+// through its own step all the same. 1 when `id` is the open panel now; 0 when the close was
+// refused (the boss scene, the chapter scene, the forms and the emblem editor, the owner's
+// shop, the storage's confirm, the dead hero's menu): the open panel stays as it was, and the
+// opener must do nothing of its opening and send nothing.
+int openPanel(int id);
+// A panel's own close: no panel is open once `id` was the open one; another open panel stays.
+void endPanel(int id);
 // 1 while the hero is dead outside a server of kind 3: the game menu is forced open and cannot
 // be closed.
 int deadHeroHoldsGameMenu();

@@ -110,8 +110,8 @@ void resetCostumeShop() {
 }
 
 void openCostumeShop() {
+    if (!openPanel(kCostumeShopPanel)) return;
     startPanelOpen();
-    closeCurrentPanel();
     // Nothing stays held over the shop: the held item and skill go with the other hover and
     // selection words (the close above already let go of a trade entry).
     resetHudSelection();
@@ -119,7 +119,6 @@ void openCostumeShop() {
     CostumeShop& s = s_costumeShop;
     layOut(s);
     s.clicks.forget();
-    s_currentPanel = kCostumeShopPanel;
     setPanelRect(s.window.x0, s.window.y0, s.window.x1 + 1, s.window.y1 + 1);
     s.open = 1;
     s.job = heroShopJob();

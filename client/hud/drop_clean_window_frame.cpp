@@ -340,6 +340,9 @@ void openDropCleanWindow() {
     DropCleanWindow& w = W();
     DropCleanProfiles& p = s_dropCleanProfiles;
     if (w.open) return;
+    // Like every panel it takes the place of the one open before.
+    if (!openPanel(kDropCleanPanel)) return;
+    startPanelOpen();
     w.clicks.forget();
     if (!*T("DROP_CLEAN")) loadDropCleanTexts(kDropCleanTextPath);
     w.width = std::min(kDropCleanWindowWidth, s_screenWidth);
@@ -409,11 +412,7 @@ void openDropCleanWindow() {
     w.scrollBar.SetPosition(rows.r + 4, rows.t, rows.b - rows.t + 1);
     w.scrollBar.SetScroll(0);
     rebuildDropCleanRows();
-    // Like every panel it takes the place of the one open before.
-    startPanelOpen();
-    closeCurrentPanel();
     setPanelRect(w.x, w.y, w.x + w.width, w.y + w.height);
-    s_currentPanel = kDropCleanPanel;
     hideChatInput();
     w.open = 1;
 }
@@ -429,7 +428,7 @@ void closeDropCleanWindow() {
     w.nameDialogOpen = 0;
     w.confirmation = -1;
     s_dropCleanFocus = 0;
-    s_currentPanel = kPanelNone;
+    endPanel(kDropCleanPanel);
     setPanelRect(0, 0, 0, 0);
 }
 

@@ -278,10 +278,9 @@ void openGuideWindow() {
     GuideWindow& w = s_guideWindow;
     if (s_currentPanel == kGuidePanel) return;
     if (!loadSprites(w)) return;
+    if (!openPanel(kGuidePanel)) return;
     cINPDEV::Clear();
     startPanelOpen();
-    closeCurrentPanel();
-    s_currentPanel = kGuidePanel;
     w.closeArmed = w.boxShown = w.waitRelease = w.destinationSet = w.teleportSent = 0;
     w.boxPressed = -1;
     w.x = s_screenWidth / 2 - kGuideWidth / 2;
@@ -303,7 +302,7 @@ void openGuideWindow() {
 void closeGuideWindow() {
     GuideWindow& w = s_guideWindow;
     if (s_currentPanel == kGuidePanel) {
-        s_currentPanel = kPanelNone;
+        endPanel(kGuidePanel);
         setPanelRect(0, 0, 0, 0);
     }
     w.boxShown = w.waitRelease = w.closeArmed = w.teleportSent = w.destinationSet = 0;

@@ -83,14 +83,14 @@ void drawTabTooltips(const IntegratedStatusWindow& w) {
 
 void IntegratedStatusWindow::openWindow() {
     if (!loadResources(*this)) return;
+    // Opened again while open, it stays and starts over on its first tab.
+    if (s_currentPanel != kStatusPanel && !openPanel(kStatusPanel)) return;
     startPanelOpen();
-    if (s_currentPanel != kStatusPanel) closeCurrentPanel();
     x = s_screenWidth - kStatusWidth;
     y = (s_screenHeight - kStatusHeight) / 2 + 17;
     tab = 0;
     open = 1;
     setInputIdle(*this);
-    s_currentPanel = kStatusPanel;
     s_hudButtons.SetCheck(kStatusHudButton, 1);
     setPanelRect(x, y, x + kStatusWidth, y + kStatusHeight);
     if (s_panelHooks.resetListButtons) s_panelHooks.resetListButtons();
@@ -102,7 +102,7 @@ void IntegratedStatusWindow::close() {
     if (!open) return;
     open = 0;
     setInputIdle(*this);
-    if (s_currentPanel == kStatusPanel) s_currentPanel = 0;
+    endPanel(kStatusPanel);
     s_hudButtons.SetCheck(kStatusHudButton, 0);
     if (s_panelHooks.resetListButtons) s_panelHooks.resetListButtons();
     setPanelRect(0, 0, 0, 0);

@@ -217,18 +217,18 @@ int openBookReader(int bagSlot) {
     if (!item) return 0;
     const ItemTemplate* t = getItemTemplate(*item, 1);
     if (!t || t->kind() != kBookItemKind) return 0;
+    // The book is read from a copy: the close of the panel open before may move the item.
+    const ItemInstance copy = *item;
+    if (!openPanel(kPanelBookReader)) return 0;
+    startPanelOpen();
     r.buttons.Init(&s_bookSprite, kBookButtonCapacity, 0, 0, 0);
     const int w = s_screenWidth, lowerY = lowerButtonY();
     addButton(kBookButtonIndex, 0, 20, 7, 8);
     addButton(kBookButtonClose, closeButtonX(), 20, kFrameCloseButton, 11);
     addButton(kBookButtonPrevious, 0, lowerY, 13, 14);
     addButton(kBookButtonNext, w - s_bookSprite.getFrameWidth(kFrameNextButton), lowerY, kFrameNextButton, 17);
-    const ItemInstance copy = *item;
-    startPanelOpen();
-    closeCurrentPanel();
     r.item = copy;
     r.book = copy.word(6);
-    s_currentPanel = kPanelBookReader;
     s_chapterClicks.forget();
     s_fullScreenPanel = 1;
     // The book covers the screen: the world under it takes no clicks.
@@ -245,7 +245,7 @@ int openBookReader(int bagSlot) {
 
 void closeBookReader() {
     s_fullScreenPanel = 0;
-    s_currentPanel = kPanelNone;
+    endPanel(kPanelBookReader);
     setPanelRect(0, 0, 0, 0);
 }
 
@@ -301,7 +301,7 @@ int isIndexBookOpen() { return s_indexBookOpen; }
 
 void closeIndexBook() {
     s_fullScreenPanel = 0;
-    s_currentPanel = kPanelNone;
+    endPanel(kPanelIndexBook);
     s_indexBookOpen = 0;
 }
 

@@ -384,6 +384,7 @@ int loadCarrotShopFile() {
 }
 
 void openCarrotShop(int balance) {
+    if (!openPanel(kPanelCarrotShop)) return;
     CarrotShop& s = shop();
     if (!s_serverKind12) dropRemovedCarrotEntries();
     s.balance = balance;
@@ -394,9 +395,7 @@ void openCarrotShop(int balance) {
     s.currentList = 0;
     s.purchasePending = 0;
     resetPanelMarkers();
-    closeCurrentPanel();
     pointInventoryViewsAtHero();
-    s_currentPanel = kPanelCarrotShop;
     s_tabClicks.forget();
     layoutInventory();
     s.large = s_clientConfig.gameOption33 ? 1 : 0;
@@ -412,7 +411,7 @@ void closeCarrotShop() {
         s.searchBoxCreated = 0;
     }
     s_hoverOwner = kHoverNone;
-    s_currentPanel = kPanelNone;
+    endPanel(kPanelCarrotShop);
     setPanelRect(0, 0, 0, 0);
     s.cartTotal = 0;
     s.cartCount = 0;

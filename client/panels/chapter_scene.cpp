@@ -82,18 +82,20 @@ bool loadSets() {
     return true;
 }
 
-void startScene(int chapter, int step) {
-    ChapterScene& c = s_chapterScene;
+// The scene takes the place of the open panel; 0 when that panel refuses to close (a scene
+// already running among them), and nothing starts.
+bool startScene(int chapter, int step) {
+    if (!openPanel(kPanelChapterScene)) return false;
     startPanelOpen();
-    closeCurrentPanel();
+    ChapterScene& c = s_chapterScene;
     c.chapter = chapter;
-    s_currentPanel = kPanelChapterScene;
     c.step = step;
     c.loaded = 1;
     c.shown = 0;
     c.pictureAlpha = 64;
     c.hideCursor = 1;
     s_music.Stop();
+    return true;
 }
 
 // One typed character every 50 ms; once all are shown a 1.5 s pause, then the next step.
@@ -330,8 +332,8 @@ int openChapterOpening(int chapter) {
     cACTOR* hero = s_pPlayerActor;
     if (!hero) return 0;
     if (!loadSets()) return 0;
+    if (!startScene(chapter, 1)) return 0;
     ChapterScene& c = s_chapterScene;
-    startScene(chapter, 1);
     c.timer = chapterSceneNow() + kOpeningWait;
     c.darkness = kChapterStartDarkness;
     s_soundFx.Play(kChapterStartSound);
@@ -346,8 +348,8 @@ int openChapterOpening(int chapter) {
 
 int openChapterEnding(int chapter, int endingPicture, int endingSeconds) {
     if (!loadSets()) return 0;
+    if (!startScene(chapter, 13)) return 0;
     ChapterScene& c = s_chapterScene;
-    startScene(chapter, 13);
     c.endingPicture = endingPicture;
     c.endingSeconds = endingSeconds;
     c.timer = 0;
@@ -357,7 +359,7 @@ int openChapterEnding(int chapter, int endingPicture, int endingSeconds) {
 }
 
 void closeChapterScene() {
-    s_currentPanel = kPanelNone;
+    endPanel(kPanelChapterScene);
     s_fullScreenPanel = 0;
     s_chapterScene.step = 0;
     s_agent.sendCommand(kChapterCommand, 0, 0, 0, 0, 0, 0);

@@ -56,9 +56,10 @@ struct ChapterSceneHooks {
 };
 extern ChapterSceneHooks s_chapterSceneHooks;
 
-// 0 without change when there is no player actor or a sprite set cannot be loaded, else 1.
+// 0 without change when there is no player actor, a sprite set cannot be loaded or the open
+// panel refuses to close (a scene already running among them), else 1.
 int openChapterOpening(int chapter);
-// 0 when a sprite set cannot be loaded, else 1.
+// 0 when a sprite set cannot be loaded or the open panel refuses to close, else 1.
 int openChapterEnding(int chapter, int endingPicture, int endingSeconds);
 void closeChapterScene();
 void drawChapterScene();

@@ -110,10 +110,9 @@ void openDuelRanking(int mode, const char* title, int x, int y, int width, int h
         closeCurrentPanel();
         return;
     }
+    if (!openPanel(kPanelDuelRanking)) return;
     startPanelOpen();
-    closeCurrentPanel();
     DuelRanking& d = w();
-    s_currentPanel = kPanelDuelRanking;
     d.x0 = x;
     d.y0 = y;
     d.x1 = x + width;

@@ -238,10 +238,9 @@ void openFriendList() {
         closeCurrentPanel();
         return;
     }
+    if (!openPanel(kPanelFriendList)) return;
     startPanelOpen();
-    closeCurrentPanel();
     clearTargetAction(kTargetFriend);
-    s_currentPanel = kPanelFriendList;
     FriendListWindow& w = s_friendList;
     w.m_x = s_screenWidth - w7();
     w.m_y = topY() + h15();

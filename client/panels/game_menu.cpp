@@ -222,10 +222,9 @@ void openGameMenu() {
         closeCurrentPanel();
         return;
     }
+    if (!openPanel(kPanelGameMenu)) return;
     startPanelOpen();
-    closeCurrentPanel();
     s_hoverOwner = kHoverNone;
-    s_currentPanel = kPanelGameMenu;
     GameMenu& m = s_gameMenu;
     m.m_x = s_screenWidth - s_interfaceSprite.getFrameWidth(kFrameBody);
     m.m_y = topY() + s_interfaceSprite.getFrameHeight(kFrameTop);

@@ -420,12 +420,12 @@ int emblemCellAt(int page, int x, int y) {
 
 void openGuildEmblem() {
     if (isGuildEmblemOpen()) return;
+    // The guild request this opening answers has its answer, whether the editor opens or not.
+    s_hero.m_pendingFlags &= ~kPendingGuildRequest;
+    if (!openPanel(kPanelGuildEmblem)) return;
+    startPanelOpen();
     GuildEmblemPanel& p = E();
     p.record = GuildEmblemRecord{};
-    s_hero.m_pendingFlags &= ~kPendingGuildRequest;
-    startPanelOpen();
-    closeCurrentPanel();
-    s_currentPanel = kPanelGuildEmblem;
     s_pageClicks.forget();
     p.page = kEmblemPageBadge;
     p.badgeKind = 0;
@@ -466,7 +466,7 @@ void closeGuildEmblem() {
     if (!isGuildEmblemOpen()) return;
     s_hoverOwner = kHoverNone;
     s_panelButtons.Reset();
-    s_currentPanel = kPanelNone;
+    endPanel(kPanelGuildEmblem);
     setPanelRect(0, 0, 0, 0);
 }
 

@@ -69,11 +69,11 @@ void addListButtons(int x, int y, bool withOk) {
     s_panelButtons.SetTextStyle(0, 0);
 }
 
-// The steps every close shares: nobody holds the mouse, no panel, no rectangle.
-void dropPanel(bool resetButtons) {
+// The steps every close of list `id` shares: nobody holds the mouse, no panel, no rectangle.
+void dropPanel(int id, bool resetButtons) {
     s_hoverOwner = kHoverNone;
     if (resetButtons) s_panelButtons.Reset();
-    s_currentPanel = kPanelNone;
+    endPanel(id);
     setPanelRect(0, 0, 0, 0);
 }
 
@@ -192,9 +192,8 @@ void openGuildHallList(const uint8_t* list, uint32_t size, uint16_t count) {
         closeCurrentPanel();
         return;
     }
+    if (!openPanel(kPanelGuildHallList)) return;
     resetPanelMarkers();
-    closeCurrentPanel();
-    s_currentPanel = kPanelGuildHallList;
     s_rowClicks.forget();  // a press made before the list opened is not its click
     l.rect = placeColumn(topBarHeight(), 0);
     l.count = static_cast<uint16_t>(readGuildHalls(list, size, count, l.entries));
@@ -205,7 +204,7 @@ void openGuildHallList(const uint8_t* list, uint32_t size, uint16_t count) {
 
 void closeGuildHallList() {
     if (!isGuildHallListOpen()) return;
-    dropPanel(true);
+    dropPanel(kPanelGuildHallList, true);
     s_agent.sendCommand(kCommandLeave);
 }
 
@@ -281,9 +280,8 @@ void openRankingList(const uint8_t* message, uint32_t size) {
         closeCurrentPanel();
         return;
     }
+    if (!openPanel(kPanelRankingList)) return;
     resetPanelMarkers();
-    closeCurrentPanel();
-    s_currentPanel = kPanelRankingList;
     l.rect = placeColumn(topBarHeight(), 0);
     const uint16_t announced = size >= 8 ? readU16LE(message + 6) : 0;
     l.heading = size >= 10 ? readU16LE(message + 8) : 0;
@@ -302,7 +300,7 @@ void openRankingList(const uint8_t* message, uint32_t size) {
 }
 
 void closeRankingList() {
-    if (isRankingListOpen()) dropPanel(true);
+    if (isRankingListOpen()) dropPanel(kPanelRankingList, true);
 }
 
 int isRankingListOpen() { return s_currentPanel == kPanelRankingList ? 1 : 0; }
@@ -342,9 +340,8 @@ void openMapChoiceList(const uint8_t* list, uint32_t size, uint16_t count) {
         closeCurrentPanel();
         return;
     }
+    if (!openPanel(kPanelMapChoiceList)) return;
     resetPanelMarkers();
-    closeCurrentPanel();
-    s_currentPanel = kPanelMapChoiceList;
     s_rowClicks.forget();  // a press made before the list opened is not its click
     l.rect = placeColumn(topBarHeight(), extraTop());
     int kept = 0;
@@ -359,7 +356,7 @@ void openMapChoiceList(const uint8_t* list, uint32_t size, uint16_t count) {
 
 void closeMapChoiceList() {
     if (!isMapChoiceListOpen()) return;
-    dropPanel(true);
+    dropPanel(kPanelMapChoiceList, true);
     s_agent.sendCommand(kCommandLeave);
 }
 
@@ -429,8 +426,8 @@ int chooseMap() {
 
 void openMapTravelList(const uint16_t* maps, int count) {
     MapTravelList& l = s_mapTravelList;
+    if (!openPanel(kPanelMapTravelList)) return;
     resetPanelMarkers();
-    closeCurrentPanel();
     if (count < 0) count = 0;
     if (count > kMapTravelCapacity) {
         writeLog("travel map list: %d maps sent, %d kept", count, kMapTravelCapacity);
@@ -441,7 +438,6 @@ void openMapTravelList(const uint16_t* maps, int count) {
     l.count = static_cast<uint16_t>(count);
     l.selected = 0;
     l.hovered = 0xFFFF;
-    s_currentPanel = kPanelMapTravelList;
     s_rowClicks.forget();  // a press made before the list opened is not its click
     l.rect = placeColumn(extraTop() + topBarHeight(), extraTop());
     addListButtons(l.rect.x, extraTop() + 470, true);
@@ -449,7 +445,7 @@ void openMapTravelList(const uint16_t* maps, int count) {
 }
 
 void closeMapTravelList() {
-    if (isMapTravelListOpen()) dropPanel(false);
+    if (isMapTravelListOpen()) dropPanel(kPanelMapTravelList, false);
 }
 
 int isMapTravelListOpen() { return s_currentPanel == kPanelMapTravelList ? 1 : 0; }

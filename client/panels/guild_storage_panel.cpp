@@ -288,15 +288,14 @@ int guildItemAllowance(int rank, int page) {
 }
 
 void openGuildStorage(const uint8_t* entries, int count) {
+    if (!openPanel(kPanelGuildStorage)) return;
     GuildStoragePanel& p = panel();
     p.hoveredTab = kGuildStorageNothing;
     p.page = 0;
     g_guild.fillStorage(entries, count);
     startPanelOpen();
     dropItemHandling();
-    closeCurrentPanel();
     pointInventoryViewsAtHero();
-    s_currentPanel = kPanelGuildStorage;
     s_tabClicks.forget();
     s_tabRightClicks.forget();
     placePanel();

@@ -246,10 +246,9 @@ void openGuildTimetable(uint16_t startHour, uint16_t startMinute, uint16_t block
     t.blockLength = blockLength;
     t.blockCount = blockCount;
     if (isGuildTimetableOpen()) return;
+    if (!openPanel(kPanelGuildTimetable)) return;
     startPanelOpen();
-    closeCurrentPanel();
     s_panelCloseButton.Reset();
-    s_currentPanel = kPanelGuildTimetable;
     s_blockClicks.forget();
     setPanelRect(s_screenWidth - s_screenWidth / 3 - 12, 0, s_screenWidth, 0);
     requestBlock(t.selectedBlock);
@@ -285,7 +284,7 @@ void closeGuildTimetable() {
     if (!isGuildTimetableOpen()) return;
     s_hoverOwner = kHoverNone;
     T().rowButtons.Reset();
-    s_currentPanel = kPanelNone;
+    endPanel(kPanelGuildTimetable);
     setPanelRect(0, 0, 0, 0);
     s_agent.sendGuildTimetableClose();
 }

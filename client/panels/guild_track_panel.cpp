@@ -138,12 +138,11 @@ void openGuildTrackPanel() {
         closeCurrentPanel();
         return;
     }
+    if (!openPanel(kPanelGuildTrackPanel)) return;
     startPanelOpen();
-    closeCurrentPanel();
     pointInventoryViewsAtHero();
     const int w7 = frameW(kFrameBackground);
     setPanelRect(s_screenWidth - w7, s_panelRect[1], s_screenWidth, s_panelRect[3]);
-    s_currentPanel = kPanelGuildTrackPanel;
     placePanel();
     s_guildTrackPanel.hoveredRow = kGuildTrackNoRow;
     layoutInventory();
@@ -154,7 +153,7 @@ void closeGuildTrackPanel() {
     if (s_currentPanel != kPanelGuildTrackPanel) return;
     s_hoverOwner = kHoverNone;
     s_panelButtons.Reset();
-    s_currentPanel = kPanelNone;
+    endPanel(kPanelGuildTrackPanel);
     setPanelRect(0, 0, 0, 0);
     s_guildTrackPanel.hoveredRow = kGuildTrackNoRow;
 }

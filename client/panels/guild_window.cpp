@@ -509,15 +509,14 @@ void openGuildWindow() {
         s_hudButtons.SetCheck(kHudGuildButton, 0);
         return;
     }
+    if (!openPanel(kPanelGuildWindow)) return;
+    startPanelOpen();
     GuildWindow& w = W();
     clearTargetAction(kTargetGuildInvite);
     w.m_skillScroll = w.m_memberScroll = 0;
-    startPanelOpen();
-    closeCurrentPanel();
     const int page = g_guild.m_wGuildId == kNoGuild ? kGuildPageInfo : w.m_page;
     w.m_x = s_screenWidth - w7();
     w.m_y = topY() + h15();
-    s_currentPanel = kPanelGuildWindow;
     makeGroupsOnce();
     refreshGuildWindow(page, 0);
     s_hudButtons.SetCheck(kHudGuildButton, 1);

@@ -127,13 +127,12 @@ int openHelp() {
     h.mode = s_eventFlag0 ? kHelpModeOxQuiz : s_eventFlag1 ? kHelpModeWordQuiz : kHelpModeTabs;
     h.height = h.mode == kHelpModeTabs ? 370 : 520;
     if (!loadHelpTabs(h.mode)) return 0;
-    h.textHeight = 0;
-    h.selectedTab = 0;
-    startPanelOpen();
-    closeCurrentPanel();
     // No panel rectangle: that rectangle is a panel at the right edge, whose width the camera
     // leaves out; the world takes no input while this window is open.
-    s_currentPanel = kPanelHelp;
+    if (!openPanel(kPanelHelp)) return 0;
+    startPanelOpen();
+    h.textHeight = 0;
+    h.selectedTab = 0;
     if (h.mode == kHelpModeTabs) {
         s_helpAnim.Release();
         s_helpAnim.Load(installFile(kHelpAnimationPath).c_str(), 1);
@@ -149,7 +148,7 @@ int openHelp() {
 
 void closeHelp() {
     s_hoverOwner = kHoverNone;
-    s_currentPanel = kPanelNone;
+    endPanel(kPanelHelp);
     s_panelTabGroup.Reset();
 }
 

@@ -363,13 +363,12 @@ void openInventory() {
         closeCurrentPanel();
         return;
     }
+    if (!openPanel(kInventoryPanel)) return;
     pointInventoryViewsAtHero();
     s_inventory.extraButtons = s_serverKind3 ? 0 : 1;
     startPanelOpen();
-    closeCurrentPanel();
     buildMiniPetTab();
     s_agent.sendInventoryOpened();
-    s_currentPanel = kInventoryPanel;
     s_hudButtons.UncheckAll();
     s_hudButtons.SetCheck(kInventoryHudButton, 1);
     layoutInventory();

@@ -81,14 +81,13 @@ int confirmItemChoice() {
 }
 
 void openItemChoiceList() {
+    if (!openPanel(kPanelItemChoiceList)) return;
     ItemChoiceList& l = list();
     l.selectedRow = -1;
     l.hoveredRow = -1;
     l.scroll = 0;
     resetPanelMarkers();
-    closeCurrentPanel();
     pointInventoryViewsAtHero();
-    s_currentPanel = kPanelItemChoiceList;
     const int w7 = interfaceFrameWidth(kFrame7), h7 = interfaceFrameHeight(kFrame7);
     l.x = s_screenWidth - 2 * w7;
     l.y = panelTop() + interfaceFrameHeight(kFrameTop);
@@ -106,7 +105,7 @@ void openItemChoiceList() {
 void closeItemChoiceList() {
     s_hoverOwner = kHoverNone;
     closeInventory();
-    s_currentPanel = kPanelNone;
+    endPanel(kPanelItemChoiceList);
 }
 
 int isItemChoiceListOpen() { return s_currentPanel == kPanelItemChoiceList ? 1 : 0; }

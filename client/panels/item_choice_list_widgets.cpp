@@ -106,11 +106,10 @@ constexpr int kRowFrame7 = 7, kRowFrame0 = 0, kRowFrameTop = 18, kRowFrameHead =
 constexpr int kRowPitch = 40, kRowsTop = 10;
 }  // namespace
 
-void placeItemRowPanel(cBUTTONGROUP& group, int panelId, int confirmCaption, int* x, int* y) {
+int placeItemRowPanel(cBUTTONGROUP& group, int panelId, int confirmCaption, int* x, int* y) {
+    if (!openPanel(panelId)) return 0;
     resetPanelMarkers();
-    closeCurrentPanel();
     pointInventoryViewsAtHero();
-    s_currentPanel = panelId;
     *x = s_screenWidth - interfaceFrameWidth(kRowFrame7);
     *y = panelTop() + interfaceFrameHeight(kRowFrameTop);
     if (group.m_uCapacity == 0) group.Init(&s_interfaceSprite, 2, 0, 0, 0);
@@ -121,6 +120,7 @@ void placeItemRowPanel(cBUTTONGROUP& group, int panelId, int confirmCaption, int
     setPanelRect(*x, panelTop(), s_screenWidth, *y + interfaceFrameHeight(kRowFrame7));
     addItemPanelButton(group, 2, 42, s_screenWidth - w0 - 6, by);
     addItemPanelButton(group, 1, confirmCaption, s_screenWidth - 2 * w0 - 8, by);
+    return 1;
 }
 
 int itemRowPanelRowAt(int x, int y, int count) {

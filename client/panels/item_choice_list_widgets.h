@@ -47,8 +47,9 @@ int runPanelScrollB();
 // An amount as the game writes large numbers (plain digits until the app installs its form).
 const char* largeAmountText(int64_t amount);
 // The row panels 33 and 34 share: their window at the right edge beside the inventory, their
-// two buttons (2 closes, 1 confirms with `confirmCaption`).
-void placeItemRowPanel(cBUTTONGROUP& group, int panelId, int confirmCaption, int* x, int* y);
+// two buttons (2 closes, 1 confirms with `confirmCaption`). 0 when the open panel refused to
+// close and nothing opened.
+int placeItemRowPanel(cBUTTONGROUP& group, int panelId, int confirmCaption, int* x, int* y);
 // The row under the mouse of a list of `count` rows 40 pixels apart from y + 10, -1 none.
 int itemRowPanelRowAt(int x, int y, int count);
 // Draws the frames, backing and rows of such a panel; `rowText` gives the item shown and its

@@ -126,13 +126,12 @@ int pressItemFusion() {
 }
 
 void openItemFusion(int toolSlot) {
+    if (!openPanel(kPanelItemFusion)) return;
     ItemFusion& f = fusion();
     f.toolSlot = toolSlot;
     f.nextRequestTime = 0;
     resetPanelMarkers();
-    closeCurrentPanel();
     pointInventoryViewsAtHero();
-    s_currentPanel = kPanelItemFusion;
     const int w7 = interfaceFrameWidth(kFrame7);
     f.x0 = s_screenWidth - w7 - s_interface2Sprite.getFrameWidth(kSideFrame) + 10;
     f.y0 = panelTop() + interfaceFrameHeight(kFrameTop) + 30;
@@ -151,7 +150,7 @@ void closeItemFusion() {
     if (!isItemFusionOpen()) return;
     s_hoverOwner = kHoverNone;
     closeInventory();
-    s_currentPanel = kPanelNone;
+    endPanel(kPanelItemFusion);
 }
 
 int isItemFusionOpen() { return s_currentPanel == kPanelItemFusion ? 1 : 0; }

@@ -55,13 +55,12 @@ int openMarkedItemList(int context) {
         printYellowMessage(kNothingMarked);
         return 0;
     }
-    placeItemRowPanel(l.buttons, kPanelMarkedItemList, kConfirmCaption, &l.x, &l.y);
-    return 1;
+    return placeItemRowPanel(l.buttons, kPanelMarkedItemList, kConfirmCaption, &l.x, &l.y);
 }
 
 void closeMarkedItemList() {
     if (s_currentPanel != kPanelMarkedItemList) return;
-    s_currentPanel = kPanelNone;
+    endPanel(kPanelMarkedItemList);
     setPanelRect(0, 0, 0, 0);
     s_hoverOwner = kHoverNone;
 }

@@ -62,10 +62,10 @@ void addFormButton(int id, int caption, int x, int y) {
     s_panelButtons.AddButton(panelText(caption), id, x, y, kFrameButton, 1, 1, kNoFrame, 2, nullptr);
 }
 
-void dropPanel() {
+void dropPanel(int id) {
     s_hoverOwner = kHoverNone;
     s_panelButtons.Reset();
-    s_currentPanel = kPanelNone;
+    endPanel(id);
     setPanelRect(0, 0, 0, 0);
 }
 
@@ -125,11 +125,9 @@ void readNameChoices(const uint8_t* names, uint32_t size, char out[kNameChoiceNa
 
 void openNameChoiceForm(const uint8_t* names, uint32_t size) {
     NameChoiceForm& f = s_nameChoiceForm;
-    // An open form stays as it is, the hero's pending action with it.
-    if (!isNameChoiceFormOpen()) startPanelOpen();
-    closeCurrentPanel();
-    if (isNameChoiceFormOpen()) return;
-    s_currentPanel = kPanelNameChoiceForm;
+    // An open form refuses its own close: it stays as it is, the hero's pending action with it.
+    if (!openPanel(kPanelNameChoiceForm)) return;
+    startPanelOpen();
     s_nameRowClicks.forget();
     f.x = s_screenWidth - bodyWidth();
     f.y = panelTop() + interfaceFrameHeight(kFrameNameTop);
@@ -155,7 +153,7 @@ void openNameChoiceForm(const uint8_t* names, uint32_t size) {
 void closeNameChoiceForm() {
     if (s_nameChoiceForm.editMade) s_nameChoiceForm.edit.Hide(0);
     // The result may come while another panel replaced the form: that one stays.
-    if (isNameChoiceFormOpen()) dropPanel();
+    if (isNameChoiceFormOpen()) dropPanel(kPanelNameChoiceForm);
 }
 
 int isNameChoiceFormOpen() { return s_currentPanel == kPanelNameChoiceForm ? 1 : 0; }
@@ -234,15 +232,13 @@ void copyTextFormFirst(char* out, const char* text, uint16_t itemKind) {
 }
 
 void openTextForm(int slot) {
+    if (!openPanel(kPanelTextForm)) return;
+    startPanelOpen();
     TextForm& f = s_textForm;
     f.slot = slot;
     f.field = 0;
     f.first[0] = f.second[0] = '\0';
     f.selection = 0xFFFF;
-    startPanelOpen();
-    closeCurrentPanel();
-    if (isTextFormOpen()) return;
-    s_currentPanel = kPanelTextForm;
     // Placed from the layout's top, as every panel is: the head's close cross then stands
     // where the shared close button takes its press.
     const int y0 = panelTop();
@@ -263,7 +259,7 @@ void openTextForm(int slot) {
 void closeTextForm() {
     if (!isTextFormOpen()) return;
     s_textForm.selection = 0xFFFF;
-    dropPanel();
+    dropPanel(kPanelTextForm);
 }
 
 int isTextFormOpen() { return s_currentPanel == kPanelTextForm ? 1 : 0; }

@@ -65,11 +65,13 @@ int64_t saturatingMul(int64_t a, int64_t b) {
     return a * b;
 }
 
-void openPattern() {
+// The shop takes the place of the open panel, empty; false when that panel refuses to close.
+bool openPattern() {
+    if (!openPanel(kPanelNpcShop)) return false;
     startPanelOpen();
-    closeCurrentPanel();
     s_npcShopList.rowCount = 0;
     s_npcShop = NpcShop{};
+    return true;
 }
 
 void closeDialogue() {
@@ -83,8 +85,8 @@ void closeDialogue() {
 void openNpcShop(const NpcShopRecord& m) {
     closeDialogue();
     if (m.announced() == 0) return;
+    if (!openPattern()) return;
     if (m.secondCurrency()) s_hero.requestRecordBlock();
-    openPattern();
     NpcShop& s = s_npcShop;
     NpcShopList& l = s_npcShopList;
     s.mode = kNpcShopModeNpc;
@@ -100,7 +102,6 @@ void openNpcShop(const NpcShopRecord& m) {
     l.fourth = m.kept;
     std::memcpy(l.kept, m.keptBytes, sizeof l.kept);
     pointInventoryViewsAtHero();
-    s_currentPanel = kPanelNpcShop;
     l.rowCount = m.rowCount;
     std::memcpy(l.rows, m.rows, sizeof(ItemInstance) * m.rowCount);
     layoutNpcShop();
@@ -109,12 +110,11 @@ void openNpcShop(const NpcShopRecord& m) {
 void openNpcShopTemplates(const NpcShopTemplatesRecord& m) {
     closeDialogue();
     if (m.count == 0) return;
-    openPattern();
+    if (!openPattern()) return;
     NpcShop& s = s_npcShop;
     s.mode = kNpcShopModeTemplates;
     std::memcpy(s.templates, m.templates, sizeof(uint16_t) * m.count);
     pointInventoryViewsAtHero();
-    s_currentPanel = kPanelNpcShop;
     for (int i = 0; i < m.count; ++i) {
         ItemInstance& row = s_npcShopList.rows[i];
         makeItemInstance(row, m.templates[i], 1, 0);
@@ -128,9 +128,8 @@ void openPostShop(int percentage, int count) {
     closeDialogue();
     if (count <= 0) return;
     if (s_currentPanel == kPanelNpcShop && s_npcShop.mode == kNpcShopModePost) return;
-    openPattern();
+    if (!openPattern()) return;
     s_npcShop.mode = kNpcShopModePost;
-    s_currentPanel = kPanelNpcShop;
     s_npcShopList.sellValue = static_cast<uint16_t>(percentage);
     // A file count beyond its 100 entries is held to them.
     const int rows = std::min({count, static_cast<int>(std::min<uint32_t>(g_pigeonPostShop.count, 100)), 100});
@@ -178,7 +177,7 @@ void closeNpcShop() {
     s_hoverOwner = kHoverNone;
     s_npcShopList.rowCount = 0;
     closeInventory();
-    s_currentPanel = kPanelNone;
+    endPanel(kPanelNpcShop);
 }
 
 int isNpcShopOpen() { return s_currentPanel == kPanelNpcShop ? 1 : 0; }

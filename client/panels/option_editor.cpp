@@ -28,13 +28,13 @@ int openOptionEditor(int toolSlot, int targetSlot, int mode) {
     if (!t || t->noExtendedData() || countItemOptionEntries(*item) == 0) return 0;
     // Only the two modes exist; any other value from the server names neither edit.
     if (mode != kCopyMode && mode != kTakeOutMode) return 0;
+    if (!openPanel(kPanelOptionEditor)) return 0;
     startPanelOpen();
-    closeCurrentPanel();
     OptionPanelState& s = s_optionEditor;
     s.toolSlot = toolSlot;
     s.targetSlot = targetSlot;
     s.mode = mode;
-    placeOptionPanel(s, kPanelOptionEditor, mode == kCopyMode ? 2144 : 2145);
+    placeOptionPanel(s, mode == kCopyMode ? 2144 : 2145);
     s.optionCount = countItemOptionEntries(*item);
     for (int j = 0; j < 3; ++j) {
         if (j >= s.optionCount) {

@@ -72,11 +72,10 @@ ItemInstance withOptionCopied(const ItemInstance& item, int j) {
     return copy;
 }
 
-void placeOptionPanel(OptionPanelState& s, int panelId, int confirmCaption) {
+void placeOptionPanel(OptionPanelState& s, int confirmCaption) {
     const int w7 = interfaceFrameWidth(kFrame7), h7 = interfaceFrameHeight(kFrame7);
     const int h14 = interfaceFrameHeight(kFrame14);
     setPanelRect(s_screenWidth - w7, panelTop(), s_screenWidth, panelTop() + h14 + h7);
-    s_currentPanel = panelId;
     s.selectedOption = 0;
     s.hoveredOption = kOptionPanelNone;
     s.x = s_screenWidth - w7;
@@ -130,7 +129,7 @@ void drawOptionPanel(OptionPanelState& s, const OptionPanelTexts& texts) {
 void closeOptionPanel(OptionPanelState& s, int panelId) {
     (void)s;
     if (s_currentPanel != panelId) return;
-    s_currentPanel = kPanelNone;
+    endPanel(panelId);
     setPanelRect(0, 0, 0, 0);
     s_hoverOwner = kHoverNone;
 }
@@ -173,13 +172,13 @@ int openOptionRemover(int toolSlot, int targetSlot) {
     const ItemTemplate* toolTemplate = getItemTemplate(*tool, 0);
     if (!itemTemplate || itemTemplate->noExtendedData() || countItemOptionEntries(*item) == 0) return 0;
     if (!toolTemplate || (toolTemplate->kind() != kRemoverKindA && toolTemplate->kind() != kRemoverKindB)) return 0;
+    if (!openPanel(kPanelOptionRemover)) return 0;
     resetPanelMarkers();
-    closeCurrentPanel();
     OptionPanelState& s = s_optionRemover;
     s.toolSlot = toolSlot;
     s.targetSlot = targetSlot;
     s.mode = 1;
-    placeOptionPanel(s, kPanelOptionRemover, 1223);
+    placeOptionPanel(s, 1223);
     s.optionCount = countItemOptionEntries(*item);
     for (int j = 0; j < 3; ++j) s.requiredLevel[j] = j < s.optionCount ? getItemRequiredLevel(withOptionTakenOut(*item, j)) : 0;
     return 1;

@@ -52,7 +52,8 @@ struct OptionPanelTexts {
     int confirmText;  // the box's message
     int answer;       // the box's answer id
 };
-void placeOptionPanel(OptionPanelState& s, int panelId, int confirmCaption);
+// The window of the option panel just opened, its buttons and its first row chosen.
+void placeOptionPanel(OptionPanelState& s, int confirmCaption);
 void drawOptionPanel(OptionPanelState& s, const OptionPanelTexts& texts);
 void updateOptionPanel(OptionPanelState& s, const OptionPanelTexts& texts);
 void closeOptionPanel(OptionPanelState& s, int panelId);

@@ -132,10 +132,16 @@ void openPanelByType(int type, int close, int lock) {
         closeCurrentPanel();
         return;
     }
+    const int lockBefore = s_panelInputLock;
     s_panelInputLock = lock;
     if (type < kPanelInventory || type > kPanelGameMenu || s_currentPanel == type) return;
     const PanelEntryPoints& p = panelEntryPoints(type);
-    if (p.open) p.open();
+    if (!p.open) return;
+    p.open();
+    // A panel that refused to close keeps the screen and the lock it had: only a close that
+    // gets past the refusals releases a lock, so a lock stored under the chapter scene would
+    // stop the scene's steps for good.
+    if (s_currentPanel != type) s_panelInputLock = lockBefore;
 }
 
 void updatePanels() {
@@ -144,7 +150,9 @@ void updatePanels() {
     if (s_currentPanel == kPanelNone && s_panelSteps.itemViewsToHero) s_panelSteps.itemViewsToHero();
     if (deadHeroHoldsGameMenu()) {
         if (s_currentPanel != kPanelGameMenu && s_panels[kPanelGameMenu].open) s_panels[kPanelGameMenu].open();
-        runUpdate(kPanelGameMenu);
+        // The menu's update alone; a panel that refused the menu's opening (the chapter scene
+        // playing to its end, a form, the storage's confirm) runs its own until it closes.
+        if (s_currentPanel > kPanelNone && s_currentPanel < kPanelCount) runUpdate(s_currentPanel);
         return;
     }
     if (s_panelInputLock) return;
@@ -174,9 +182,7 @@ int drawFullScreenPanel() {
 }
 
 void resetPanelsForMap() {
-    s_currentPanel = kPanelNone;
-    setPanelRect(0, 0, 0, 0);
-    s_hoverOwner = kHoverNone;
+    resetPanelState();
     s_panelInputLock = 0;
     s_fullScreenPanel = 0;
     // The storage visit and the trade end with the map; the storage's confirm with its visit,

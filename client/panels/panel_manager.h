@@ -94,7 +94,8 @@ extern PanelSharedSteps s_panelSteps;
 extern int s_fullScreenPanel;
 
 // The unit event's open-by-type: the NPC dialogue is kept over the panel, then `close` closes the
-// open panel, else the lock is stored and types 1..8 open panels 1..8 unless already open.
+// open panel, else the lock is stored and types 1..8 open panels 1..8 unless already open; an
+// opening the open panel refused leaves the lock as it was.
 void openPanelByType(int type, int close, int lock);
 
 // Once per play frame: the HUD input, every panel's update in the fixed order, the close

@@ -276,11 +276,10 @@ void openPartyWindow() {
         closeCurrentPanel();
         return;
     }
+    if (!openPanel(kPanelPartyWindow)) return;
     startPanelOpen();
-    closeCurrentPanel();
     PartyWindow& pw = s_partyWindow;
     pw.m_buttons.Init(&s_interfaceSprite, 10, 0, 0, 0);
-    s_currentPanel = kPanelPartyWindow;
     resetPartyBoard();
     pw.m_x = s_screenWidth - partyPanelWidth();
     pw.m_y = s_layoutOffsetY / 2 + partyPanelTopHeight();

@@ -192,9 +192,9 @@ void openPersonalShopOwner(const PersonalShopFrame& message) {
     if (!decodePersonalShopOwnerOpen(message.frame, r)) return;
     // The open pattern's close comes first: closing a visitor view still open would empty the
     // shop set up here.
+    if (!openPanel(kPanelPersonalShop)) return;
     pointInventoryViewsAtHero();
     startPanelOpen();
-    closeCurrentPanel();
     PersonalShopState& s = s_personalShop;
     s.optionA = s.optionB = 0;
     s.requestPending = 0;
@@ -215,7 +215,6 @@ void openPersonalShopOwner(const PersonalShopFrame& message) {
     s_heroShopId = r.shopId;
     s.visitor = 0;
     s.open = 0;
-    s_currentPanel = kPanelPersonalShop;
     layoutPersonalShop();
     if (!isChatInputOpen()) openChatInput(0, personalShopTitleLimit());
     char greeting[256];
@@ -230,9 +229,9 @@ void openPersonalShopVisitor(const PersonalShopFrame& message) {
     static PersonalShopContentsRecord r;
     if (!decodePersonalShopContents(message.frame, r)) return;
     // As for the owner: a shop viewed before is closed before this one fills the record.
+    if (!openPanel(kPanelPersonalShop)) return;
     pointInventoryViewsAtHero();
     startPanelOpen();
-    closeCurrentPanel();
     PersonalShopState& s = s_personalShop;
     s.requestPending = 0;
     s.grabbedRow = kPersonalShopNoRow;
@@ -253,7 +252,6 @@ void openPersonalShopVisitor(const PersonalShopFrame& message) {
     s.visitor = 1;
     s.open = 0;
     s.selectedRow = -1;
-    s_currentPanel = kPanelPersonalShop;
     layoutPersonalShop();
     layoutInventory();
     buildPanelCloseButton();
@@ -266,7 +264,7 @@ void closePersonalShop() {
         if (!s.visitor) s_agent.sendPersonalShopClose(s.shopId);
         s_hoverOwner = kHoverNone;
         closeInventory();
-        s_currentPanel = kPanelNone;
+        endPanel(kPanelPersonalShop);
         s_heroShopId = 0xffff;
         s_closeChatInput = 1;
         // The shared buttons leave the inventory's place with the shop.

@@ -136,13 +136,12 @@ int openPieceCombiner(int context) {
         printYellowMessage(kNoSets);
         return 0;
     }
-    placeItemRowPanel(c.buttons, kPanelPieceCombiner, kConfirmCaption, &c.x, &c.y);
-    return 1;
+    return placeItemRowPanel(c.buttons, kPanelPieceCombiner, kConfirmCaption, &c.x, &c.y);
 }
 
 void closePieceCombiner() {
     if (s_currentPanel != kPanelPieceCombiner) return;
-    s_currentPanel = kPanelNone;
+    endPanel(kPanelPieceCombiner);
     setPanelRect(0, 0, 0, 0);
     s_hoverOwner = kHoverNone;
 }

@@ -36,12 +36,13 @@ int visibleRows() { return (interfaceFrameHeight(kPanelFrame) - 38) / kRowHeight
 
 void openPricedItemList(int openingValue) {
     PricedItemList& p = s_panel12;
+    // Two closes, the first of which may only hide a minimap view.
     closeCurrentPanel();
+    if (!openPanel(kPanelPricedItemList)) return;
     p.openingValue = openingValue;
     p.selectedIndex = -1;
     p.scrollPosition = 0;
     resetPanelMarkers();
-    closeCurrentPanel();
     const int w = interfaceFrameWidth(kPanelFrame), h7 = interfaceFrameHeight(kPanelFrame);
     const int ey = panelTop();
     p.x0 = s_screenWidth - w;
@@ -49,7 +50,6 @@ void openPricedItemList(int openingValue) {
     p.x1 = s_screenWidth;
     p.y1 = p.y0 + h7;
     setPanelRect(p.x0, p.y0, p.x1, p.y1);
-    s_currentPanel = kPanelPricedItemList;
     s_panelButtons.Reset();
     addItemPanelButton(s_panelButtons, kListButton, kTextList, p.x0 + 130, ey + 471);
     addItemPanelButton(s_panelButtons, kCloseButton, kTextClose, p.x0 + 196, ey + 471);
@@ -60,7 +60,7 @@ void openPricedItemList(int openingValue) {
 
 void closePricedItemList() {
     s_hoverOwner = kHoverNone;
-    s_currentPanel = kPanelNone;
+    endPanel(kPanelPricedItemList);
     setPanelRect(0, 0, 0, 0);
 }
 

@@ -319,9 +319,8 @@ void openQuestJournal() {
         closeCurrentPanel();
         return;
     }
+    if (!openPanel(kPanelQuestJournal)) return;
     startPanelOpen();
-    closeCurrentPanel();
-    s_currentPanel = kPanelQuestJournal;
     s_partClicks.forget();
     s_questJournal.tab = 0;
     layOut();

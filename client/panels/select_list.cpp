@@ -260,13 +260,12 @@ void openSelectList(int kind, int counted, int pickable) {
         closeCurrentPanel();
         return;
     }
+    if (!openPanel(kPanelSelectList)) return;
     startPanelOpen();
-    closeCurrentPanel();
     SelectList& s = sl();
     s.kind = kind;
     s.counted = counted;
     s.pickable = pickable;
-    s_currentPanel = kPanelSelectList;
     const int w7 = interfaceFrameWidth(kFrame7), h7 = interfaceFrameHeight(kFrame7);
     s.x = s_screenWidth - w7;
     s.y = panelTop() + interfaceFrameHeight(kFrameTop);

@@ -194,11 +194,10 @@ void openSkillWindow() {
         closeCurrentPanel();
         return;
     }
+    if (!openPanel(kPanelSkillWindow)) return;
     startPanelOpen();
-    closeCurrentPanel();
     SkillWindow& w = W();
     w.page = s_hero.m_job;
-    s_currentPanel = kPanelSkillWindow;
     w.w = s_interfaceSprite.getFrameWidth(kSkillWindowFrame);
     w.h = s_interfaceSprite.getFrameHeight(kSkillWindowFrame);
     w.x = s_screenWidth - w.w;

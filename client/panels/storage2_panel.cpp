@@ -92,7 +92,7 @@ void closeStorage2() {
     if (s_currentPanel != kPanelStorage2) return;
     s_hoverOwner = kHoverNone;
     closeInventory();
-    s_currentPanel = 0;
+    endPanel(kPanelStorage2);
     s_storage2Panel.grabbed = kStorage2None;
     s_itemPanelButtons.Reset();
 }

@@ -141,13 +141,12 @@ int storage2CellY(int cell) { return s_storage2Panel.y0 + 76 + kCellPitchY * (ce
 void openStorage2(const uint8_t* entryBytes, uint16_t listId, int count) {
     // A new list for the open panel replaces the old one: the panel's own close would end the
     // list just received (and tell the server so).
+    if (s_currentPanel != kPanelStorage2 && !openPanel(kPanelStorage2)) return;
     // The inventory beside the list shows the hero's own bag and gold.
     pointInventoryViewsAtHero();
     startPanelOpen();
-    if (s_currentPanel != kPanelStorage2) closeCurrentPanel();
     s_exchangeList.set(entryBytes, count, listId);
     askKeys();
-    s_currentPanel = kPanelStorage2;
     placePanel();
     s_storage2Panel.grabbed = kStorage2None;
     s_storage2Panel.hovered = kStorage2None;

@@ -255,13 +255,12 @@ bool addReceived(const TradeCompletedRecord& done) {
 }  // namespace
 
 void openTradeWindow(uint16_t partnerIndex, uint16_t tradeValue, uint16_t value) {
+    if (!openPanel(kPanelTradeWindow)) return;
     TradeWindowState& t = s_tradeWindow;
     t.partnerCountChanges = 0;
     t.openValue = value;
     pointInventoryViewsAtHero();
     startPanelOpen();
-    closeCurrentPanel();
-    s_currentPanel = kPanelTradeWindow;
     t.grabbed = kTradeNoEntry;
     placeWindow();
     const cACTOR& partner = s_actors[partnerIndex < kActorCount ? partnerIndex : 0];
@@ -288,7 +287,7 @@ void closeTradeWindow() {
     s_hoverOwner = kHoverNone;
     s_tradeData.clear();
     closeInventory();
-    s_currentPanel = 0;
+    endPanel(kPanelTradeWindow);
     s_tradeWindow.grabbed = kTradeNoEntry;
     s_itemPanelButtons.Reset();
 }
@@ -428,7 +427,7 @@ void onTradeCompleted(const TradeCompletedRecord& done) {
     if (!isTradeWindowOpen()) return;
     s_hoverOwner = kHoverNone;
     closeInventory();
-    s_currentPanel = 0;
+    endPanel(kPanelTradeWindow);
     openInventory();
 }
 

@@ -256,10 +256,9 @@ void layoutUpgradeShop() {
 }
 
 void openUpgradeShop() {
+    if (!openPanel(kPanelUpgradeShop)) return;
     resetPanelMarkers();
-    closeCurrentPanel();
     pointInventoryViewsAtHero();
-    s_currentPanel = kPanelUpgradeShop;
     layoutUpgradeShop();
     layoutInventory();
     buildPanelCloseButton();
@@ -267,7 +266,7 @@ void openUpgradeShop() {
 
 void closeUpgradeShop() {
     if (!isUpgradeShopOpen()) return;
-    s_currentPanel = kPanelNone;
+    endPanel(kPanelUpgradeShop);
     s_hoverOwner = kHoverNone;
     closeInventory();
 }

@@ -183,7 +183,7 @@ void updateButtons() {
 void closeSteps() {
     s_hoverOwner = kHoverNone;
     closeInventory();
-    s_currentPanel = 0;
+    endPanel(kPanelStorage);
     s_storagePanel.grabbed = kStorageGrabNone;
     s_itemPanelButtons.Reset();
     pointInventoryViewsAtHero();
@@ -198,7 +198,11 @@ int storageCellY(int cell) { return s_storagePanel.y0 + 16 + kCellPitchY * (cell
 int storageFirstVisibleSlot() { return kStorageColumns * s_panelScrollB.m_iPosition; }
 
 void openStorage(const uint8_t* storageRecord, uint16_t session, uint16_t slots, uint16_t fee) {
+    // A new visit ends the open storage's wait for its confirm, and that storage closes
+    // before the new visit is set up (its close ends its own visit).
     s_storagePanel.confirmPending = 0;
+    if (!openPanel(kPanelStorage)) return;
+    startPanelOpen();
     s_warehouse.init(storageRecord, session, slots, fee);
     for (int i = 0; i < kStorageSlots; ++i) {
         const ItemInstance& item = *s_warehouse.storageItem(i);
@@ -209,13 +213,10 @@ void openStorage(const uint8_t* storageRecord, uint16_t session, uint16_t slots,
     // No rebirth yet and a low level tell a new player.
     if (s_hero.rebirthCount() == 0 && s_hero.getLevel(0) < 3 && s_netServices.printSystemMessage)
         s_netServices.printSystemMessage(netText(kTextNewPlayerHint), kYellow);
-    startPanelOpen();
-    closeCurrentPanel();
     s_inventory.equipView = s_warehouse.equip;
     s_inventory.bagView = s_warehouse.bag;
     s_inventory.goldView = &s_warehouse.carriedGold;
     placePanel();
-    s_currentPanel = kPanelStorage;
     s_storagePanel.grabbed = kStorageGrabNone;
     const int h7 = frameH(kFrameBackground);
     s_panelScrollB.SetPosition(s_storagePanel.x1 - 16, s_storagePanel.y0 + 14, h7 - 62);

@@ -198,6 +198,7 @@ int isWorldMapOpen() { return s_currentPanel == kPanelWorldMap ? 1 : 0; }
 int openWorldMap(int mode, int itemSlot) {
     WorldMapPanel& w = s_worldMap;
     if (!s_worldMapData.load()) return 0;
+    if (!openPanel(kPanelWorldMap)) return 0;
     cINPDEV::Clear();
     w.itemSlot = itemSlot;
     w.mode = mode;
@@ -207,8 +208,6 @@ int openWorldMap(int mode, int itemSlot) {
         w.tabView = {5, 450, 750, 595};
     s_worldMapData.setHeroMap(s_hero.m_mapNumber);
     startPanelOpen();
-    closeCurrentPanel();
-    s_currentPanel = kPanelWorldMap;
     s_areaClicks.forget();
     w.selectedTab = kWorldMapNoTab;
     w.selectedPartyLine = w.hoveredPartyLine = -1;
@@ -240,7 +239,7 @@ int openWorldMap(int mode, int itemSlot) {
 
 void closeWorldMap() {
     s_hoverOwner = kHoverNone;
-    s_currentPanel = kPanelNone;
+    endPanel(kPanelWorldMap);
     s_worldMap.tabs.Release();
     s_fullScreenPanel = 0;
     setPanelRect(0, 0, 0, 0);

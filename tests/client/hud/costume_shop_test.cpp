@@ -17,7 +17,6 @@
 #include "client/hud/costume_texts.h"
 #include "client/hud/hud_bar.h"
 #include "client/hud/system_log.h"
-#include "client/panels/trade_window.h"
 #include "client/state/config_record.h"
 #include "client/state/game_mode_state.h"
 #include "client/state/world_input.h"
@@ -292,7 +291,8 @@ TEST_F(CostumeShopTest, AShopWhosePanelWasTakenTakesNoClicks) {
     openWithList(5000);
     hudtest::RealMouse hand(updateCostumeShop);
     ASSERT_TRUE(hand.ok());
-    closeTradeWindow();
+    // Dropped without its close step, as an item result drops the open panel.
+    resetPanelState();
     ASSERT_EQ(s_currentPanel, kPanelNone);
     for (const ShopRect* r : {&s_costumeShop.jobBox, &s_costumeShop.buy, &s_costumeShop.close}) {
         hand.click((r->x0 + r->x1) / 2, (r->y0 + r->y1) / 2);

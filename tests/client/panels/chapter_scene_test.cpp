@@ -2,7 +2,8 @@
 // frame: the opening's twenty-step road (darkness, title card, picture alpha, typing) ending in
 // command 10 byte for byte on loopback; typing that counts a double-byte character once and
 // steps over blanks; the empty text; the ending with and without its picture; the refusals;
-// the unit events 78 and 91; the large layout's places; and a chapter past the table.
+// the unit events 78 and 91; every opener refused while the scene plays; the large layout's
+// places; and a chapter past the table.
 #include "client/panels/chapter_scene.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include "client/field/sprite_effect_pool.h"
 #include "client/hero/net_links.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/warehouse.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
 #include "engine/core/byte_order.h"
@@ -30,6 +32,7 @@
 #include "platform/font.h"
 #include "testkit/chapter_book_writers.h"
 #include "testkit/data_writers.h"
+#include "testkit/test_server_storage.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_sprites.h"
 #include "testkit/ui_surface.h"
@@ -37,6 +40,7 @@
 #include "tests/client/hero/hero_net_fixture.h"
 #include "tests/client/net/frame_delivery.h"
 #include "tests/client/panels/panel_open_steps.h"
+#include "tests/client/panels/panel_openers.h"
 
 namespace {
 
@@ -317,6 +321,78 @@ TEST_F(ChapterSceneTest, UnitEventsStoreTheProgressAndOpenTheScenes) {
     EXPECT_EQ(s_chapterScene.step, 13);
     EXPECT_EQ(s_chapterScene.endingPicture, 4);
     EXPECT_EQ(s_chapterScene.endingSeconds, 7);
+}
+
+// Nothing displaces the scene: each opener, the server's open-by-type with its lock and the
+// fallen hero's menu among them, leaves it where it stood and sends nothing; the scene then
+// plays to its end through the frame's panel update and tells the server (command 10).
+TEST_F(ChapterSceneTest, EveryOpenerLeavesTheSceneToPlayToItsEnd) {
+    installWorldNetServices();
+    installCombatServices();
+    installInventoryPanel();
+    const auto panelFrame = [this] {
+        updatePanels();
+        s_canvas.fadeStep();
+        s_canvas.m_layer.m_fade.apply(fadeBuffer, 4, true);
+        plat::advanceManualClock(16'000);
+        s_anyInput = 0;
+    };
+    std::vector<paneltest::Opener> rows = paneltest::panelOpeners(kHeroActor);
+    rows.push_back({"unit event 78, another chapter's opening", kPanelChapterScene,
+                    [] { nettest::deliverFrame(testkit::makeUnitEvent(78, {1, 0})); }, nullptr});
+    rows.push_back({"unit event 91, a chapter's ending", kPanelChapterScene,
+                    [] { nettest::deliverFrame(testkit::makeUnitEvent(91, {1, 0, 1})); }, nullptr});
+    const testkit::StorageScript storage;
+    rows.push_back({"a storage visit (the server's open)", kPanelStorage,
+                    [this, &storage] {
+                        testkit::openStorageVisit(server, server.lastConnection(), storage);
+                        for (int i = 0; i < 5; ++i) {
+                            pumpRounds(server, 2);
+                            s_agent.dispatchPackets();
+                        }
+                    },
+                    nullptr});
+    // Command 10 among the requests of the general command 0x10bf the rows' closes send too.
+    const auto tens = [this] {
+        int n = 0;
+        for (const testkit::ReceivedFrame& f : server.received())
+            if (f.opcode == 0x10bf && f.plain.size() > 6 && f.plain[6] == kChapterCommand) ++n;
+        return n;
+    };
+    for (const paneltest::Opener& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.open();
+        EXPECT_EQ(s_currentPanel, row.id) << "with nothing refusing, the row opens its panel";
+        if (row.undo) row.undo();
+        paneltest::closeAnyPanel();
+        if (row.id == kPanelChapterScene) resetPanelState();
+        ASSERT_EQ(s_currentPanel, kPanelNone);
+
+        nettest::deliverFrame(testkit::makeUnitEvent(78, {0, 0}));
+        ASSERT_EQ(s_currentPanel, kPanelChapterScene);
+        for (int i = 0; i < 3; ++i) panelFrame();
+        const ChapterScene before = s_chapterScene;
+        pumpRounds(server, 3);
+        const size_t sent = server.received().size();
+        const int tensBefore = tens();
+        row.open();
+        EXPECT_EQ(s_currentPanel, kPanelChapterScene);
+        EXPECT_EQ(s_chapterScene.chapter, before.chapter);
+        EXPECT_EQ(s_chapterScene.step, before.step);
+        EXPECT_EQ(s_chapterScene.timer, before.timer);
+        EXPECT_EQ(s_panelInputLock, 0) << "no lock stands over the scene";
+        pumpRounds(server, 3);
+        EXPECT_EQ(server.received().size(), sent) << "the refused opening sent something";
+        for (int i = 0; i < kFrameLimit && s_chapterScene.step != 0; ++i) {
+            if (s_chapterScene.step == 9) s_anyInput = 1;
+            panelFrame();
+        }
+        ASSERT_EQ(s_chapterScene.step, 0) << "the scene did not play to its end";
+        EXPECT_EQ(s_currentPanel, kPanelNone);
+        if (row.undo) row.undo();
+        EXPECT_TRUE(pumpUntil(server, [&] { return tens() == tensBefore + 1; })) << "no command 10";
+        EXPECT_EQ(received(0x10bf, 1), kCommandTen);
+    }
 }
 
 // On 1219 x 897 the picture is scaled to 152 %, the text starts at x 287 and the arrow stands

@@ -28,14 +28,14 @@ void updateOf() {
 template <int Id>
 void closeOf() {
     note("close " + std::to_string(Id));
-    if (s_currentPanel == Id) s_currentPanel = kPanelNone;
+    endPanel(Id);
 }
 // The inventory's close leaves the id for the chain's end to clear.
 void closeKeepingId() { note("close 1"); }
 template <int Id>
 void openOf() {
     note("open " + std::to_string(Id));
-    s_currentPanel = Id;
+    openPanel(Id);
 }
 template <int Id>
 void drawOf() {
@@ -143,13 +143,21 @@ TEST_F(PanelManager, AFrameRunsTheHudEveryPanelInItsOrderTheCloseButtonThenTheUp
 TEST_F(PanelManager, ADeadHeroGetsOnlyTheGameMenuAndALockStopsAllInput) {
     killHero();
     updatePanels();
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"item views", "open 8", "update 8 open"}));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"item views", "open 8", "toolbar", "update 8 open"}));
     g_calls.clear();
     updatePanels();
     EXPECT_EQ(g_calls, (std::vector<std::string>{"update 8 open"}));
     // The menu cannot be closed while the hero lies dead, not even by the server.
     EXPECT_EQ(closeCurrentPanel(), 1);
     EXPECT_EQ(s_currentPanel, kPanelGameMenu);
+
+    // A panel that refuses the menu's opening keeps the screen, and its own update runs, so
+    // that it can end: the chapter scene plays on.
+    open(kPanelChapterScene);
+    g_calls.clear();
+    updatePanels();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"open 8", "update 37 open"}));
+    EXPECT_EQ(s_currentPanel, kPanelChapterScene);
 
     // On a server of kind 3 the dead hero plays on as usual.
     s_serverKind3 = 1;
@@ -262,13 +270,16 @@ TEST_F(PanelManager, OpenByTypeOpensTheFirstEightPanelsOnceClosesOnRequestAndKee
         int openAfter, lockAfter;
     };
     const Case cases[] = {
-        {kPanelNone, 3, 0, 1, {"open 3"}, 3, 1},
-        {kPanelNone, 8, 0, 0, {"open 8"}, 8, 0},
-        {kPanelNone, 1, 0, 2, {"open 1"}, 1, 2},
+        {kPanelNone, 3, 0, 1, {"open 3", "toolbar"}, 3, 1},
+        {kPanelNone, 8, 0, 0, {"open 8", "toolbar"}, 8, 0},
+        {kPanelNone, 1, 0, 2, {"open 1", "toolbar"}, 1, 2},
         // Already open: only the lock is stored.
         {kPanelSkillWindow, 3, 0, 5, {}, 3, 5},
-        // Another open panel: the open function closes it (recorded by the panel itself).
-        {kPanelQuestJournal, 5, 0, 0, {"open 5"}, 5, 0},
+        // Another open panel: the opening closes it through its close step.
+        {kPanelQuestJournal, 5, 0, 0, {"open 5", "toolbar", "close 4", "list buttons"}, 5, 0},
+        // A panel that refuses to close stays, with the lock it had.
+        {kPanelChapterScene, 3, 0, 5, {"open 3"}, kPanelChapterScene, 3},
+        {kPanelGuildTimetable, 1, 0, 5, {"open 1"}, kPanelGuildTimetable, 3},
         {kPanelNone, 0, 0, 4, {}, kPanelNone, 4},
         {kPanelNone, 9, 0, 4, {}, kPanelNone, 4},
         {kPanelNone, 0xFFFFFF, 0, 4, {}, kPanelNone, 4},
@@ -290,7 +301,7 @@ TEST_F(PanelManager, OpenByTypeOpensTheFirstEightPanelsOnceClosesOnRequestAndKee
     s_panelSteps.npcDialogueShowsNpc = [] { return 1; };
     s_panelSteps.keepNpcDialogueOnTop = [] { note("dialogue on top"); };
     openPanelByType(4, 0, 0);
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"dialogue on top", "open 4"}));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"dialogue on top", "open 4", "toolbar"}));
 }
 
 TEST_F(PanelManager, TheDrawSwitchLeavesTheTradeWindowAndTheBooksToTheirOwnDraws) {

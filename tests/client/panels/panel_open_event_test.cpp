@@ -26,9 +26,9 @@ protected:
         s_panelHooks.openPanelByType = openPanelByType;
         registerPanel(kPanelQuestJournal, {[] {
                                                ++g_opened;
-                                               s_currentPanel = kPanelQuestJournal;
+                                               openPanel(kPanelQuestJournal);
                                            },
-                                           [] { s_currentPanel = kPanelNone; }});
+                                           [] { endPanel(kPanelQuestJournal); }});
         ASSERT_TRUE(connectTo(server));
     }
     void TearDown() override {

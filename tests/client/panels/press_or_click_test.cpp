@@ -272,6 +272,11 @@ protected:
 
     // Nothing open, nothing holding the mouse, no pop-up: the state every gesture starts from.
     static void settle() {
+        // The panels that refuse the shared close go through their own: their buttons' close,
+        // the server's result for the name form.
+        closeGuildTimetable();
+        closeGuildEmblem();
+        closeNameChoiceForm();
         closeCurrentPanel();
         s_popupMenu.Close();
         s_hoverOwner = kHoverNone;

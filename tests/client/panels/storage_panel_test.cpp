@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "client/data/item_model.h"
+#include "client/field/combat_services_install.h"
+#include "client/hero/net_links.h"
 #include "client/field/open_panel.h"
 #include "client/hud/count_popup.h"
 #include "client/net/messages/trade_storage_messages.h"
@@ -31,6 +33,7 @@
 #include "testkit/ui_sprites.h"
 #include "testkit/test_server_storage.h"
 #include "tests/client/hero/hero_net_fixture.h"
+#include "tests/client/panels/panel_openers.h"
 
 namespace {
 
@@ -298,36 +301,45 @@ TEST_F(StoragePanelTest, WhatWasTakenOutGoesBackByDragDuringTheVisit) {
     s_interfaceSprite.Release();
 }
 
-// The panels drawn beside the inventory show the hero's own items: one that opens while the
-// storage's confirm holds the visit open (its close refused) does not show the storage's copies.
-TEST_F(StoragePanelTest, APanelBesideTheInventoryOpenedDuringTheConfirmShowsTheHerosOwnItems) {
-    static const uint8_t noEntries[30] = {};
-    const struct {
-        const char* panel;
-        int id;
-        std::function<void()> open;
-    } rows[] = {
-        {"guild level tracks", 22, [] { openGuildTrackPanel(); }},
-        {"guild storage", 25, [] { openGuildStorage(noEntries, 0); }},
-        {"upgrade shop", 42, [] { openUpgradeShop(); }},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.panel);
-        resetPanelState();
-        // The last row's visit ends first, so that this row's confirm has a visit of its own.
-        pumpRounds(server, 5);
-        s_agent.dispatchPackets();
+// While the storage waits for its confirm's result, no opener takes its place (the panels
+// beside the inventory among them, which would show the hero's own items over the visit): the
+// storage keeps its views of the storage's copies and the confirm, the opener sends nothing, and
+// once the result has ended the visit the same opener opens its panel.
+TEST_F(StoragePanelTest, EveryOpenerLeavesTheStorageWaitingForItsConfirm) {
+    installPanelManager();
+    installInventoryPanel();
+    installWorldNetServices();
+    installCombatServices();
+    installStoragePanel();
+    for (const paneltest::Opener& row : paneltest::panelOpeners(kHeroActor)) {
+        SCOPED_TRACE(row.name);
         openVisit();
         ASSERT_EQ(isStorageOpen(), 1);
         ASSERT_EQ(s_inventory.bagView, s_warehouse.bag) << "the visit shows the storage's copies";
         pressStorageConfirm();
         ASSERT_EQ(s_storagePanel.confirmPending, 1);
+        pumpRounds(server, 3);
+        const size_t sent = server.received().size();
         row.open();
-        EXPECT_EQ(s_currentPanel, row.id);
-        EXPECT_EQ(s_inventory.equipView, s_hero.m_equip);
+        EXPECT_EQ(s_currentPanel, kPanelStorage);
+        EXPECT_EQ(s_storagePanel.confirmPending, 1);
+        EXPECT_EQ(s_inventory.bagView, s_warehouse.bag);
+        EXPECT_EQ(s_inventory.goldView, &s_warehouse.carriedGold);
+        EXPECT_EQ(s_panelInputLock, 0);
+        pumpRounds(server, 3);
+        EXPECT_EQ(server.received().size(), sent) << "the refused opening sent something";
+        if (row.undo) row.undo();
+        // The result ends the visit; the storage's next update closes it.
+        ASSERT_TRUE(until([] { return s_storagePanel.confirmPending == 0; }));
+        updateStorage();
+        ASSERT_EQ(s_currentPanel, kPanelNone);
+        row.open();
+        EXPECT_EQ(s_currentPanel, row.id) << "with nothing refusing, the row opens its panel";
         EXPECT_EQ(s_inventory.bagView, s_hero.m_bag);
-        EXPECT_EQ(s_inventory.goldView, &s_hero.m_gold);
-        resetStoragePanel();
+        if (row.undo) row.undo();
+        paneltest::closeAnyPanel();
+        ASSERT_EQ(s_currentPanel, kPanelNone);
+        s_panelInputLock = 0;
     }
     resetGuildStoragePanel();
     resetGuildTrackPanel();
