@@ -9,6 +9,7 @@
 
 #include "client/field/actor.h"
 #include "client/hud/costume_shop.h"
+#include "client/hud/drop_clean_profiles.h"
 #include "client/hud/drop_clean_window.h"
 #include "client/panels/carrot_shop.h"
 #include "client/panels/duel_ranking.h"
@@ -30,6 +31,7 @@
 #include "client/panels/trade_window.h"
 #include "client/panels/upgrade_shop.h"
 #include "testkit/npc_shop_writers.h"
+#include "testkit/temp_dir.h"
 #include "testkit/test_server_panels.h"
 #include "tests/client/net/frame_delivery.h"
 
@@ -89,7 +91,15 @@ inline std::vector<Opener> panelOpeners(uint16_t heroActor) {
                     [] { nettest::deliverFrame(testkit::makePersonalShopOwnerOpen(1, 10, 10)); }, nullptr});
     rows.push_back({"carrot shop", kPanelCarrotShop, [] { openCarrotShop(0); }, nullptr});
     rows.push_back({"costume shop", kPanelCostumeShop, [] { openCostumeShop(); }, nullptr});
-    rows.push_back({"drop-clean window", kPanelDropCleanWindow, [] { openDropCleanWindow(); }, nullptr});
+    // The window makes its profile folder as it opens: in a folder of the test's own, never the
+    // current one.
+    rows.push_back({"drop-clean window", kPanelDropCleanWindow,
+                    [] {
+                        static const testkit::TempDir profiles;
+                        setDropCleanFolder(profiles.path() + "/DC");
+                        openDropCleanWindow();
+                    },
+                    [] { setDropCleanFolder("DC"); }});
     return rows;
 }
 
