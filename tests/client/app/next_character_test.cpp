@@ -243,8 +243,11 @@ protected:
         s.hero = bytesOf(hero);
         s.guild = bytesOf(g_guild);
         s.party = bytesOf(g_party);
-        for (int position = 0; position < 44; ++position)
+        for (int position = 0; position < kCharacterTextPositions; ++position)
             s.lines.push_back("page " + std::to_string(position) + ": " + characterPageText(position));
+        for (int cell = 0; cell < kStatCellCount; ++cell) s.lines.push_back("stat tip: " + statCellTip(cell));
+        for (int kind = 1; kind < kCompanionKinds; ++kind) s.lines.push_back("companion tip: " + companionTip(kind));
+        s.lines.push_back("tips: " + upgradeTip() + " | " + alignmentTip() + " | " + battleRecordTip() + " | " + counterTip());
         const ItemMenuFacts facts = currentItemMenuFacts(0);
         s.lines.push_back("menu summons " + std::to_string(facts.summonsOut) + " places " +
                           std::to_string(facts.savedLocations[0]) + " " + std::to_string(facts.savedLocations[1]) + " " +
