@@ -2,29 +2,76 @@
 
 #include "client/app/target_action.h"
 #include "client/field/duel_timer.h"
+#include "client/hero/hero.h"
+#include "client/hero/quick_slots.h"
 #include "client/hud/count_popup.h"
+#include "client/hud/hud_bar.h"
+#include "client/hud/status_detail_pages.h"
+#include "client/hud/status_title_page.h"
+#include "client/hud/tracked_quests.h"
+#include "client/panels/friend_list.h"
 #include "client/panels/mini_pet_tab.h"
+#include "client/panels/npc_shop.h"
+#include "client/panels/panel_manager.h"
 #include "client/panels/party_info.h"
+#include "client/panels/personal_shop.h"
+#include "client/panels/priced_item_list.h"
+#include "client/panels/storage2_panel.h"
+#include "client/panels/trade_window.h"
 #include "client/panels/warehouse.h"
 #include "client/state/boost_seconds.h"
+#include "client/state/guild_info.h"
+#include "client/state/guild_name_table.h"
+#include "client/state/scene_context.h"
+#include "client/state/world_input.h"
 
-void resetForNextLogin() {
-    // The party, its board, the pending invitation's inviter and the instance.
-    resetPartyInfo();
-    // The storage visit with its confirm: a result lost with the connection never arrives,
-    // and the waiting confirm would refuse every panel close of the next login.
-    resetStoragePanel();
+void resetForNextCharacter() {
+    // The hero record whole: stats, items, titles with their shop rows and cuts, waypoints,
+    // pets, the quick-slot layout, the guild's id, rank and name.
+    resetHeroRecord();
+    // The guild record, its skill flags and the member list's filter.
+    resetGuildInfo();
+    // The title and detail pages list the next character's own.
+    resetStatusTitlePage();
+    resetStatusDetailPages();
     // The pet tab's raise waiting for its answer, and the pets chosen for an item use.
     resetMiniPetTab();
+    // The party, its board, the pending invitation's inviter and the instance.
+    resetPartyInfo();
+    // The quick slots as the bar last drew them.
+    resetQuickSlotViews();
+    // The bar's own words and the tracked quests of the minimap.
+    resetHudWords();
+    resetTrackedQuests();
+    // No panel open, and what a map change ends: the storage visit with its confirm (which
+    // would refuse every panel close of the next login), the trade, the personal shop.
+    resetPanelsForMap();
+    resetStoragePanel();
+    resetTradeWindow();
+    resetStorage2Panel();
+    resetNpcShop();
+    resetPricedItemList();
+    resetPersonalShopPanel();
+    resetFriendList();
     // A count popup a panel opened: the title lends the popup out for its second password,
     // and one left from the play would stand over the title and take its clicks and keys.
     s_countPopup.close();
-    // An item waiting for its target. The lost connection's box ends it already; the way
-    // back does not lean on every road to the title passing through a box.
+    // The scene: what a box or menu is about, the mouse in the world, and an item waiting
+    // for its target (the lost connection's box ends it already; the way back does not lean
+    // on every road passing through a box).
+    resetSceneContext();
+    resetWorldInput();
     cancelPendingTarget();
     // A duel cut off by the connection never gets its end: the next duel would count from
     // the old start and open no clock box of its own.
     resetDuelTimer();
-    // The server's boost seconds belong to the login that received them.
+    // The server's boost seconds belong to the play that received them.
     resetBoostSeconds();
+}
+
+void resetForNextLogin() {
+    resetForNextCharacter();
+    // The guilds' emblems the server sent: the next login may choose another server, whose
+    // guild of the same id is another.
+    s_guildNameTable.clear();
 }

@@ -86,6 +86,16 @@ void blankGuildNoteOnKind4() {
 
 void copyGuildNameToHero() { copyTextDbcs(s_hero.m_guildName, g_guild.m_szGuildName, sizeof s_hero.m_guildName); }
 
+// The hero's copy of the guild's name holds only while the hero is in that guild: every way
+// out (a leave, a disband, a record that says no guild, a join of another guild before its
+// record) empties it, so that the status page prints "no guild" and not the former one.
+void forgetGuildNameOnHero() { std::memset(s_hero.m_guildName, 0, sizeof s_hero.m_guildName); }
+
+void heroInNoGuild() {
+    s_hero.m_guildId = kNoGuild;
+    forgetGuildNameOnHero();
+}
+
 // The own guild's emblem by id; ids past the table are refused (and logged) there.
 void storeOwnEmblem() {
     s_guildNameTable.set(g_guild.m_wGuildId, g_guild.m_emblem, (g_guild.m_iBits >> 5) & 1, g_guild.m_wMarkNumber,
@@ -112,7 +122,7 @@ void storeMemberCounters(const uint8_t counters[3]) {
 void onGuildData(const GuildDataRecord& r) {
     clearPending(kPendingGuildData);
     if (r.guildId == kNoGuild) {
-        s_hero.m_guildId = kNoGuild;
+        heroInNoGuild();
         return;
     }
     g_guild.copyServerRecord(r.body, r.whole, r.skillWord);
@@ -128,7 +138,7 @@ void onGuildData(const GuildDataRecord& r) {
 void onGuildHeader(const GuildHeaderRecord& r) {
     clearPending(kPendingGuildHeader);
     if (r.guildId == kNoGuild) {
-        s_hero.m_guildId = kNoGuild;
+        heroInNoGuild();
     } else {
         std::memcpy(s_guildSkillFlags, r.skillFlags, sizeof s_guildSkillFlags);
         s_field.objects.setOverlayFlags(s_guildSkillFlags);
@@ -152,6 +162,7 @@ void onJoined(const GuildJoinedRecord& r) {
     g_guild.clear();
     clearPending(kPendingGuildData);
     s_hero.m_guildId = r.guildId;
+    forgetGuildNameOnHero();
     blankGuildNoteOnKind4();
     s_agent.sendGuildWindowOpened(1);
     systemLine(formatted(kTextJoined, "s", r.name), kWhite);
@@ -159,7 +170,7 @@ void onJoined(const GuildJoinedRecord& r) {
 
 void onLeft(const GuildLeftRecord& r) {
     clearPending(kPendingGuildRequest);
-    s_hero.m_guildId = kNoGuild;
+    heroInNoGuild();
     s_hero.m_guildRank = 0;
     if (s_pPlayerActor) s_pPlayerActor->m_wDisplayMark = kNoGuild;
     g_guild.m_wGuildId = kNoGuild;
@@ -169,7 +180,7 @@ void onLeft(const GuildLeftRecord& r) {
 
 void onDisbanded() {
     systemLine(netText(kTextDisbanded), kYellow);
-    s_hero.m_guildId = kNoGuild;
+    heroInNoGuild();
     s_hero.m_guildRank = 0;
     clearPending(kPendingGuildRequest);
     g_guild.clear();

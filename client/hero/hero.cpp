@@ -11,6 +11,11 @@
 #include "client/state/guild_info.h"
 #include "engine/core/text_log.h"
 
+void resetHeroRecord() {
+    s_hero = CHero();
+    s_hero.resetSession(1);
+}
+
 void resetHero() {
     s_hero = CHero();
     installHeroHooks();

@@ -65,7 +65,12 @@ int CHero::titleHeroValue(int titleId) {
 }
 
 void CHero::applyTitles() {
-    m_titleMoveValue = 0;
+    // The words only this step writes start again from nothing, so that a lost title, one
+    // that stops applying or the previous character's leaves no shop row or cut behind.
+    m_shopRows = m_titleValue8 = m_titleMoveValue = 0;
+    m_titleHpRestore = m_titleHpRestoreValue = 0;
+    m_shopPriceCut = m_titleValue22 = m_resistPenaltyCut = 0;
+    m_regenPercent = 100;
     for (const TitleEntry& t : m_titles)
         if (t.id != kEmptyTitleEntry) applyTitle(t);
 }

@@ -117,6 +117,9 @@ void turnQuickSlotPage(int step);
 // Tests and the scene's leave step: the button group released, the state to its start.
 void releaseHudButtons();
 void resetHud();
+// What one character's play left in the bar (its state, the hidden and busy flags, the hover
+// and selection words); the hooks installed at start-up and the laid-out rectangles stay.
+void resetHudWords();
 
 // The in-game screen's hover and selection words the panels read (0xFFFF none), beside the
 // field's s_hoveredInventorySlot and s_hoveredListEntry.

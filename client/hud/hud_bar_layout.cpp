@@ -207,11 +207,15 @@ void applyHeroScreenEffects() {
 
 void releaseHudButtons() { s_hudButtons.Release(); }
 
+void resetHudWords() {
+    s_hudState = HudState{};
+    resetHudFlags();
+    resetHudSelection();
+}
+
 void resetHud() {
     releaseHudButtons();
-    s_hudState = HudState{};
     s_hudBarHooks = HudBarHooks{};
-    resetHudFlags();
     s_rects = HudRects{};
-    resetHudSelection();
+    resetHudWords();
 }

@@ -371,6 +371,31 @@ TEST_F(GuildLinks, LeavingAndDisbanding) {
     EXPECT_EQ(s_lines, (std::vector<std::string>{"Owls!"}));
 }
 
+// Every way out of the guild takes the hero's copy of its name with it: the status page
+// prints the name while it is there, and "no guild" otherwise.
+TEST_F(GuildLinks, EveryWayOutOfTheGuildEmptiesTheHerosCopyOfItsName) {
+    const std::vector<uint8_t> none(680, 0);
+    GuildHeaderRecord noHeader{};
+    noHeader.guildId = kNoGuild;
+    const struct {
+        const char* way;
+        testkit::Frame frame;
+    } rows[] = {
+        {"left", testkit::makeGuildLeft({0xffff, "Lanterns"})},
+        {"disbanded", testkit::makeGuildDisbanded()},
+        {"record of no guild", testkit::makeGuildData(kNoGuild, none.data(), true)},
+        {"header of no guild", testkit::makeGuildHeader(noHeader)},
+        {"joined another", testkit::makeGuildJoined({33, "Owls"})},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.way);
+        joinGuild();
+        ASSERT_STREQ(s_hero.m_guildName, "Lanterns");
+        deliverFrame(row.frame);
+        EXPECT_STREQ(s_hero.m_guildName, "");
+    }
+}
+
 TEST_F(GuildLinks, ResultsShowTheirLinesAndBoxes) {
     deliverFrame(testkit::makeGuildMemberResult({19, 1234, 5678, ""}));
     deliverFrame(testkit::makeGuildResult(4));

@@ -212,4 +212,32 @@ TEST_F(HeroBonuses, TheRecomputeAppliesTitlesAndTheGuildsSkills) {
     resetGuildInfo();
 }
 
+// Each kind that sets a word of the title step's own, and the word with its value without
+// the title: the title is lost, the recompute runs again, and nothing of it stays.
+TEST_F(HeroBonuses, ALostTitleLeavesNoneOfItsWordsAtTheNextRecompute) {
+    struct Row {
+        uint16_t kind;
+        uint16_t CHero::*word;
+        uint16_t withTitle;
+        uint16_t without;
+    };
+    const Row rows[] = {
+        {4, &CHero::m_shopRows, 7, 0},          {8, &CHero::m_titleValue8, 7, 0},
+        {9, &CHero::m_titleMoveValue, 7, 0},    {13, &CHero::m_regenPercent, 107, 100},
+        {15, &CHero::m_shopPriceCut, 7, 0},     {21, &CHero::m_resistPenaltyCut, 7, 0},
+        {22, &CHero::m_titleValue22, 7, 0},     {11, &CHero::m_titleHpRestoreValue, 7, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.kind);
+        loadTitles({{.id = 1, .bonuses = {{row.kind, {values({7, 7, 7})}}}}});
+        for (TitleEntry& t : s_hero.m_titles) t = {kEmptyTitleEntry, 0};
+        s_hero.m_titles[0] = {1, 1};
+        s_hero.recomputeStats(0, 0, 0);
+        EXPECT_EQ(s_hero.*row.word, row.withTitle);
+        s_hero.m_titles[0] = {kEmptyTitleEntry, 0};
+        s_hero.recomputeStats(0, 0, 0);
+        EXPECT_EQ(s_hero.*row.word, row.without);
+    }
+}
+
 }  // namespace

@@ -1,0 +1,301 @@
+// The next character starts as the first did. A client that starts fresh and chooses Lantern,
+// who has no guild, title, waypoint, pet or party, is set beside one that first plays
+// Wanderer with all of these (a guild with its name, titles with shop rows, waypoints, pets
+// summoned and chosen in the tab, a party, a storage visit, tracked quests), goes back and
+// then chooses Lantern: the hero record's bytes, the guild and party records, the HUD's and
+// panels' words, and what the character page and the item menu print are the same, but for
+// the clock stamps the session reset takes from the clock.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "client/app/character_select.h"
+#include "client/app/client_config.h"
+#include "client/app/game_mode.h"
+#include "client/app/in_game_scene.h"
+#include "client/app/play_frame.h"
+#include "client/app/title_mode.h"
+#include "client/data/item_model.h"
+#include "client/data/skill_table.h"
+#include "client/data/sprite_registry.h"
+#include "client/field/map_list.h"
+#include "client/hero/quick_slots.h"
+#include "client/hero/title_manager.h"
+#include "client/hud/hud_bar.h"
+#include "client/hud/hud_keys.h"
+#include "client/hud/status_window_character.h"
+#include "client/hud/tracked_quests.h"
+#include "client/net/messages/login_messages.h"
+#include "client/panels/inventory_panel.h"
+#include "client/panels/item_context_menu.h"
+#include "client/panels/game_menu.h"
+#include "client/panels/mini_pet_tab.h"
+#include "client/panels/panel_manager.h"
+#include "client/panels/panel_widgets.h"
+#include "client/panels/party_info.h"
+#include "client/panels/warehouse.h"
+#include "client/state/guild_info.h"
+#include "client/state/message_box.h"
+#include "client/state/party_record.h"
+#include "client/state/scene_context.h"
+#include "engine/core/byte_order.h"
+#include "engine/sprite/sprite.h"
+#include "platform/input.h"
+#include "testkit/data_writers.h"
+#include "testkit/demo_mini_pets.h"
+#include "testkit/guild_title_file_writers.h"
+#include "testkit/item_use_writers.h"
+#include "testkit/map_list_writer.h"
+#include "testkit/party_writers.h"
+#include "testkit/sprite_tree.h"
+#include "testkit/test_server_guild_show.h"
+#include "testkit/test_server_storage.h"
+#include "testkit/ui_sprites.h"
+#include "tests/client/app/loopback_world_fixture.h"
+
+namespace {
+
+// The game menu's server select question's Yes.
+constexpr int kAnswerServerSelectYes = 1094;
+
+// The rows of the personal shop Wanderer's own title gives.
+constexpr int32_t kTitleShopRows = 6;
+
+template <typename T>
+std::vector<uint8_t> bytesOf(const T& value) {
+    const auto* p = reinterpret_cast<const uint8_t*>(&value);
+    return std::vector<uint8_t>(p, p + sizeof(T));
+}
+
+// What a character's state shows: the records as bytes and the rest as named lines.
+struct Snapshot {
+    std::vector<uint8_t> hero, guild, party;
+    std::vector<std::string> lines;
+};
+
+// The byte ranges where two records differ, as "offset+length".
+std::string differences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    std::string out;
+    for (size_t i = 0; i < a.size() && i < b.size();) {
+        if (a[i] == b[i]) {
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        while (j < a.size() && a[j] != b[j]) ++j;
+        out += std::to_string(i) + "+" + std::to_string(j - i) + " ";
+        i = j;
+    }
+    return out;
+}
+
+class NextCharacter : public frontend::LoopbackWorldTest {
+protected:
+    // Lantern waits on the harbour too, the one map this folder writes.
+    NextCharacter() {
+        for (testkit::DemoCharacter& c : world.characters)
+            if (c.name == "Lantern") c.lastMap = 1;
+    }
+    void SetUp() override {
+        LoopbackWorldTest::SetUp();
+        resetItemTables();
+        put("data/interface/select_avatar.sd", testkit::tinySpriteFile(11, 0x07E0));
+        put("data/interface/light.sad", testkit::tinyAnimationFile(0xFFE0));
+        testkit::writeMapListFiles(dir.path(), {{1, "Oldharbor"}, {2, "Grassland"}});
+        ASSERT_EQ(loadMapList(), 1);
+        cSPRITE scratch;
+        ASSERT_TRUE(testkit::loadSolidSprite(scratch, dir.file("data/interface/title.sd"),
+                                             std::vector<testkit::SolidFrame>(16, testkit::SolidFrame{1, 1, 0})));
+        scratch.Release();
+        ASSERT_TRUE(testkit::loadSolidSprite(scratch, dir.file("data/interface/titleAnm.sd"), {{8, 8, 0}, {8, 8, 0}}));
+        scratch.Release();
+        std::vector<testkit::SolidFrame> frames(240, testkit::SolidFrame{20, 20, 0});
+        frames[7] = {262, 480, 0};
+        ASSERT_TRUE(testkit::loadSolidSprite(s_interfaceSprite, dir.file("interface.sd"), frames));
+        // The pets' skills, and Wanderer's title with rows of the personal shop.
+        testkit::RawSkillFile skills;
+        for (const testkit::Bytes& image : testkit::demoPetSkillImages()) {
+            const uint16_t id = readU16LE(image.data());
+            if (skills.records.size() <= id) skills.records.resize(id + 1u, testkit::Bytes(kSkillRecordSize, 0));
+            skills.records[id] = image;
+            skills.records[id].resize(kSkillRecordSize, 0);
+            ++skills.recordCount;
+        }
+        testkit::writeDataFile(dir.path(), "data/skill2.dat", testkit::writeRawSkillFile(skills));
+        ASSERT_EQ(loadSkillTable(dir.file("data/skill2.dat").c_str()), 1);
+        std::array<int32_t, 10> rows{};
+        rows[0] = kTitleShopRows;
+        const testkit::Bytes titles =
+            testkit::writeTitleFile({{.id = testkit::kDemoTitleWanderer, .bonuses = {{4, {rows, rows, rows}}}}});
+        ASSERT_EQ(s_titleManager.loadBytes(titles.data(), titles.size()), 1);
+        s_clientConfig.flags |= kConfigMiniPetTab;
+        // As a client just started: no guild or party record from a test before.
+        resetGuildInfo();
+        resetPartyInfo();
+        resetPanelManager();
+        resetStoragePanel();
+        resetMiniPetTab();
+        installPanelManager();
+        installInventoryPanel();
+        installMiniPetTab();
+        // The game menu's leave changes the mode, as the start-up has it.
+        s_gameMenuHooks.requestGameMode = requestGameMode;
+    }
+    std::vector<std::pair<int, std::string>> messages() const override {
+        auto texts = LoopbackWorldTest::messages();
+        texts.push_back({465, "No guild"});
+        return texts;
+    }
+    void TearDown() override {
+        s_gameMenuHooks.requestGameMode = nullptr;
+        resetItemTables();
+        resetStoragePanel();
+        resetMiniPetTab();
+        resetPanelManager();
+        resetSkillTable();
+        s_titleManager.clear();
+        resetGuildInfo();
+        resetPartyInfo();
+        s_interfaceSprite.Release();
+        LoopbackWorldTest::TearDown();
+    }
+
+    // Logged in, `name` chosen in character select, and into the play frames.
+    void play(const char* name) {
+        ASSERT_NO_FATAL_FAILURE(enterSelect(server));
+        for (int tries = 0; tries < 8 && std::strcmp(s_characterList[s_lastCharacterSlot].name(), name) != 0; ++tries)
+            pressOnce(s_keyReleased, plat::kKeyDown);
+        ASSERT_STREQ(s_characterList[s_lastCharacterSlot].name(), name);
+        pressOnce(s_keyReleased, plat::kKeyReturn);
+        ASSERT_TRUE(framesUntil(server, [] {
+            return s_gameModeState.currentMode == kModeInGame && s_gameModeState.phase == kPhaseRun;
+        }));
+        ASSERT_NE(s_pPlayerActor, nullptr);
+        settle(server, 6);
+    }
+    void pressOnce(uint8_t* keys, int key) {
+        keys[key] = 1;
+        frame();
+        keys[key] = 0;
+    }
+    // Back to the title through the lost connection's box.
+    void loseTheConnection() {
+        server.drop(server.lastConnection());
+        ASSERT_TRUE(framesUntil(server, [] { return s_messageBox.m_bActive && s_agent.m_connectionOpen == 0; }));
+        answerBox(kAnswerBackToTitle);
+        ASSERT_TRUE(framesUntil(server, [] {
+            return s_gameModeState.currentMode == kModeTitle && s_gameModeState.phase == kPhaseRun;
+        }));
+    }
+
+    // Back to the title as a player leaves: the game menu's server select, and Yes.
+    void leaveToServerSelect() {
+        for (int tries = 0; tries < 3 && s_currentPanel != kPanelGameMenu; ++tries) {
+            pressOnce(s_keyPressed, plat::kKeyEscape);
+            frame();
+        }
+        ASSERT_EQ(s_currentPanel, kPanelGameMenu);
+        const cBUTTONGROUP& g = s_menuButtons;
+        int index = -1;
+        for (int i = 0; i < g.m_uCount; ++i)
+            if (g.m_pEntries[i].m_iId == kMenuServerSelect) index = i;
+        ASSERT_GE(index, 0);
+        click(g.m_pEntries[index].m_iLeft + 2, g.m_pEntries[index].m_iTop + 2);
+        ASSERT_TRUE(s_messageBox.m_bActive);
+        answerBox(kAnswerServerSelectYes);
+        ASSERT_TRUE(framesUntil(server, [] {
+            return s_gameModeState.currentMode == kModeTitle && s_gameModeState.phase == kPhaseRun;
+        }));
+    }
+
+    // Wanderer sets what one character can: the guild and titles come with the join.
+    void playWandererFully() {
+        ASSERT_NO_FATAL_FAILURE(play("Wanderer"));
+        const int c = server.lastConnection();
+        ASSERT_TRUE(framesUntil(server, [] { return s_hero.m_guildName[0] != 0; }));
+        ASSERT_EQ(s_hero.m_shopRows, kTitleShopRows);
+        server.send(c, testkit::makeWayPointWord(1, 20, 30, 0));
+        server.send(c, testkit::makeWayPointWord(2, 40, 50, 8));
+        testkit::PartyInfoFields party{.name = "Tide", .relayPartyId = 7, .memberCount = 2};
+        party.members = {{.name = "Wanderer"}, {.name = "Corvin"}};
+        server.send(c, testkit::makePartyInfo(party));
+        ASSERT_TRUE(framesUntil(server, [] { return s_hero.m_wayPoints[8] != 0 && g_party.m_memberCount != 0; }));
+        ASSERT_NE(s_hero.m_activePet, kNoMiniPet);
+        // The inventory with the pet tab, a pet chosen in it, the first quest tracked.
+        pressOnce(s_keyPressed, kKeyF2 + 1);
+        frame();
+        ASSERT_EQ(s_currentPanel, kPanelInventory);
+        s_trackedQuests.trackedSlots[0] = 0;
+        // A storage visit with its confirm waiting for the answer.
+        testkit::StorageScript storage;
+        testkit::openStorageVisit(server, c, storage);
+        ASSERT_TRUE(framesUntil(server, [] { return s_currentPanel == kPanelStorage; }));
+        ASSERT_GE(s_hero.m_selectedMiniPet, 0);
+    }
+
+    // The state a fresh client or the next character is compared by.
+    Snapshot snapshot() const {
+        Snapshot s;
+        // The frame the hero's actor was last let go at: a stamp of the frame counter, which
+        // counts on from the map's start however long the play took.
+        CHero hero = s_hero;
+        hero.m_releaseFrame = 0;
+        s.hero = bytesOf(hero);
+        s.guild = bytesOf(g_guild);
+        s.party = bytesOf(g_party);
+        for (int position = 0; position < kCharacterTextPositions; ++position)
+            s.lines.push_back("page " + std::to_string(position) + ": " + characterPageText(position));
+        for (int cell = 0; cell < kStatCellCount; ++cell) s.lines.push_back("stat tip: " + statCellTip(cell));
+        for (int kind = 1; kind < kCompanionKinds; ++kind) s.lines.push_back("companion tip: " + companionTip(kind));
+        s.lines.push_back("tips: " + upgradeTip() + " | " + alignmentTip() + " | " + battleRecordTip() + " | " + counterTip());
+        const ItemMenuFacts facts = currentItemMenuFacts(0);
+        s.lines.push_back("menu summons " + std::to_string(facts.summonsOut) + " places " +
+                          std::to_string(facts.savedLocations[0]) + " " + std::to_string(facts.savedLocations[1]) + " " +
+                          std::to_string(facts.savedLocations[2]));
+        s.lines.push_back("panel " + std::to_string(s_currentPanel));
+        s.lines.push_back("hud " + std::to_string(s_hudState.rectsShifted) + " " +
+                          std::to_string(s_hudState.dropCleanPressed) + " " + std::to_string(s_hudState.noticeWanted));
+        std::string views = "quick slots";
+        for (const QuickSlotView& v : s_quickSlotViews)
+            views += " " + std::to_string(v.id) + "/" + std::to_string(v.notWearable) + "/" +
+                     std::to_string(v.randomQuality) + "/" + std::to_string(v.variableQuality);
+        s.lines.push_back(views);
+        s.lines.push_back("tracked " + std::to_string(s_trackedQuests.trackedSlots[0]));
+        s.lines.push_back("pet tab " + std::to_string(s_miniPetTab.raisePending) + " " +
+                          std::to_string(s_hero.m_selectedMiniPet));
+        s.lines.push_back("storage " + std::to_string(s_storagePanel.confirmPending));
+        s.lines.push_back("scene " + std::string(s_sceneContext.targetName) + " " + std::to_string(s_sceneContext.menuSlot));
+        return s;
+    }
+    void expectSame(const Snapshot& fresh, const Snapshot& next) {
+        EXPECT_EQ(differences(fresh.hero, next.hero), "") << "hero record";
+        EXPECT_EQ(differences(fresh.guild, next.guild), "") << "guild record";
+        EXPECT_EQ(differences(fresh.party, next.party), "") << "party record";
+        ASSERT_EQ(fresh.lines.size(), next.lines.size());
+        for (size_t i = 0; i < fresh.lines.size(); ++i) EXPECT_EQ(fresh.lines[i], next.lines[i]);
+    }
+};
+
+// Both ways back to character select: the game menu's leave and a lost connection, each
+// followed by a new login.
+TEST_F(NextCharacter, ACharacterChosenAfterAnotherStartsAsOneChosenFirst) {
+    ASSERT_NO_FATAL_FAILURE(play("Lantern"));
+    const Snapshot fresh = snapshot();
+    EXPECT_EQ(characterPageText(9), "No guild") << "Lantern has no guild";
+    ASSERT_NO_FATAL_FAILURE(loseTheConnection());
+
+    for (const bool byLeave : {true, false}) {
+        SCOPED_TRACE(byLeave ? "the leave" : "a lost connection");
+        ASSERT_NO_FATAL_FAILURE(playWandererFully());
+        if (byLeave) {
+            ASSERT_NO_FATAL_FAILURE(leaveToServerSelect());
+        } else {
+            ASSERT_NO_FATAL_FAILURE(loseTheConnection());
+        }
+        ASSERT_NO_FATAL_FAILURE(play("Lantern"));
+        expectSame(fresh, snapshot());
+        ASSERT_NO_FATAL_FAILURE(loseTheConnection());
+    }
+}
+
+}  // namespace
