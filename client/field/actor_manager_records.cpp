@@ -19,6 +19,10 @@ constexpr int kPlaceOnRecord = 0;
 
 int playerId() { return s_pPlayerActor ? s_pPlayerActor->m_wId : -1; }
 
+// The hero's own actor as the record updates name it: by the hero's slot, which the hero
+// keeps while no player actor is bound to it (from the map reset to the join).
+bool isHeroOwnId(int id) { return id == s_hero.m_actorIndex; }
+
 // The player's own record only says whether the name is hidden.
 void takeNameHidden(uint32_t recordFlags) {
     s_pPlayerActor->m_dwFlags = (s_pPlayerActor->m_dwFlags & ~kNameHiddenFlag) | (recordFlags & kNameHiddenFlag);
@@ -95,8 +99,8 @@ void cActorManager::updateRecord(const uint8_t* body) {
     const std::optional<ActorEntry> entry = decodeActorEntryMessage(body);
     if (!entry) return;
     if (const auto* c = std::get_if<CharacterActorRecord>(&*entry)) {
-        if (c->id == playerId()) {
-            takeNameHidden(c->flags);
+        if (isHeroOwnId(c->id)) {
+            if (s_pPlayerActor) takeNameHidden(c->flags);
             if (!c->updateFlag) return;
         }
         s_actors[c->id].fillFromCharacterRecord(*c);
@@ -111,10 +115,10 @@ void cActorManager::updateRecords(const uint8_t* body) {
     const DecodedList<ActorEntry> list = decodeActorEntryList(body);
     for (const ActorEntry& entry : list.entries) {
         if (const auto* c = std::get_if<CharacterActorRecord>(&entry)) {
-            if (c->id == playerId())
-                takeNameHidden(c->flags);
-            else
+            if (!isHeroOwnId(c->id))
                 s_actors[c->id].fillFromCharacterRecord(*c);
+            else if (s_pPlayerActor)
+                takeNameHidden(c->flags);
         } else if (const auto* m = std::get_if<CreatureActorRecord>(&entry)) {
             s_actors[m->id].fillFromCreatureRecord(*m);
         } else if (const auto* s = std::get_if<ShortActorRecord>(&entry)) {
@@ -129,7 +133,7 @@ void cActorManager::updateRecordB(const uint8_t* body) {
     const std::optional<CompactActorRecord> record = decodeCompactRecordMessage(body);
     if (!record) return;
     if (const auto* c = std::get_if<CompactCharacterRecord>(&*record)) {
-        if (c->id == s_hero.m_actorIndex) {
+        if (isHeroOwnId(c->id)) {
             // The hero's own record goes to the player actor, and nowhere without one.
             if (!s_pPlayerActor) return;
             takeNameHidden(c->flags);
@@ -147,7 +151,7 @@ void cActorManager::updateRecordsB(const uint8_t* body) {
     const DecodedList<CompactActorRecord> list = decodeCompactRecordList(body);
     for (const CompactActorRecord& record : list.entries) {
         if (const auto* c = std::get_if<CompactCharacterRecord>(&record)) {
-            if (c->id == s_hero.m_actorIndex) {
+            if (isHeroOwnId(c->id)) {
                 if (s_pPlayerActor) takeNameHidden(c->flags);
             } else {
                 s_actors[c->id].fillFromCharacterUpdate(*c, kPlaceOnRecord);

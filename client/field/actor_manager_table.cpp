@@ -23,6 +23,20 @@ namespace {
 constexpr uint32_t kNameEntrySize = 22;  // 0x11fb: u16 id, u16 grade, 18-byte name
 constexpr uint32_t kLookBodySize = 16;   // 0x113f: through the u16 at 14
 
+// The actor that carries the player leaves the table: the player's side of the link ends
+// as the link's own end makes it. Left pointing at the cleared slot, the carrier would put
+// the player on (0, 0) each tick, the hero's walks would go on steering it, and the next
+// actor given the slot would carry the player unasked.
+void letGoOfLeavingCarrier(uint16_t id) {
+    if (s_hero.m_leashActorId == id) s_hero.m_leashActorId = 0xffff;
+    if (s_pCarrierActor != &s_actors[id]) return;
+    s_pCarrierActor = nullptr;
+    if (cACTOR* player = s_pPlayerActor; player && player->m_wLeader == id) {
+        player->m_wLeader = 0xffff;
+        player->m_linkActive = 0;
+    }
+}
+
 int isMissing(int id) {
     const cACTOR& a = s_actors[id];
     return a.m_wId == 0xffff || a.m_wState == kActorPlaceholder;
@@ -198,6 +212,9 @@ void cActorManager::removeActor(int id, int keepPlayer) {
         s.setFlags(s.flags() & ~SummonSlot::kActiveMask);
     }
     if (keepPlayer && id == playerId()) return;
+    // Only a removal: a record for the same id fills the slot again at once, and the player
+    // rides on with it.
+    letGoOfLeavingCarrier(static_cast<uint16_t>(id));
     releaseActorSlot(id);
     rebuildActiveList();
 }

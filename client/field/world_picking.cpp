@@ -5,6 +5,7 @@
 
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
+#include "client/field/actor_overlays.h"
 #include "client/field/field_map.h"
 #include "client/field/field_messages.h"
 #include "client/field/field_object_list.h"
@@ -113,7 +114,9 @@ void cActorManager::pickHoveredActor() {
     for (int i = 0; i < m_activeCount; ++i) {
         cACTOR& a = s_actors[m_activeList[i]];
         if (a.m_wId == 0xffff || a.m_wState == kActorPlaceholder) continue;
-        if (a.m_wSide == s_hero.m_side && a.m_wVanishTimer != 0xffff) continue;
+        // A fading actor of the hero's side is passed over, by the one test the draw fades
+        // it by: a unit read into a free slot keeps the resting 0, and is drawn and picked.
+        if (a.m_wSide == s_hero.m_side && isVanishing(a.m_wVanishTimer)) continue;
         if (!a.isPointOnBody(s_worldMouseX, s_worldMouseY)) continue;
         if (a.isDead() && (isUnpickableDead(a) || (s_battle.active && taken != 0xffff))) continue;
         taken = a.m_wId;

@@ -9,8 +9,11 @@
 // The first adapter with an IPv4 address, whose address bytes 1 and 2 are not both 0,
 // and that carries the host's own address when that is known. The address field is zero
 // past its length, so an address shorter than three bytes (or none) counts as zero there.
+// A host name that resolves to a loopback address (the hosts file's usual line on Linux)
+// names no adapter with a hardware address: the host address counts as unknown then, as a
+// failed lookup does, so the machine's first real adapter is taken instead of none.
 std::string adapterAddressText(const std::vector<plat::AdapterInfo>& adapters, const char* host) {
-    if (!host) host = "";
+    if (!host || std::strncmp(host, "127.", 4) == 0) host = "";
     for (const plat::AdapterInfo& a : adapters) {
         if (std::strcmp(a.ipv4, "0.0.0.0") == 0) continue;
         if (a.hardware[1] == 0 && a.hardware[2] == 0) continue;

@@ -6,6 +6,6 @@
 
 #include "platform/adapter.h"
 
-// The text for these adapters and host address (empty host: any adapter with an IPv4
+// The text for these adapters and host address (an empty or loopback host: any adapter with an IPv4
 // address); empty when none fits.
 std::string adapterAddressText(const std::vector<plat::AdapterInfo>& adapters, const char* hostAddress);

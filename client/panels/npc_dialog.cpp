@@ -482,7 +482,23 @@ int expandNpcText(const char* text, char* out, int size) {
     return n;
 }
 
+namespace {
+
+// The actor a talk is spoken by, or null when it is none the client can show the talk on:
+// past the table, or not live (then asked for).
+cACTOR* npcSpeaker(int actor) {
+    if (actor < 0 || actor >= kActorCount) return nullptr;
+    cACTOR* a = getLiveActor(actor);
+    if (!a) s_actorManager.queueActorRequest(actor);
+    return a;
+}
+
+}  // namespace
+
 void onNpcDialog(const NpcDialogRecord& r) {
+    // A talk that opens nothing leaves the box alone: a box open for another speaker would
+    // show this text and answer with a mix of both talks.
+    if (!npcSpeaker(r.npcIndex)) return;
     NpcDialog& d = s_npcDialog;
     d.m_npc = r.npcIndex;
     d.m_dialogId = r.valueA;
@@ -496,12 +512,8 @@ void onNpcDialog(const NpcDialogRecord& r) {
 
 void openNpcDialog(int actor, int value) {
     NpcDialog& d = s_npcDialog;
-    if (actor < 0 || actor >= kActorCount) return;
-    cACTOR* a = getLiveActor(actor);
-    if (!a) {
-        s_actorManager.queueActorRequest(actor);
-        return;
-    }
+    cACTOR* a = npcSpeaker(actor);
+    if (!a) return;
     // The speaker's own chat bubble would stand where the talk goes.
     a->m_wSpeechTimer = 0;
     if (d.m_choiceCount == 0 && d.m_kind == 2) {

@@ -26,6 +26,7 @@
 #include "platform/window.h"
 #include "testkit/app_writers.h"
 #include "testkit/temp_dir.h"
+#include "testkit/test_server_relay.h"
 #include "testkit/ui_sprites.h"
 #include "tests/client/net/net_fixture.h"
 
@@ -271,6 +272,34 @@ TEST_F(TitleLogin, AServerRowIsChosenByAReleaseOverTheRowItsPressBeganOn) {
     EXPECT_STREQ(s_chosenServerName, "");
     s_mousePos = {0, 0};
     s_interface2Sprite.Release();
+}
+
+// The relay belongs to the login: a way to the title that kept it (a server switch whose new
+// server refused the join) leaves no relay behind, and the next character's relay login goes
+// out with its own names, though the game server names the same relay.
+TEST_F(TitleLogin, TheTitleClosesTheRelaySoTheNextCharacterLogsInToItAnew) {
+    const std::string before = plat::currentFolder();
+    TestServer game, relay;
+    testkit::serveDemoRelay(relay, testkit::demoRelay());
+    ASSERT_TRUE(connectTo(game));  // the relay speaks only beside a game connection
+    s_agent.setRelayNames("demo", "Wanderer");
+    ASSERT_EQ(s_agent.connectRelay("127.0.0.1", relay.port(), 12), 1);
+    ASSERT_TRUE(pumpUntil(relay, [] {
+        s_agent.dispatchPackets();
+        return s_agent.m_relayUp == 1;
+    }));
+
+    ASSERT_NO_FATAL_FAILURE(enterTitleScreen());
+    EXPECT_EQ(s_agent.m_relaySocket.m_connected, 0);
+
+    // The next character's game connection, and its game server naming the same relay.
+    ASSERT_TRUE(connectTo(game));
+    s_agent.setRelayNames("demo", "Corvin");
+    EXPECT_EQ(s_agent.connectRelay("127.0.0.1", relay.port(), 12), 1);
+    ASSERT_TRUE(pumpUntil(relay, [&] { return relay.countOf(0x7001) == 2; }));
+    EXPECT_STREQ(reinterpret_cast<const char*>(relay.lastOf(0x7001)->plain.data() + 34), "Corvin");
+    s_agent.closeRelay();
+    leaveTitleScreen(before);
 }
 
 // A press held on a server row when a box comes up is the box's: the frames under the box

@@ -294,7 +294,9 @@ TEST_F(ActorManager, CompactRecordsPutWalkingUnitsOnTheirPlace) {
     EXPECT_EQ(s_actors[21].m_iX, 900);
 }
 
-TEST_F(ActorManager, TheHerosOwnCompactRecordWaitsForThePlayerActor) {
+// From the map reset to the join the hero has its slot but no player actor: both record
+// families know the hero's own record by that slot, and fill nothing for it.
+TEST_F(ActorManager, TheHerosOwnRecordsWaitForThePlayerActor) {
     s_pPlayerActor = nullptr;
     s_hero.m_actorIndex = 30;
     CompactCharacterRecord own;
@@ -303,6 +305,9 @@ TEST_F(ActorManager, TheHerosOwnCompactRecordWaitsForThePlayerActor) {
     own.y = 1000;
     s_actorManager.updateRecordB(testkit::makeCompactRecordMessage(own).data());
     s_actorManager.updateRecordsB(testkit::makeCompactRecordList({own}).data());
+    const CharacterActorRecord ownEntry = character(30, "Me", 1150, 1000);
+    s_actorManager.updateRecords(testkit::makeActorEntryList({ownEntry}).data());
+    s_actorManager.updateRecord(testkit::makeActorEntryMessage(ownEntry).data());
     EXPECT_EQ(s_actors[30].m_wId, 0xffff) << "the hero's slot stays free";
     EXPECT_NE(s_actors[30].m_iX, 1150);
 }

@@ -270,6 +270,24 @@ TEST_F(ActorStateSteps, TheLinkCarriesThePlayerAndFlagZeroEndsItWhateverTheActor
     EXPECT_EQ(s_pCarrierActor, nullptr);
 }
 
+// The server may take the carrier away without ending the link first: the link ends with
+// it, so the player stays where it was carried to, and the next actor given the slot carries
+// nobody.
+TEST_F(ActorStateSteps, TheCarriersRemovalEndsTheLink) {
+    cACTOR& player = actor(kHero);
+    deliverFrame(testkit::makeActorLink(1, kOther));
+    s_actorManager.update();
+    ASSERT_EQ(player.m_iX, 1200) << "carried onto the carrier";
+    deliverFrame(testkit::makeFadeOut(kOther));
+    for (int tick = 0; tick < 70; ++tick) s_actorManager.update();
+    ASSERT_EQ(actor(kOther).m_wId, 0xffff) << "faded out of the table";
+    EXPECT_EQ(s_pCarrierActor, nullptr);
+    EXPECT_EQ(player.m_wLeader, 0xffff);
+    EXPECT_EQ(player.m_linkActive, 0);
+    EXPECT_EQ(player.m_iX, 1200);
+    EXPECT_EQ(player.m_iY, 1000);
+}
+
 TEST_F(ActorStateSteps, ADashLaysItsTrailBackToTheStart) {
     cACTOR& a = actor(kOther);  // at (1200, 1000)
     a.walkTo(1600, 1000, 0, 0, 0);

@@ -7,6 +7,10 @@
 #include "client/field/iso_geometry.h"
 #include "client/field/map_objects.h"
 #include "client/field/open_panel.h"
+#include "client/hero/net_links.h"
+#include "client/net/net_services.h"
+#include "testkit/actor_record_writers.h"
+#include "tests/client/net/frame_delivery.h"
 
 #include <vector>
 
@@ -55,6 +59,28 @@ TEST_F(WorldPicking, TheActorInFrontWins) {
         for (const Standing& s : c.actors) s_actors[s.id].resetActor();
         s_actorManager.rebuildActiveList();
     }
+}
+
+// A unit the client first hears of by a compact record (the answer to the request for an
+// unknown id) is read into a free slot, whose removal word rests at 0: of the hero's side it
+// is drawn like any other, and picked like one too.
+TEST_F(WorldPicking, AnOwnSideUnitReadIntoAFreeSlotIsPicked) {
+    registerPacketHandlers();
+    installWorldNetServices();
+    CompactCharacterRecord r;
+    r.id = 7;
+    r.side = kHeroSide;
+    r.job = worldinput::kBody;
+    r.scale = 10;
+    r.x = 600;
+    r.y = 300;
+    nettest::deliverFrame(testkit::makeCompactRecordList({r}));
+    ASSERT_EQ(s_actors[7].m_wId, 7);
+    ASSERT_EQ(s_actors[7].m_wSide, kHeroSide);
+    mouseAt(600, 280);
+    s_actorManager.pickHoveredActor();
+    EXPECT_EQ(s_hoveredActor, 7);
+    resetNetServices();
 }
 
 TEST_F(WorldPicking, StatesKeysAndTargetingThatPickNothing) {

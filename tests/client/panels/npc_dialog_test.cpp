@@ -204,6 +204,21 @@ TEST_F(NpcDialogTest, TheTalkOpensOnALiveSpeakerOnly) {
     EXPECT_FALSE(isNpcDialogShown());
 }
 
+// A talk for a speaker the client has not seen asks for the speaker and leaves the open box
+// as it was: its text, its answers and the words its answer goes out with.
+TEST_F(NpcDialogTest, ATalkThatOpensNothingLeavesTheOpenBoxAlone) {
+    nettest::deliverFrame(testkit::makeNpcDialog(kNpc, 3, 77, 0, "Pick one", {"a", "b"}));
+    ASSERT_TRUE(isNpcDialogShown());
+    frame();  // laid out
+    nettest::deliverFrame(testkit::makeNpcDialog(900, 0xffff, 88, 0, "Who am I?", {"x", "y", "z"}));
+    EXPECT_EQ(s_actorManager.m_infoQueue.contains(900), 1);
+    ASSERT_TRUE(isNpcDialogShown());
+    EXPECT_STREQ(s_npcDialog.m_text, "Pick one");
+    EXPECT_EQ(s_npcDialog.m_choiceCount, 2);
+    frame(0x02);  // key 1
+    EXPECT_EQ(lastChoice(1), (Frame{14, 0, 0x40, 0x10, 0, 0, kNpc, 0, 77, 0, 0, 0, 3, 0}));
+}
+
 // A talk that opens its box leaves no item or skill under the mouse from before it.
 TEST_F(NpcDialogTest, OpeningClearsTheHoverAndSelectionWords) {
     uint16_t* words[] = {&s_selectedInventorySlot, &s_hoveredEquipSlot,    &s_hoveredSkillSlot, &s_selectedSkillSlot,
