@@ -269,9 +269,6 @@ int enterTitleMode() {
     s_titleLight.init(0, 0, s_screenWidth - 200, s_screenHeight - 1, 0.01f);
     s_titleLight.step();
     s_agent.reset();
-    // The relay is the login's: kept through a server switch that failed, it would keep the
-    // last character's relay session, and the next character's relay login would never go out.
-    s_agent.closeRelay();
     resetForNextLogin();
     setCursorOnce(clientCursor("NORMAL_CURSOR"));
 

@@ -9,6 +9,7 @@
 #include "client/hud/status_detail_pages.h"
 #include "client/hud/status_title_page.h"
 #include "client/hud/tracked_quests.h"
+#include "client/net/agent.h"
 #include "client/panels/friend_list.h"
 #include "client/panels/mini_pet_tab.h"
 #include "client/panels/npc_shop.h"
@@ -71,6 +72,9 @@ void resetForNextCharacter() {
 
 void resetForNextLogin() {
     resetForNextCharacter();
+    // The relay is the login's: kept through a server switch that failed, it would keep the
+    // last character's relay session, and the next character's relay login would never go out.
+    s_agent.closeRelay();
     // The guilds' emblems the server sent: the next login may choose another server, whose
     // guild of the same id is another.
     s_guildNameTable.clear();
