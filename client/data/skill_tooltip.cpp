@@ -341,7 +341,7 @@ void appendElementDamageLines(SkillTooltipHero& hero, const SkillRef& skill, cST
                 hi = withBoost(hero, n, skill.level, hi);
             }
             if (n == 5) {
-                if (const int p = hero.passiveSkillValue(6, 0) / 100) lo = clampInt(int64_t{hi} * p / 100);
+                if (const int p = hero.passiveSkillValue(6, 1) / 100) lo = clampInt(int64_t{hi} * p / 100);
             }
         } else {
             lo = hero.miniPetElementDamage(skill, n, ElementSide::minimum);

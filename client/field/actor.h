@@ -472,6 +472,11 @@ public:
     int isWithinReach(int x, int y, int reach);
     // Whether the hero's skill may be used on this actor; quiet leaves out the level text.
     int canBeSkillTarget(const SkillRef* skill, int quiet);
+    // Whether the hero may attack this actor although it is of the hero's own side (or the
+    // player's own actor): while the player's actor has a transformation skill, or while this
+    // actor's transformation flags carry bit 0. A press on an actor and a skill's target rule
+    // both ask it, so a press they accept is never refused by the other.
+    int isOpenToOwnSideAttack() const;
     int isPartyLeaderWithFlag() const;
     int isOwnUnit() const;
     int isHeroRelated() const;

@@ -139,12 +139,13 @@ int cACTOR::canBeSkillTarget(const SkillRef* skill, int quiet) {
     if ((flags & 0x200) && !own && keepsCorpse(*this)) return 1;
     if ((flags & 0x80) && !isPlayer(*this) && isPartyMember(m_wId, nullptr)) return 1;
     if ((flags & 0x2) && own) return 1;
-    if (flags & 0x1) {
-        const bool transformedPlayer =
-            isPlayer(*this) && (m_wTransformSkill != 0xffff || (m_transformAnim[4] & 1));
-        if (!own || transformedPlayer) return 1;
-    }
+    if ((flags & 0x1) && (!own || isOpenToOwnSideAttack())) return 1;
     return 0;
+}
+
+int cACTOR::isOpenToOwnSideAttack() const {
+    const bool transformedPlayer = s_pPlayerActor && s_pPlayerActor->m_wTransformSkill != 0xffff;
+    return transformedPlayer || (m_transformAnim[4] & 1) ? 1 : 0;
 }
 
 int isPartyMember(uint16_t id, int* index) {

@@ -47,12 +47,6 @@ bool isGroundAbility(int slot) {
     return r && (r->b[kSkillTargetFlagsAt] & kSkillGroundFlag);
 }
 
-// A press on one's own side (or oneself) attacks only with a transformation of the player's
-// actor or a target that asks for it.
-bool mayTargetOwnSide(const cACTOR& player, const cACTOR& target) {
-    return player.m_wTransformSkill != 0xffff || (target.m_transformAnim[4] & 1);
-}
-
 // Whether the object the picking found stays hovered.
 bool keepsHover(const MapObject& o, int screenX, int screenY) {
     if (o.kind == kMapObjectDoor) {
@@ -161,7 +155,9 @@ int cActorManager::clickActor() {
     if (s_leftPressed) {
         const cACTOR* target = s_hoveredActor == 0xffff ? nullptr : getLiveActor(s_hoveredActor);
         if (target) {
-            const bool allowed = mayTargetOwnSide(*player, *target);
+            // One's own side (or oneself) is attacked only when the skill's target rule would
+            // take it too.
+            const bool allowed = target->isOpenToOwnSideAttack() != 0;
             const bool refused = (target == player && !allowed) ||
                                  (hero.m_privilege < kPrivilegeAttackOwnSide && target->m_wSide == hero.m_side && !allowed);
             if (!refused) {

@@ -98,7 +98,9 @@ void computePetBonusBytes(const MiniPetRecord& pet, uint8_t out[4]);
 int buildMiniPetTooltip(const MiniPetRecord& pet, char* out, size_t size);
 
 // Values the skill tooltip shows for pet skills. The selected pet is the hero's
-// m_selectedMiniPet (the inventory's mini-pet tab chooses it).
+// m_selectedMiniPet (the inventory's mini-pet tab chooses it); every pet value of the skill
+// tooltip, its level and flags among them, is that pet's, whichever pets are summoned.
+const MiniPetRecord* selectedMiniPet();  // null when none is selected or its record is empty
 int miniPetSkillValue(const SkillRef& skill, int petLevel, int b, int c, int d, int e, int upper);
 int miniPetAttackValue();
 int miniPetSkillSum(uint16_t key);

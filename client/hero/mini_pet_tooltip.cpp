@@ -46,11 +46,6 @@ const char* skillName(const SkillRecord& r) {
     return name;
 }
 
-const MiniPetRecord* selectedPet() {
-    const MiniPetRecord* pet = s_hero.getMiniPet(s_hero.m_selectedMiniPet);
-    return pet && pet->isUsed() ? pet : nullptr;
-}
-
 // Skill words of the selected pet that count: a level and not switched off.
 template <typename Visit>
 void forEachActiveWord(const MiniPetRecord& pet, Visit visit) {
@@ -69,6 +64,11 @@ int baseValueSum(const SkillRecord& r) {
 }
 
 }  // namespace
+
+const MiniPetRecord* selectedMiniPet() {
+    const MiniPetRecord* pet = s_hero.getMiniPet(s_hero.m_selectedMiniPet);
+    return pet && pet->isUsed() ? pet : nullptr;
+}
 
 int buildMiniPetTooltip(const MiniPetRecord& pet, char* out, size_t size) {
     if (!out || size == 0) return 0;
@@ -110,7 +110,7 @@ int buildMiniPetTooltip(const MiniPetRecord& pet, char* out, size_t size) {
 int miniPetSkillValue(const SkillRef& skill, int a, int b, int c, int d, int e, int upper) {
     const SkillRecord* r = skill.getRecord();
     if (!r) return 0;
-    const MiniPetRecord* pet = selectedPet();
+    const MiniPetRecord* pet = selectedMiniPet();
     const int doubleBoost = pet && pet->hasDoubleBoost();
     const int boost = pet && !doubleBoost && pet->hasBoost();
     if (doubleBoost || boost) {
@@ -162,7 +162,7 @@ int miniPetSkillValue(const SkillRef& skill, int a, int b, int c, int d, int e, 
 }
 
 int miniPetAttackValue() {
-    const MiniPetRecord* pet = selectedPet();
+    const MiniPetRecord* pet = selectedMiniPet();
     if (!pet) return 0;
     int value = 0;
     forEachActiveWord(*pet, [&](int, uint16_t w, const SkillRecord& r) {
@@ -177,7 +177,7 @@ int miniPetAttackValue() {
 }
 
 int miniPetSkillSum(uint16_t key) {
-    const MiniPetRecord* pet = selectedPet();
+    const MiniPetRecord* pet = selectedMiniPet();
     if (!pet) return 0;
     int64_t sum = 0;
     forEachActiveWord(*pet, [&](int, uint16_t w, const SkillRecord& r) {
@@ -188,7 +188,7 @@ int miniPetSkillSum(uint16_t key) {
 }
 
 const uint8_t* findMiniPetSkill(uint16_t key) {
-    const MiniPetRecord* pet = selectedPet();
+    const MiniPetRecord* pet = selectedMiniPet();
     if (!pet) return nullptr;
     const uint8_t* found = nullptr;
     forEachActiveWord(*pet, [&](int i, uint16_t, const SkillRecord& r) {

@@ -19,8 +19,8 @@ namespace {
 
 constexpr int kItemIconAt = 146;
 
-// The player hears once per change that the relay is away; the repair pass of world entry
-// stays quiet.
+// Every call of a setter tells the player that the relay is away, whether or not it changes
+// anything, so no caller may ask every frame; the repair pass of world entry stays quiet.
 void warnWithoutRelay(const CHero& hero) {
     if (!hero.m_quickSlotCheckActive) checkRelayReady(1);
 }

@@ -168,7 +168,9 @@ void drawToolbar() {
 void cover(const HudRect& r, int level) { blendFillRect(pixel(0, 0, 0), r.x0, r.y0, r.x1, r.y1, level); }
 
 void drawAbilities() {
-    static void (CHero::*const kClear[kHudAbilities])(uint16_t) = {&CHero::setLeftAbility, &CHero::setRightAbility,
+    // The left ability is never cleared (its setter keeps the old one), so asking for it would
+    // only repeat the setter's relay warning every frame: a lost left skill is just not drawn.
+    static void (CHero::*const kClear[kHudAbilities])(uint16_t) = {nullptr, &CHero::setRightAbility,
                                                                    &CHero::setSubAbility, &CHero::setSupportAbility};
     static constexpr int kType[kHudAbilities] = {0, 1, 2, 3};  // getAbility: left, right, sub, support
     const HudRects& rects = hudRects();
@@ -182,7 +184,7 @@ void drawAbilities() {
         }
         if (slot == 0xFFFF) continue;
         if (slot >= kHeroSkillSlots || !s_hero.m_skills[slot].getRecord() || s_hero.m_skills[slot].level == 0) {
-            (s_hero.*kClear[n])(0xFFFF);
+            if (kClear[n]) (s_hero.*kClear[n])(0xFFFF);
             continue;
         }
         const SkillRef& ref = s_hero.m_skills[slot];

@@ -67,13 +67,13 @@ int HeroSkillTooltip::attackDamage(const SkillRef& skill, int lower) { return s_
 int HeroSkillTooltip::attackValue(int lower) { return s_hero.getAttackValue(lower); }
 
 int HeroSkillTooltip::miniPetLevel() {
-    if (s_hero.m_activePet >= kHeroMiniPetRecords) return 0;
-    return readU16LE(s_hero.m_miniPets[s_hero.m_activePet]) & 0x7f;
+    const MiniPetRecord* pet = selectedMiniPet();
+    return pet ? pet->level() : 0;
 }
 
 uint32_t HeroSkillTooltip::miniPetFlags() {
-    if (s_hero.m_activePet >= kHeroMiniPetRecords) return 0;
-    return readU32LE(s_hero.m_miniPets[s_hero.m_activePet] + 4);
+    const MiniPetRecord* pet = selectedMiniPet();
+    return pet ? pet->word1() : 0;
 }
 
 int HeroSkillTooltip::miniPetSkill(int kind, uint16_t skillId, SkillRef* out) {

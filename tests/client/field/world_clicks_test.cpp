@@ -7,6 +7,9 @@
 #include "client/field/map_object_hover.h"
 #include "client/field/minimap_state.h"
 #include "client/field/open_panel.h"
+#include "client/data/sprite_registry.h"
+#include "testkit/sprite_effect_writers.h"
+#include "tests/client/hero/hero_skill_fixture.h"
 
 namespace {
 
@@ -79,6 +82,70 @@ TEST_F(WorldClicks, PressesOnActorsChooseThePendingTarget) {
         EXPECT_EQ(s_hero.m_pendingSkillSlot, c.slot);
         EXPECT_EQ(s_hoverOwner, c.result ? kHoverActorAction : kHoverNone);
     }
+}
+
+// A press on one's own side is taken only while the player's actor is transformed by a skill
+// or the target is transformed into something that cannot act; a press taken that way is not
+// refused by the attack skill's target rule, so holding the button sends the attack.
+TEST_F(WorldClicks, AnOwnSideActorThePressTakesIsAttackedWhileTheButtonIsHeld) {
+    constexpr uint16_t kStrike = 20, kShape = 21, kStill = 22;
+    struct Case {
+        const char* name;
+        uint16_t target;
+        uint16_t playerShape, friendShape;  // transformation skills, 0xffff none
+        int attacks;
+    };
+    const Case cases[] = {
+        {"an enemy", kEnemy, 0xffff, 0xffff, 1},
+        {"the own side", kFriend, 0xffff, 0xffff, 0},
+        {"the own side transformed into something still", kFriend, 0xffff, kStill, 1},
+        {"the own side while the player is transformed", kFriend, kShape, 0xffff, 1},
+    };
+    SkillRecord& strike = herotest::defineSkill(kStrike, 1);
+    strike.b[64] = 0x01;  // another side only, or one open to its own side
+    writeU16LE(strike.b + 192, 100);
+    writeU16LE(strike.b + 1074, 1000);
+    // Transformations with a sprite: the entry 192 lets its bearer act (0) or not (1), and the
+    // sprite's step marks the body of one that cannot.
+    constexpr uint16_t kShapeSprite = 30;
+    ASSERT_TRUE(testkit::installEffectSprite(dir.path(), kShapeSprite,
+                                             testkit::shapedEffectAnimation({{2, 32}}, 0x7c00)));
+    for (const uint16_t shape : {kShape, kStill}) {
+        SkillRecord& r = herotest::defineSkill(shape);
+        writeU16LE(r.b + 1614, kShapeSprite);
+        writeI16LE(r.b + kSkillStatusOffset, 192);
+        writeI16LE(r.b + kSkillStatusOffset + 2, shape == kStill ? 1 : 0);
+    }
+    auto transform = [](cACTOR& a, uint16_t shape) {
+        a.m_dwStatus[3] = shape == 0xffff ? 0 : 0x8;
+        a.m_wTransformSkill = shape;
+        a.m_transformAnim[4] = 0;
+        a.stepTransformSprite();
+    };
+    testkit::TestServer server;
+    ASSERT_TRUE(connectTo(server));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pendingNone();
+        s_hero.m_skills[kLeft] = {kStrike, 1};
+        s_hero.m_lastActionTick = 0;
+        transform(*s_pPlayerActor, c.playerShape);
+        transform(s_actors[kFriend], c.friendShape);
+        const cACTOR& target = s_actors[c.target];
+        mouseAt(target.m_iX, target.m_iY - 20);
+        buttons(true, true);
+        s_actorManager.update();
+        buttons(true);
+        s_actorManager.update();
+        s_actorManager.update();
+        pumpRounds(server, 8);
+        EXPECT_EQ(server.countOf(0x1025), c.attacks);
+        server.clearReceived();
+        buttons(false);
+        s_actorManager.update();
+        s_frameCounter += 100;
+    }
+    s_effectSpriteTable.release();
 }
 
 // With no actor under the mouse, the party window's selected member is the right button's

@@ -23,6 +23,7 @@
 #include "client/hud/hud_bar_tooltip.h"
 #include "client/hud/hud_gauges.h"
 #include "client/hud/hud_keys.h"
+#include "client/net/net_services.h"
 #include "client/state/config_record.h"
 #include "client/state/game_mode_state.h"
 #include "client/state/ground_items.h"
@@ -37,6 +38,7 @@
 #include "platform/clock.h"
 #include "client/data/sprite_registry.h"
 #include "testkit/data_writers.h"
+#include "testkit/hero_writers.h"
 #include "testkit/item_writers.h"
 #include "testkit/picture_writers.h"
 #include "testkit/temp_dir.h"
@@ -817,6 +819,42 @@ TEST_F(HudBar, TheRefillKeyAsksTheHeroToRefillTheBelt) {
     s_hero.m_lastActionTick = 0;
     key(kKeyDigit6);
     EXPECT_EQ(s_hero.m_lastActionTick, 100u) << "the hero's refill ran and stamped its throttle";
+}
+
+// A skill reset leaves the left ability on a slot without a skill while the relay is away.
+// The left ability cannot be cleared, so the draw does not ask the hero every frame (each ask
+// would print the relay warning again); a right ability that loses its skill is cleared by
+// the first draw, with one warning.
+TEST_F(HudBar, AnAbilityThatLostItsSkillWarnsOfTheMissingRelayAtMostOnce) {
+    static std::vector<std::string> lines;
+    lines.clear();
+    s_netServices.printSystemMessage = [](const char* text, uint32_t) { lines.push_back(text); };
+    dir.write("data/defaultJob.dat", testkit::defaultJobFile(std::vector<testkit::DefaultJobRow>(1)));
+    std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
+    defineSkill(kSelfSkill);
+    s_hero.m_skills[2] = {kSelfSkill, 1};
+    s_hero.m_skills[6] = {kSelfSkill, 1};
+    s_hero.setLeftAbility(2);
+    s_hero.resetSkills();  // job 0's row learns nothing
+    ASSERT_EQ(s_hero.getAbility(0), 2);
+    ASSERT_EQ(s_hero.m_skills[2].level, 0);
+    lines.clear();
+    for (int i = 0; i < 120; ++i) {
+        drawHudBar();
+        ++s_frameCounter;
+    }
+    EXPECT_EQ(lines, std::vector<std::string>{});
+    EXPECT_EQ(s_hero.getAbility(0), 2) << "the left ability keeps its slot";
+
+    s_hero.m_skills[6] = {kSelfSkill, 1};
+    s_hero.setRightAbility(6);
+    s_hero.m_skills[6].level = 0;
+    lines.clear();
+    for (int i = 0; i < 120; ++i) drawHudBar();
+    EXPECT_EQ(s_hero.getAbility(1), 0xffff);
+    EXPECT_EQ(lines, (std::vector<std::string>{"#1390", "#1391"}));
+    s_netServices.printSystemMessage = nullptr;
+    s_startDir[0] = 0;
 }
 
 TEST(HudTimedBar, TheTwoStartsKeepTheTextObjectAndTheFormat) {

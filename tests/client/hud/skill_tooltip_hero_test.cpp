@@ -1,6 +1,7 @@
 // The skill tooltip's questions to the hero about its mini-pet: the keyed pet skill that
-// serves a skill (only kind 6 is looked up) and a group's element damage scaled by the
-// pet's level with the group's own coefficients.
+// serves a skill (only kind 6 is looked up), a group's element damage scaled by the pet's
+// level with the group's own coefficients, and the tab's selected pet as the one pet asked
+// about; the passive skill that sets the group-5 minimum.
 #include "client/hud/skill_tooltip_hero.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "client/hero/hero.h"
 #include "client/hero/mini_pet.h"
 #include "engine/core/byte_order.h"
+#include "testkit/data_writers.h"
 #include "tests/client/hero/hero_skill_fixture.h"
 
 namespace {
@@ -71,6 +73,90 @@ TEST_F(HeroSkillTooltipPet, ElementDamageTakesTheGroupsCoefficientsAndThePetsLev
     EXPECT_EQ(hero.miniPetElementDamage(skill, group + 1, ElementSide::maximum), 0) << "a group without values";
     EXPECT_EQ(hero.miniPetElementDamage(skill, 0, ElementSide::maximum), 0);
     EXPECT_EQ(hero.miniPetElementDamage(skill, 7, ElementSide::maximum), 0);
+}
+
+// The tooltip's pet is the one the inventory's pet tab selects, whichever pets are summoned:
+// its level scales a status line (key 48 of a skill with flag bit 23) and its flags are the
+// ones the tooltip reads.
+TEST_F(HeroSkillTooltipPet, ThePetValuesAreTheTabsSelectionWhicheverPetIsSummoned) {
+    std::vector<char*> texts(2000, nullptr);
+    texts[1764] = const_cast<char*>("- Rate %d: %d.%.2d\n");
+    g_textTables[kMessageSlot] = texts.data();
+    s_loadTextData.m_counts[kMessageSlot] = static_cast<int>(texts.size());
+    testkit::TooltipSkillFields f;
+    f.id = static_cast<int16_t>(kServed);
+    f.name = "Claw";
+    f.aimFlags |= 1u << 23;  // the value grows with the pet's level
+    f.words = {{1298, 2, 100}};
+    testkit::TooltipStatusEntry rate;
+    rate.key = 48;
+    f.entries = {rate};
+    const testkit::Bytes image = testkit::writeTooltipSkillImage(f);
+    std::memcpy(skillRecords()[kServed].b, image.data(), image.size());
+    MiniPetRecord& other = *s_hero.getMiniPet(kPet + 1);
+    other.setWord0(30);
+    other.setWord1(1u << 29);
+    s_hero.getMiniPet(kPet)->setWord1(1u << 28);
+    for (const uint16_t summoned : {kNoMiniPet, static_cast<uint16_t>(kPet + 1), static_cast<uint16_t>(kPet)}) {
+        SCOPED_TRACE(summoned);
+        s_hero.m_activePet = summoned;
+        char text[4096];
+        ASSERT_EQ(heroSkillTooltip(SkillRef{kServed, 1}, text, sizeof text), 1);
+        EXPECT_NE(std::string(text).find("- Rate 0: 12.00\n"), std::string::npos) << text;
+        EXPECT_EQ(hero.miniPetFlags(), 1u << 28);
+    }
+    g_textTables[kMessageSlot] = nullptr;
+    s_loadTextData.m_counts[kMessageSlot] = 0;
+}
+
+// A weapon skill's group-5 element minimum is the maximum cut to the percentage of the
+// hero's passive skill of kind 6, when the hero has one.
+TEST(HeroSkillTooltipPassive, APassiveOfKind6SetsTheGroup5Minimum) {
+    constexpr uint16_t kLight = 7, kPassive = 20;
+    struct Case {
+        const char* name;
+        int16_t percent;  // the passive's value in hundredths, 0 for no passive
+        const char* line;
+    };
+    const Case cases[] = {
+        {"no passive of kind 6", 0, "- Light <c:LTYELLOW>9.04~11.05<n>"},
+        {"a passive of half", 5000, "- Light <c:LTYELLOW>5.52~11.05<n>"},
+    };
+    std::vector<char*> texts(1000, nullptr);
+    texts[223] = const_cast<char*>("Light");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetHero();
+        resetSkillTable();
+        g_textTables[kMessageSlot] = texts.data();
+        s_loadTextData.m_counts[kMessageSlot] = static_cast<int>(texts.size());
+        testkit::TooltipSkillFields light;
+        light.id = kLight;
+        light.name = "Glare";
+        light.effectType = 3;
+        light.elementFlags = 1u << 5;  // group 5
+        light.castFlags = 1u << 22;    // no element boost
+        // 10.00 +- 1.00, each raised a little by the hero's Knowledge.
+        light.words = {{322 + 14 * 4, 2, 1000}, {322 + 14 * 4 + 4, 2, 100}};
+        const testkit::Bytes image = testkit::writeTooltipSkillImage(light);
+        std::memcpy(skillRecords()[kLight].b, image.data(), image.size());
+        s_hero.resetSession(1);
+        s_hero.m_level = 1;
+        if (c.percent) {
+            SkillRecord& passive = defineSkill(kPassive, 92);
+            writeU16LE(passive.b + 1524, 6);  // kind 6
+            writeI16LE(passive.b + 1526, c.percent);
+            s_hero.m_skills[0] = {kPassive, 1};
+        }
+        s_hero.recomputeStats(1, 0, 1);
+        char text[4096];
+        ASSERT_EQ(heroSkillTooltip(SkillRef{kLight, 1}, text, sizeof text), 1);
+        EXPECT_NE(std::string(text).find(c.line), std::string::npos) << text;
+    }
+    g_textTables[kMessageSlot] = nullptr;
+    s_loadTextData.m_counts[kMessageSlot] = 0;
+    resetHero();
+    resetSkillTable();
 }
 
 // A summon's skill is described with the summon's Knowledge in place of the hero's: its value
