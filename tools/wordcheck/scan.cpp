@@ -10,8 +10,9 @@
 // - Both, since either may happen: a binding to a non-const reference (an out-argument,
 //   std::swap), the address taken or an array passed as a pointer to non-const, a non-const
 //   member function of a class of the project's own (it reads and changes the object).
-// - A reset restores a start value and is neither: a constant stored by a constructor or
-//   destructor, or by a function whose name begins with "reset"; a memset or bzero; a
+// - A reset restores a start value and is neither: a constant stored by a function whose
+//   name begins with "reset", or into a member by its own class's constructor or
+//   destructor (a constructor's initialiser list too); a memset or bzero; a
 //   record assigned a value-initialised record. So a word that only a reset sets and
 //   something reads is "read but never written". The initialiser at the definition and a
 //   default member initialiser are no writes either.
@@ -23,8 +24,10 @@
 //   layout keeps them whether or not anything names them.
 // - A union is one word: its members share their bytes, so a write of one and a read of
 //   another use the same storage.
+// - A pointer to member (&Record::member) may read and write: .* and ->* are not followed.
 // - sizeof, decltype and a cast to void touch nothing.
-// Templates are read as written, not per instantiation. Only uses inside the covered
+// Templates are read in each instantiation, where a member of a type parameter is known;
+// a template that nothing instantiates touches nothing. Only uses inside the covered
 // folders count: a word that only the tests read is written but never read.
 #include "tools/wordcheck/scan.h"
 
@@ -113,7 +116,7 @@ class Scanner : public RecursiveASTVisitor<Scanner> {
  public:
   Scanner(ASTContext& ctx, const Scope& scope, Words& out) : m_ctx(ctx), m_sm(ctx.getSourceManager()), m_scope(scope), m_out(out) {}
 
-  bool shouldVisitTemplateInstantiations() const { return false; }
+  bool shouldVisitTemplateInstantiations() const { return true; }
   bool shouldVisitImplicitCode() const { return false; }
 
   bool TraverseDecl(Decl* d) {
@@ -135,6 +138,9 @@ class Scanner : public RecursiveASTVisitor<Scanner> {
 
   bool VisitDeclRefExpr(DeclRefExpr* e) {
     if (const auto* v = dyn_cast<VarDecl>(e->getDecl())) touch(v, e);
+    // &Record::member: a pointer to member, used through .* and ->* where the check does
+    // not follow it.
+    if (const auto* f = dyn_cast<FieldDecl>(e->getDecl())) add(f, kRead | kWrite);
     return true;
   }
 
@@ -194,7 +200,25 @@ class Scanner : public RecursiveASTVisitor<Scanner> {
     bool isUnion = false;
   };
 
+  // A member of a class template's instantiation is the template's own member: the
+  // template's code reads it, the instantiating code writes it.
+  static const ValueDecl* patternOf(const ValueDecl* d) {
+    if (const auto* v = dyn_cast<VarDecl>(d)) {
+      if (const VarDecl* from = v->getInstantiatedFromStaticDataMember()) return from;
+      return d;
+    }
+    const auto* f = dyn_cast<FieldDecl>(d);
+    const auto* owner = f ? dyn_cast<CXXRecordDecl>(f->getParent()) : nullptr;
+    const CXXRecordDecl* pattern = owner ? owner->getTemplateInstantiationPattern() : nullptr;
+    if (!pattern || pattern == owner || !f->getIdentifier()) return d;
+    for (const FieldDecl* pf : pattern->fields()) {
+      if (pf->getIdentifier() == f->getIdentifier()) return pf;
+    }
+    return d;
+  }
+
   Key keyOf(const ValueDecl* d) {
+    d = patternOf(d);
     if (const auto* f = dyn_cast<FieldDecl>(d)) {
       const RecordDecl* outerUnion = nullptr;
       for (const DeclContext* dc = f->getParent(); dc; dc = dc->getParent()) {
@@ -296,7 +320,9 @@ class Scanner : public RecursiveASTVisitor<Scanner> {
 
   void touch(const ValueDecl* d, const Expr* e) {
     if (!isWordDecl(d)) return;
+    m_word = d;
     add(d, useOf(e, 0));
+    m_word = nullptr;
   }
 
   void touchAllFields(const RecordDecl* rd, unsigned touches, int depth) {
@@ -312,10 +338,15 @@ class Scanner : public RecursiveASTVisitor<Scanner> {
 
   // ---- context
 
+  // A reset-named function resets any word; a constructor or destructor only the members of
+  // its own class (another class's constructor that sets a global acts, it does not reset).
   bool inResetOrConstructor() const {
     if (m_fns.empty()) return false;
     const FunctionDecl* fn = m_fns.back();
-    if (isa<CXXConstructorDecl>(fn) || isa<CXXDestructorDecl>(fn)) return true;
+    if (isa<CXXConstructorDecl>(fn) || isa<CXXDestructorDecl>(fn)) {
+      const auto* field = dyn_cast_or_null<FieldDecl>(m_word);
+      return field && field->getParent()->getCanonicalDecl() == cast<CXXMethodDecl>(fn)->getParent()->getCanonicalDecl();
+    }
     return fn->getIdentifier() && startsWithReset(fn->getNameAsString());
   }
 
@@ -610,6 +641,7 @@ class Scanner : public RecursiveASTVisitor<Scanner> {
   const Scope& m_scope;
   Words& m_out;
   std::vector<const FunctionDecl*> m_fns;
+  const ValueDecl* m_word = nullptr;  // the word whose use is being classified
   std::unordered_map<unsigned, std::string> m_files;
 };
 
