@@ -11,7 +11,7 @@ namespace wordcheck {
 // How a use touches the word. A reset write restores a start value (a constructor, a
 // function whose name begins with "reset", a memset, an assignment of a value-initialised
 // record); it counts as neither a write nor a read.
-enum Touch : unsigned { kRead = 1, kWrite = 2, kReset = 4 };
+constexpr unsigned kRead = 1, kWrite = 2, kReset = 4;
 
 struct Word {
   std::string name;  // qualified name, as the kept list writes it
