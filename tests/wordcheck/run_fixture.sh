@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The word check on its fixture: every entry is found and nothing else; the kept list holds
-# its entry; an unlisted entry and a line the tree no longer has fail with their messages;
+# its entry; an unlisted entry and a line the tree no longer has (or whose file is gone)
+# fail with their messages;
 # a list that holds every entry passes.
 # usage: run_fixture.sh WORDCHECK FIXTURE_ROOT WORK_DIR
 set -euo pipefail
@@ -27,8 +28,10 @@ grep -qx "  fixture/words.h written-never-read Panel::writtenNeverRead -- REASON
   fail "no line to copy into the list"
 grep -qx "$src/kept.txt:5: no longer found, remove the line: fixture/words.h written-never-read Panel::removedLongAgo" "$work/out.txt" ||
   fail "the stale line is not named"
+grep -qx "$src/kept.txt:7: no longer found, remove the line: fixture/moved_away.h read-never-written Gone::word" "$work/out.txt" ||
+  fail "the line of a file that is gone is not named"
 ! grep -q "keptOnPurpose" "$work/out.txt" || fail "a kept entry is reported"
-grep -q "1 kept, 0 to mend, 9 failing" "$work/out.txt" || fail "the counts are not 1 kept and 9 failing"
+grep -q "1 kept, 0 to mend, 10 failing" "$work/out.txt" || fail "the counts are not 1 kept and 10 failing"
 
 { echo "[to mend]"; sed 's/$/ -- listed/' "$src/expected.txt"; } >"$work/all.txt"
 check --kept "$work/all.txt" >"$work/out.txt" 2>&1 || fail "a list holding every entry must pass"

@@ -182,9 +182,11 @@ int main(int argc, char** argv) {
     ++failures;
   }
   // A listed entry the check no longer finds makes the list untrue: it fails too, so that
-  // the line goes with its mend. An entry of a file no unit reached says nothing.
+  // the line goes with its mend. An entry of a file that is there but that no unit of this
+  // build reached says nothing; one of a file that is gone is stale.
   for (const auto& e : kept.entries) {
-    if (foundKeys.count(entryKey(e)) || !seenFiles.count(e.file)) continue;
+    if (foundKeys.count(entryKey(e))) continue;
+    if (!seenFiles.count(e.file) && llvm::sys::fs::exists(scope.root + "/" + e.file)) continue;
     std::cout << keptPath << ":" << e.line << ": no longer found, remove the line: " << entryKey(e) << "\n";
     ++failures;
   }
