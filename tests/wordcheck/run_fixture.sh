@@ -26,7 +26,7 @@ grep -q "^fixture/words.cpp:7: s_resetThenRead is read but never written" "$work
   fail "no message for the word only a reset sets"
 grep -qx "  fixture/words.h written-never-read Panel::writtenNeverRead -- REASON" "$work/out.txt" ||
   fail "no line to copy into the list"
-grep -qx "$src/kept.txt:5: no longer found, remove the line: fixture/words.h written-never-read Panel::removedLongAgo" "$work/out.txt" ||
+grep -qx "$src/kept.txt:6: no longer found, remove the line: fixture/words.h written-never-read Panel::removedLongAgo" "$work/out.txt" ||
   fail "the stale line is not named"
 grep -qx "$src/kept.txt:7: no longer found, remove the line: fixture/moved_away.h read-never-written Gone::word" "$work/out.txt" ||
   fail "the line of a file that is gone is not named"
