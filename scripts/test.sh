@@ -43,6 +43,10 @@ cmake -S "$root" -B "$build" -G Ninja \
   -DDV_SANITIZE=ON -DDV_FUZZ=ON -DDV_WERROR=ON
 cmake --build "$build" -j "$jobs"
 
+# Every word of the tree is read and written, or kept on purpose (tools/wordcheck/kept.txt).
+stage words
+"$root/tools/wordcheck/run.sh" "$build" "$jobs"
+
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # Every test runs once. One failure, and only that one, earns a second run: a web server

@@ -347,7 +347,6 @@ int cSPRITE::readBody(cFILE* file, int ownsPalette, cMCU* arena) {
     if (n > 0) {
         if (const uint8_t* f0 = frameData(0)) {
             const RleFrameHeader hd = readRleFrameHeader(f0);
-            m_iWidth0 = hd.width;
             m_iDisplayMeasure = wide ? hd.height - hd.originY : hd.originY;
         }
     }
@@ -687,7 +686,6 @@ int cSPRITEQ::readIndex(cFILE* file, int ownsPalette, cMCU* arena) {
     FrameRect r{};
     if (n > 0 && GetFrameRect(0, &r, 100)) {
         m_iDisplayMeasure = r.bottom - r.top + 1;
-        m_iWidth0 = getFrameWidth(0);
     }
     return file->Seek(after, 0);
 }

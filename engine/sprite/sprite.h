@@ -104,7 +104,6 @@ public:
     int32_t m_iCount = 0;
     int32_t m_iKind = 0;          // 0 = 16-bit frames, 44 = 8-bit frames
     int32_t m_iDisplayMeasure = 0;
-    int32_t m_iWidth0 = 0;
     int32_t m_iBoxWidth = 0, m_iBoxHeight = 0;
     int32_t m_iShadowBoxWidth = 0, m_iShadowBoxHeight = 0;
     uint8_t* m_pAlphaData = nullptr;

@@ -23,11 +23,10 @@ struct DrawState {
     FontDesc desc;
     uint32_t textColour, bkColour;
     int32_t inverse, bkMode, lineSpacing;
-    plat::FontId ownFont;
 
     explicit DrawState(const cTEXT& t)
         : slot(t.m_iSlot), desc(t.m_fontDesc), textColour(t.m_textColour), bkColour(t.m_bkColour),
-          inverse(t.m_bInverse), bkMode(t.m_iBkMode), lineSpacing(t.m_iLineSpacing), ownFont(t.m_hOwnFont) {}
+          inverse(t.m_bInverse), bkMode(t.m_iBkMode), lineSpacing(t.m_iLineSpacing) {}
 
     void restore(cTEXT& t) const {
         if (t.m_hOwnFont && std::memcmp(&t.m_fontDesc, &desc, sizeof desc) != 0) t.CreateFontFromDesc(desc);

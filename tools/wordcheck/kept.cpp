@@ -1,0 +1,56 @@
+#include "tools/wordcheck/kept.h"
+
+#include <fstream>
+#include <set>
+
+namespace wordcheck {
+
+KeptList readKept(const std::string& path) {
+  KeptList list;
+  std::ifstream in(path);
+  if (!in) {
+    list.errors.push_back(path + ": cannot be read");
+    return list;
+  }
+  std::set<std::string> seen;
+  bool toMend = false;
+  std::string text;
+  for (unsigned lineNo = 1; std::getline(in, text); ++lineNo) {
+    const std::string where = path + ":" + std::to_string(lineNo) + ": ";
+    if (text.empty() || text[0] == '#') continue;
+    if (text == "[kept]" || text == "[to mend]") {
+      toMend = text == "[to mend]";
+      continue;
+    }
+    Entry e;
+    e.line = lineNo;
+    e.toMend = toMend;
+    const size_t s1 = text.find(' ');
+    const size_t s2 = s1 == std::string::npos ? s1 : text.find(' ', s1 + 1);
+    const size_t sep = text.find(" -- ");
+    if (s2 == std::string::npos || sep == std::string::npos || sep <= s2) {
+      list.errors.push_back(where + "not FILE KIND NAME -- REASON");
+      continue;
+    }
+    e.file = text.substr(0, s1);
+    e.kind = text.substr(s1 + 1, s2 - s1 - 1);
+    e.name = text.substr(s2 + 1, sep - s2 - 1);
+    e.reason = text.substr(sep + 4);
+    if (e.kind != "written-never-read" && e.kind != "read-never-written") {
+      list.errors.push_back(where + "the kind is written-never-read or read-never-written, not " + e.kind);
+      continue;
+    }
+    if (e.reason.find_first_not_of(' ') == std::string::npos) {
+      list.errors.push_back(where + "an entry needs its reason");
+      continue;
+    }
+    if (!seen.insert(entryKey(e)).second) {
+      list.errors.push_back(where + "listed twice");
+      continue;
+    }
+    list.entries.push_back(std::move(e));
+  }
+  return list;
+}
+
+}  // namespace wordcheck

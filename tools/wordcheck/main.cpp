@@ -1,0 +1,199 @@
+// wordcheck: lists every word (a variable with static storage or a data member) of the
+// covered folders that is written but never read, or read but never written (a definition's
+// initialiser and a reset are no writes), and fails on each one its kept list does not hold.
+//
+//   wordcheck --build DIR --root DIR --cover a,b,c [--skip x,y] --kept FILE [-j N] [--list]
+//
+// DIR/compile_commands.json gives the units; every unit whose file is covered is read, N at
+// a time. --list prints every entry found in the kept list's form and passes.
+#include <clang/Tooling/CompilationDatabase.h>
+#include <clang/Tooling/JSONCompilationDatabase.h>
+#include <llvm/ADT/SmallString.h>
+#include <llvm/Support/FileSystem.h>
+#include <llvm/Support/Path.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/wordcheck/kept.h"
+#include "tools/wordcheck/scan.h"
+#include "tools/wordcheck/words.h"
+
+#ifndef DV_WORDCHECK_RESOURCE_DIR
+#define DV_WORDCHECK_RESOURCE_DIR ""
+#endif
+
+namespace {
+
+using namespace wordcheck;
+
+std::vector<std::string> splitCommas(const std::string& s) {
+  std::vector<std::string> out;
+  std::stringstream in(s);
+  std::string part;
+  while (std::getline(in, part, ',')) {
+    if (!part.empty()) out.push_back(part);
+  }
+  return out;
+}
+
+std::string absolute(const std::string& path) {
+  llvm::SmallString<256> p(path);
+  llvm::sys::fs::make_absolute(p);
+  llvm::sys::path::remove_dots(p, true);
+  llvm::SmallString<256> real;
+  if (!llvm::sys::fs::real_path(p, real)) return std::string(real);
+  return std::string(p);
+}
+
+int usage() {
+  std::cerr << "usage: wordcheck --build DIR --root DIR --cover a,b [--skip x,y] --kept FILE [-j N] [--list]\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string build, keptPath;
+  Scope scope;
+  unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+  bool listAll = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+    if (a == "--build") {
+      build = value();
+    } else if (a == "--root") {
+      scope.root = absolute(value());
+    } else if (a == "--cover") {
+      scope.covered = splitCommas(value());
+    } else if (a == "--skip") {
+      scope.skipped = splitCommas(value());
+    } else if (a == "--kept") {
+      keptPath = value();
+    } else if (a == "-j") {
+      jobs = static_cast<unsigned>(std::max(1, std::atoi(value().c_str())));
+    } else if (a == "--list") {
+      listAll = true;
+    } else {
+      return usage();
+    }
+  }
+  if (build.empty() || scope.root.empty() || scope.covered.empty() || (keptPath.empty() && !listAll)) return usage();
+
+  const auto started = std::chrono::steady_clock::now();
+  std::string error;
+  auto db = clang::tooling::JSONCompilationDatabase::loadFromFile(build + "/compile_commands.json", error,
+                                                                   clang::tooling::JSONCommandLineSyntax::AutoDetect);
+  if (!db) {
+    std::cerr << "wordcheck: " << error << "\n";
+    return 2;
+  }
+  // One command for each covered file (a file built into two programs is read once).
+  std::vector<clang::tooling::CompileCommand> units;
+  std::set<std::string> unitFiles;
+  for (auto& c : db->getAllCompileCommands()) {
+    llvm::SmallString<256> file(c.Filename);
+    if (!llvm::sys::path::is_absolute(file)) llvm::sys::fs::make_absolute(c.Directory, file);
+    const std::string path = absolute(std::string(file));
+    if (scope.relative(path).empty() || !unitFiles.insert(path).second) continue;
+    c.Filename = path;
+    units.push_back(std::move(c));
+  }
+  if (units.empty()) {
+    std::cerr << "wordcheck: no unit of " << build << "/compile_commands.json is in the covered folders\n";
+    return 2;
+  }
+
+  Words words;
+  std::vector<std::string> errors;
+  std::mutex lock;
+  std::atomic<size_t> next{0};
+  std::vector<std::thread> workers;
+  for (unsigned j = 0; j < std::min<size_t>(jobs, units.size()); ++j) {
+    workers.emplace_back([&] {
+      for (size_t i; (i = next++) < units.size();) {
+        ScanResult r = scanUnit(units[i], scope, DV_WORDCHECK_RESOURCE_DIR);
+        std::lock_guard<std::mutex> guard(lock);
+        merge(words, r.words);
+        errors.insert(errors.end(), r.errors.begin(), r.errors.end());
+      }
+    });
+  }
+  for (auto& w : workers) w.join();
+  if (!errors.empty()) {
+    for (const auto& e : errors) std::cerr << e << "\n";
+    std::cerr << "wordcheck: a unit did not parse, so its uses are unknown\n";
+    return 2;
+  }
+
+  std::vector<Entry> found;
+  std::set<std::string> seenFiles;
+  for (const auto& [usr, w] : words) {
+    seenFiles.insert(w.file);
+    const bool read = w.touches & kRead;
+    const bool written = w.touches & kWrite;
+    if (read == written) continue;
+    found.push_back({w.file, written ? "written-never-read" : "read-never-written", w.name, w.line, "", false});
+  }
+  std::sort(found.begin(), found.end(), [](const Entry& a, const Entry& b) {
+    return std::tie(a.file, a.line, a.name) < std::tie(b.file, b.line, b.name);
+  });
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  char timing[160];
+  std::snprintf(timing, sizeof timing, "wordcheck: %zu units, %zu words, %zu entries, %.0f s with %u jobs\n", units.size(),
+                words.size(), found.size(), seconds, jobs);
+
+  if (listAll) {
+    for (const auto& e : found) std::cout << e.file << " " << e.kind << " " << e.name << " -- line " << e.line << "\n";
+    std::cout.flush();
+    std::cerr << timing;
+    return 0;
+  }
+
+  const KeptList kept = readKept(keptPath);
+  for (const auto& e : kept.errors) std::cerr << e << "\n";
+  std::map<std::string, const Entry*> keptByKey;
+  for (const auto& e : kept.entries) keptByKey[entryKey(e)] = &e;
+  int failures = kept.errors.empty() ? 0 : 1;
+  size_t toMend = 0, keptHits = 0;
+  std::set<std::string> foundKeys;
+  for (const auto& e : found) {
+    foundKeys.insert(entryKey(e));
+    auto it = keptByKey.find(entryKey(e));
+    if (it != keptByKey.end()) {
+      (it->second->toMend ? toMend : keptHits)++;
+      continue;
+    }
+    const char* what = e.kind == "written-never-read" ? "written but never read" : "read but never written (only its initialiser or a reset sets it)";
+    std::cout << e.file << ":" << e.line << ": " << e.name << " is " << what << "; mend it, or keep it in " << keptPath
+              << " as:\n  " << e.file << " " << e.kind << " " << e.name << " -- REASON\n";
+    ++failures;
+  }
+  // A listed entry the check no longer finds makes the list untrue: it fails too, so that
+  // the line goes with its mend. An entry of a file that is there but that no unit of this
+  // build reached says nothing; one of a file that is gone is stale.
+  for (const auto& e : kept.entries) {
+    if (foundKeys.count(entryKey(e))) continue;
+    if (!seenFiles.count(e.file) && llvm::sys::fs::exists(scope.root + "/" + e.file)) continue;
+    std::cout << keptPath << ":" << e.line << ": no longer found, remove the line: " << entryKey(e) << "\n";
+    ++failures;
+  }
+  std::cout.flush();
+  std::cerr << timing;
+  std::cerr << "wordcheck: " << keptHits << " kept, " << toMend << " to mend";
+  if (failures) std::cerr << ", " << failures << " failing";
+  std::cerr << "\n";
+  return failures ? 1 : 0;
+}

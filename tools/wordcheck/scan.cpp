@@ -1,0 +1,767 @@
+// What counts as a read and a write of a word (a variable with static storage or a data
+// member; constants, references, locals and parameters are no words):
+//
+// - A read takes the value: an lvalue-to-rvalue conversion, a binding to a const reference
+//   (a copy, a const argument), a const member function, a pointer to const.
+// - A write stores a value: =, a compound assignment, ++ and --, a standard container's
+//   non-const member (push_back, clear, ...), an aggregate initialisation that names the
+//   member, a constructor's initialiser or body that stores a value that is not constant.
+//   A compound assignment, ++ or -- reads as well only when its result is used.
+// - Both, since either may happen: a binding to a non-const reference (an out-argument,
+//   std::swap), the address taken or an array passed as a pointer to non-const, a non-const
+//   member function of a class of the project's own (it reads and changes the object).
+// - A reset restores a start value and is neither: a constant stored by a function whose
+//   name begins with "reset", or into a member by its own class's constructor or
+//   destructor (a constructor's initialiser list too); a memset or bzero; a
+//   record assigned a value-initialised record. So a word that only a reset sets and
+//   something reads is "read but never written". The initialiser at the definition and a
+//   default member initialiser are no writes either.
+// - Whole-record copies and moves by the implicit members touch no field: the copy holds
+//   the same words, and only the reads and writes of the fields themselves count.
+// - A record whose bytes are taken or filled as a whole (its pointer converted to or from a
+//   pointer to void, char or std::byte: memcpy, fread, fwrite, a file or wire layout cast
+//   onto a buffer) has every field, and those of records it holds, read and written: the
+//   layout keeps them whether or not anything names them.
+// - A union is one word: its members share their bytes, so a write of one and a read of
+//   another use the same storage.
+// - A pointer to member (&Record::member) may read and write: .* and ->* are not followed.
+// - sizeof, decltype and a cast to void touch nothing.
+// Templates are read in each instantiation, where a member of a type parameter is known;
+// a template that nothing instantiates touches nothing. Only uses inside the covered
+// folders count: a word that only the tests read is written but never read.
+#include "tools/wordcheck/scan.h"
+
+#include <clang/AST/ASTConsumer.h>
+#include <clang/AST/ASTContext.h>
+#include <clang/AST/ParentMapContext.h>
+#include <clang/AST/RecursiveASTVisitor.h>
+#include <clang/Basic/Diagnostic.h>
+#include <clang/Basic/SourceManager.h>
+#include <clang/Frontend/CompilerInstance.h>
+#include <clang/Frontend/FrontendAction.h>
+#include <clang/Index/USRGeneration.h>
+#include <clang/Tooling/ArgumentsAdjusters.h>
+#include <clang/Tooling/CompilationDatabase.h>
+#include <clang/Tooling/Tooling.h>
+#include <llvm/ADT/SmallString.h>
+#include <llvm/Support/FileSystem.h>
+#include <llvm/Support/Path.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace wordcheck {
+
+std::string Scope::relative(const std::string& absolutePath) const {
+  if (absolutePath.size() <= root.size() + 1 || absolutePath.compare(0, root.size(), root) != 0 ||
+      absolutePath[root.size()] != '/') {
+    return {};
+  }
+  std::string rel = absolutePath.substr(root.size() + 1);
+  auto under = [&rel](const std::string& dir) {
+    return dir == "." || (rel.size() > dir.size() && rel.compare(0, dir.size(), dir) == 0 && rel[dir.size()] == '/');
+  };
+  for (const auto& s : skipped) {
+    if (under(s)) return {};
+  }
+  for (const auto& c : covered) {
+    if (under(c)) return rel;
+  }
+  return {};
+}
+
+namespace {
+
+using namespace clang;
+
+bool isBytePointee(QualType t) {
+  t = t.getCanonicalType().getUnqualifiedType();
+  return t->isVoidType() || t->isCharType() || t->isStdByteType();
+}
+
+const RecordDecl* recordOf(QualType t, const ASTContext& ctx) {
+  t = ctx.getBaseElementType(t);
+  if (const auto* rt = t->getAs<RecordType>()) return rt->getDecl()->getDefinition();
+  return nullptr;
+}
+
+bool startsWithReset(const std::string& name) {
+  static const char kReset[] = "reset";
+  if (name.size() < 5) return false;
+  for (size_t i = 0; i < 5; ++i) {
+    if (std::tolower(static_cast<unsigned char>(name[i])) != kReset[i]) return false;
+  }
+  return true;
+}
+
+bool isMemsetCallee(const FunctionDecl* fn) {
+  if (!fn || !fn->getIdentifier()) return false;
+  const auto name = fn->getName();
+  return name == "memset" || name == "__builtin_memset" || name == "bzero" || name == "explicit_bzero";
+}
+
+bool inStdNamespace(const DeclContext* dc) {
+  for (; dc; dc = dc->getParent()) {
+    if (const auto* ns = dyn_cast<NamespaceDecl>(dc)) {
+      if (ns->isStdNamespace() || (ns->getIdentifier() && ns->getName() == "std")) return true;
+    }
+  }
+  return false;
+}
+
+class Scanner : public RecursiveASTVisitor<Scanner> {
+ public:
+  Scanner(ASTContext& ctx, const Scope& scope, Words& out) : m_ctx(ctx), m_sm(ctx.getSourceManager()), m_scope(scope), m_out(out) {}
+
+  bool shouldVisitTemplateInstantiations() const { return true; }
+  bool shouldVisitImplicitCode() const { return false; }
+
+  bool TraverseDecl(Decl* d) {
+    auto* fn = dyn_cast_or_null<FunctionDecl>(d);
+    if (fn) m_fns.push_back(fn);
+    const bool ok = RecursiveASTVisitor::TraverseDecl(d);
+    if (fn) m_fns.pop_back();
+    return ok;
+  }
+
+  bool TraverseConstructorInitializer(CXXCtorInitializer* init) {
+    if (init->isWritten() && init->isAnyMemberInitializer()) {
+      const Expr* value = init->getInit();
+      const bool constant = !value || isConstantValue(value);
+      add(init->getAnyMember(), constant ? kReset : kWrite);
+    }
+    return RecursiveASTVisitor::TraverseConstructorInitializer(init);
+  }
+
+  bool VisitDeclRefExpr(DeclRefExpr* e) {
+    if (const auto* v = dyn_cast<VarDecl>(e->getDecl())) touch(v, e);
+    // &Record::member: a pointer to member, used through .* and ->* where the check does
+    // not follow it.
+    if (const auto* f = dyn_cast<FieldDecl>(e->getDecl())) add(f, kRead | kWrite);
+    return true;
+  }
+
+  bool VisitMemberExpr(MemberExpr* e) {
+    const ValueDecl* d = e->getMemberDecl();
+    if (isa<FieldDecl>(d) || isa<VarDecl>(d)) touch(d, e);
+    return true;
+  }
+
+  // An aggregate initialisation writes each member it names a value for.
+  bool VisitInitListExpr(InitListExpr* e) {
+    const InitListExpr* sem = e->isSemanticForm() ? e : e->getSemanticForm();
+    if (!sem || sem->getType()->isDependentType()) return true;
+    const auto* rt = sem->getType()->getAs<RecordType>();
+    if (!rt) return true;
+    const RecordDecl* rd = rt->getDecl()->getDefinition();
+    if (!rd) return true;
+    if (rd->isUnion()) {
+      if (const FieldDecl* f = sem->getInitializedFieldInUnion()) {
+        if (sem->getNumInits() > 0 && !isa<ImplicitValueInitExpr>(sem->getInit(0))) add(f, kWrite);
+      }
+      return true;
+    }
+    unsigned i = 0;
+    if (const auto* cxx = dyn_cast<CXXRecordDecl>(rd)) i = cxx->getNumBases();
+    for (const FieldDecl* f : rd->fields()) {
+      if (f->isUnnamedBitfield()) continue;
+      if (i >= sem->getNumInits()) break;
+      const Expr* init = sem->getInit(i++);
+      if (init && !isa<ImplicitValueInitExpr>(init) && !isa<CXXDefaultInitExpr>(init)) add(f, kWrite);
+    }
+    return true;
+  }
+
+  // A record's bytes taken or filled as a whole.
+  bool VisitCastExpr(CastExpr* c) {
+    const QualType to = c->getType();
+    const QualType from = c->getSubExpr()->getType();
+    if (to->isDependentType() || from->isDependentType() || !to->isPointerType() || !from->isPointerType()) return true;
+    const QualType toPointee = to->getPointeeType();
+    const QualType fromPointee = from->getPointeeType();
+    const RecordDecl* rd = nullptr;
+    if (isBytePointee(toPointee)) {
+      rd = recordOf(fromPointee, m_ctx);
+    } else if (isBytePointee(fromPointee)) {
+      rd = recordOf(toPointee, m_ctx);
+    }
+    if (rd) touchAllFields(rd, memsetArgument(c) ? kReset : (kRead | kWrite), 0);
+    return true;
+  }
+
+ private:
+  // ---- words
+
+  struct Key {
+    const NamedDecl* decl = nullptr;  // the word: a variable, a field, or the union holding it
+    bool isUnion = false;
+  };
+
+  // A member of a class template's instantiation is the template's own member: the
+  // template's code reads it, the instantiating code writes it.
+  static const ValueDecl* patternOf(const ValueDecl* d) {
+    if (const auto* v = dyn_cast<VarDecl>(d)) {
+      if (const VarDecl* from = v->getInstantiatedFromStaticDataMember()) return from;
+      return d;
+    }
+    const auto* f = dyn_cast<FieldDecl>(d);
+    const auto* owner = f ? dyn_cast<CXXRecordDecl>(f->getParent()) : nullptr;
+    const CXXRecordDecl* pattern = owner ? owner->getTemplateInstantiationPattern() : nullptr;
+    if (!pattern || pattern == owner || !f->getIdentifier()) return d;
+    for (const FieldDecl* pf : pattern->fields()) {
+      if (pf->getIdentifier() == f->getIdentifier()) return pf;
+    }
+    return d;
+  }
+
+  Key keyOf(const ValueDecl* d) {
+    d = patternOf(d);
+    if (const auto* f = dyn_cast<FieldDecl>(d)) {
+      const RecordDecl* outerUnion = nullptr;
+      for (const DeclContext* dc = f->getParent(); dc; dc = dc->getParent()) {
+        const auto* rd = dyn_cast<RecordDecl>(dc);
+        if (!rd) break;
+        if (rd->isUnion()) outerUnion = rd;
+      }
+      if (outerUnion) return {outerUnion, true};
+    }
+    return {d, false};
+  }
+
+  bool isWordDecl(const ValueDecl* d) {
+    QualType t = d->getType();
+    if (t.isNull() || t->isReferenceType() || t->isDependentType()) return false;
+    if (m_ctx.getBaseElementType(t).isConstQualified()) return false;
+    if (d->isImplicit() || !d->getIdentifier()) return false;
+    if (const auto* v = dyn_cast<VarDecl>(d)) {
+      if (!v->hasGlobalStorage() || v->isConstexpr() || isa<ParmVarDecl>(v)) return false;
+    } else if (const auto* f = dyn_cast<FieldDecl>(d)) {
+      if (f->isUnnamedBitfield()) return false;
+      if (const auto* cxx = dyn_cast<CXXRecordDecl>(f->getParent()); cxx && cxx->isLambda()) return false;
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  // The covered file of a location, "" when it is not the project's own.
+  const std::string& fileOf(SourceLocation loc) {
+    static const std::string kNone;
+    loc = m_sm.getExpansionLoc(loc);
+    const FileID id = m_sm.getFileID(loc);
+    auto it = m_files.find(id.getHashValue());
+    if (it != m_files.end()) return it->second;
+    std::string rel;
+    if (const FileEntry* fe = m_sm.getFileEntryForID(id)) {
+      llvm::SmallString<256> path(fe->tryGetRealPathName());
+      if (path.empty()) {
+        path = fe->getName();
+        llvm::sys::fs::make_absolute(path);
+      }
+      llvm::sys::path::remove_dots(path, true);
+      rel = m_scope.relative(std::string(path));
+    }
+    return m_files.emplace(id.getHashValue(), rel).first->second;
+  }
+
+  std::string displayName(const Key& k) {
+    if (!k.isUnion) return k.decl->getQualifiedNameAsString();
+    const auto* rd = cast<RecordDecl>(k.decl);
+    if (rd->getIdentifier()) return rd->getQualifiedNameAsString();
+    // An anonymous union is named by the record holding it and its first member.
+    std::string owner;
+    for (const DeclContext* dc = rd->getParent(); dc; dc = dc->getParent()) {
+      if (const auto* named = dyn_cast<NamedDecl>(dc); named && named->getIdentifier()) {
+        owner = named->getQualifiedNameAsString() + "::";
+        break;
+      }
+    }
+    std::string first = "?";
+    if (!rd->field_empty()) first = rd->field_begin()->getNameAsString();
+    return owner + "(union of " + first + ")";
+  }
+
+  void add(const ValueDecl* d, unsigned touches) {
+    if (!touches || !isWordDecl(d)) return;
+    const Key k = keyOf(d);
+    const Decl* home = k.decl;
+    bool atHome = true;
+    if (const auto* v = dyn_cast<VarDecl>(k.decl); v && !v->isStaticDataMember()) {
+      if (const VarDecl* def = v->getDefinition()) {
+        home = def;
+      } else {
+        home = v->getCanonicalDecl();
+        atHome = false;
+      }
+    } else if (const auto* v2 = dyn_cast<VarDecl>(k.decl)) {
+      home = v2->getCanonicalDecl();  // a static member: its declaration in the class
+    }
+    const std::string& file = fileOf(home->getLocation());
+    if (file.empty()) return;
+    llvm::SmallString<128> usr;
+    if (index::generateUSRForDecl(k.decl, usr)) return;
+    std::string key(usr.str());
+    const NamedDecl* linkageOwner = k.decl;
+    if (const auto* f = dyn_cast<FieldDecl>(k.decl)) linkageOwner = f->getParent();
+    if (k.isUnion || !linkageOwner->isExternallyVisible()) key = file + "|" + key;
+    auto [it, fresh] = m_out.try_emplace(key);
+    Word& w = it->second;
+    if (fresh || (atHome && !w.atHome)) {
+      w.name = displayName(k);
+      w.file = file;
+      w.line = m_sm.getExpansionLineNumber(home->getLocation());
+      w.atHome = atHome;
+    }
+    w.touches |= touches;
+  }
+
+  void touch(const ValueDecl* d, const Expr* e) {
+    if (!isWordDecl(d)) return;
+    m_word = d;
+    add(d, useOf(e, 0));
+    m_word = nullptr;
+  }
+
+  void touchAllFields(const RecordDecl* rd, unsigned touches, int depth) {
+    if (!rd || depth > 8) return;
+    for (const FieldDecl* f : rd->fields()) {
+      add(f, touches);
+      touchAllFields(recordOf(f->getType(), m_ctx), touches, depth + 1);
+    }
+    if (const auto* cxx = dyn_cast<CXXRecordDecl>(rd)) {
+      for (const auto& base : cxx->bases()) touchAllFields(recordOf(base.getType(), m_ctx), touches, depth + 1);
+    }
+  }
+
+  // ---- context
+
+  // A reset-named function resets any word; a constructor or destructor only the members of
+  // its own class (another class's constructor that sets a global acts, it does not reset).
+  bool inResetOrConstructor() const {
+    if (m_fns.empty()) return false;
+    const FunctionDecl* fn = m_fns.back();
+    if (isa<CXXConstructorDecl>(fn) || isa<CXXDestructorDecl>(fn)) {
+      const auto* field = dyn_cast_or_null<FieldDecl>(m_word);
+      return field && field->getParent()->getCanonicalDecl() == cast<CXXMethodDecl>(fn)->getParent()->getCanonicalDecl();
+    }
+    return fn->getIdentifier() && startsWithReset(fn->getNameAsString());
+  }
+
+  unsigned writeOf(bool constantValue) const { return constantValue && inResetOrConstructor() ? kReset : kWrite; }
+
+  bool isConstantValue(const Expr* v) {
+    if (!v) return true;
+    v = v->IgnoreImplicit()->IgnoreParens();
+    if (const auto* cleanups = dyn_cast<ExprWithCleanups>(v)) v = cleanups->getSubExpr()->IgnoreImplicit();
+    if (const auto* cast = dyn_cast<CXXFunctionalCastExpr>(v)) v = cast->getSubExpr()->IgnoreImplicit();
+    if (isa<CXXNullPtrLiteralExpr, GNUNullExpr, ImplicitValueInitExpr, CXXScalarValueInitExpr, StringLiteral>(v)) return true;
+    if (const auto* ctor = dyn_cast<CXXConstructExpr>(v)) {
+      for (const Expr* a : ctor->arguments()) {
+        if (!isConstantValue(a)) return false;
+      }
+      return true;
+    }
+    if (const auto* list = dyn_cast<InitListExpr>(v)) {
+      for (const Expr* a : list->inits()) {
+        if (!isConstantValue(a)) return false;
+      }
+      return true;
+    }
+    if (v->isValueDependent() || v->isTypeDependent()) return false;
+    return v->isEvaluatable(m_ctx);
+  }
+
+  // A value-initialised record: Rec{}, Rec(), {}.
+  bool isValueInitialisedRecord(const Expr* v) {
+    v = v->IgnoreImplicit()->IgnoreParens();
+    if (const auto* cleanups = dyn_cast<ExprWithCleanups>(v)) v = cleanups->getSubExpr()->IgnoreImplicit();
+    if (const auto* cast = dyn_cast<CXXFunctionalCastExpr>(v)) v = cast->getSubExpr()->IgnoreImplicit();
+    if (const auto* ctor = dyn_cast<CXXConstructExpr>(v)) return ctor->getNumArgs() == 0;
+    if (const auto* list = dyn_cast<InitListExpr>(v)) return list->getNumInits() == 0 || isConstantValue(list);
+    return false;
+  }
+
+  DynTypedNodeList parents(const Stmt* s) { return m_ctx.getParents(*s); }
+
+  // The memset that takes this pointer as its first argument.
+  bool memsetArgument(const Expr* ptr) {
+    for (int guard = 0; guard < 8; ++guard) {
+      const auto ps = parents(ptr);
+      if (ps.empty()) return false;
+      const auto* p = ps[0].get<Expr>();
+      if (!p) return false;
+      if (isa<ParenExpr, ImplicitCastExpr, ExplicitCastExpr>(p)) {
+        ptr = p;
+        continue;
+      }
+      if (const auto* call = dyn_cast<CallExpr>(p)) {
+        return call->getNumArgs() > 0 && call->getArg(0) == ptr && isMemsetCallee(call->getDirectCallee());
+      }
+      return false;
+    }
+    return false;
+  }
+
+  // How the reference or value bound to a parameter of this type uses the argument.
+  static unsigned parameterUse(QualType param) {
+    if (param->isReferenceType()) {
+      const QualType pointee = param->getPointeeType();
+      return param->isLValueReferenceType() && pointee.isConstQualified() ? kRead : kRead | kWrite;
+    }
+    return kRead;
+  }
+
+  static int argumentIndex(const CallExpr* call, const Expr* e) {
+    for (unsigned i = 0; i < call->getNumArgs(); ++i) {
+      if (call->getArg(i) == e) return static_cast<int>(i);
+    }
+    return -1;
+  }
+
+  // The word is the object of a member function call.
+  unsigned objectUse(const CallExpr* call, const CXXMethodDecl* method, int depth) {
+    if (method->isStatic()) return 0;
+    if (method->isConst()) return kRead;
+    if (method->getOverloadedOperator() == OO_Equal || method->isCopyAssignmentOperator() || method->isMoveAssignmentOperator()) {
+      const Expr* rhs = nullptr;
+      if (const auto* op = dyn_cast<CXXOperatorCallExpr>(call); op && op->getNumArgs() > 1) rhs = op->getArg(1);
+      if (const auto* mc = dyn_cast<CXXMemberCallExpr>(call); mc && mc->getNumArgs() > 0) rhs = mc->getArg(0);
+      const bool valueInit = rhs && isValueInitialisedRecord(rhs);
+      if (valueInit) touchAllFields(method->getParent(), kReset, 0);
+      return writeOf(valueInit || (rhs && isConstantValue(rhs))) | (useOf(call, depth + 1) & kRead);
+    }
+    if (!inStdNamespace(method->getParent())) return kRead | kWrite;
+    bool constantArgs = true;
+    for (unsigned i = isa<CXXOperatorCallExpr>(call) ? 1 : 0; i < call->getNumArgs(); ++i) {
+      constantArgs = constantArgs && isConstantValue(call->getArg(i));
+    }
+    const QualType result = method->getReturnType();
+    const unsigned resultUse = useOf(call, depth + 1);
+    if (result->isReferenceType() || result->isPointerType()) {
+      // operator[], at, front, back, data: the element is used as the result is.
+      return resultUse ? resultUse : writeOf(constantArgs);
+    }
+    return writeOf(constantArgs) | (result->isVoidType() || !resultUse ? 0u : unsigned(kRead));
+  }
+
+  // The word's address (or an array's decay) is this pointer.
+  unsigned pointerUse(const Expr* ptr, int depth) {
+    if (depth > 40) return kRead | kWrite;
+    const auto ps = parents(ptr);
+    if (ps.empty()) return 0;
+    const auto* p = ps[0].get<Stmt>();
+    if (!p) return sinkOf(ptr);
+    if (isa<ParenExpr>(p) || isa<ImplicitCastExpr>(p) || (isa<ExplicitCastExpr>(p) && cast<Expr>(p)->getType()->isPointerType())) {
+      return pointerUse(cast<Expr>(p), depth + 1);
+    }
+    if (const auto* sub = dyn_cast<ArraySubscriptExpr>(p)) return sub->getBase() == ptr ? useOf(sub, depth + 1) : kRead;
+    if (const auto* u = dyn_cast<UnaryOperator>(p)) {
+      if (u->getOpcode() == UO_Deref) return useOf(u, depth + 1);
+      return kRead;
+    }
+    if (const auto* me = dyn_cast<MemberExpr>(p)) return me->isArrow() ? useOf(me, depth + 1) : kRead;
+    if (const auto* b = dyn_cast<BinaryOperator>(p)) {
+      if (b->isAdditiveOp()) return b->getType()->isPointerType() ? pointerUse(b, depth + 1) : 0;
+      if (b->isComparisonOp()) return 0;
+      if (b->isAssignmentOp() && b->getRHS() == ptr) return sinkOf(ptr);
+      return kRead;
+    }
+    if (const auto* call = dyn_cast<CallExpr>(p)) {
+      const int i = argumentIndex(call, ptr);
+      if (i == 0 && isMemsetCallee(call->getDirectCallee())) return kReset;
+      if (const FunctionDecl* fn = call->getDirectCallee(); fn && i >= 0 && !isa<CXXOperatorCallExpr>(call) &&
+                                                             static_cast<unsigned>(i) >= fn->getNumParams() && fn->isVariadic()) {
+        return kRead;
+      }
+      return sinkOf(ptr);
+    }
+    return sinkOf(ptr);
+  }
+
+  // The pointer goes somewhere the check does not follow: it reads through a pointer to
+  // const, and may also write through any other.
+  static unsigned sinkOf(const Expr* ptr) {
+    const QualType t = ptr->getType();
+    if (t->isPointerType() && t->getPointeeType().isConstQualified()) return kRead;
+    return kRead | kWrite;
+  }
+
+  // How the expression e, an lvalue that is the word or a part of it, is used.
+  unsigned useOf(const Expr* e, int depth) {
+    if (depth > 40) return kRead | kWrite;
+    const auto ps = parents(e);
+    if (ps.empty()) return 0;  // inside a type: decltype
+    for (const auto& node : ps) {
+      if (const auto* range = node.get<CXXForRangeStmt>(); range && range->getRangeInit() == e) {
+        const VarDecl* loop = range->getLoopVariable();
+        const QualType t = loop ? loop->getType() : QualType();
+        return !t.isNull() && t->isReferenceType() && !t->getPointeeType().isConstQualified() ? kRead | kWrite : kRead;
+      }
+    }
+    const DynTypedNode& node = ps[0];
+    if (const auto* vd = node.get<VarDecl>()) {
+      if (vd->isImplicit()) {
+        // The range of a range-based for: found through the statement.
+        for (const auto& up : m_ctx.getParents(*vd)) {
+          if (const auto* ds = up.get<DeclStmt>()) {
+            for (const auto& up2 : parents(ds)) {
+              if (const auto* range = up2.get<CXXForRangeStmt>()) {
+                const VarDecl* loop = range->getLoopVariable();
+                const QualType t = loop ? loop->getType() : QualType();
+                return !t.isNull() && t->isReferenceType() && !t->getPointeeType().isConstQualified() ? kRead | kWrite : kRead;
+              }
+            }
+          }
+        }
+      }
+      return parameterUse(vd->getType());
+    }
+    if (node.get<FieldDecl>()) return kRead;
+    if (const auto* init = node.get<CXXCtorInitializer>()) {
+      const FieldDecl* f = init->getAnyMember();
+      return f ? parameterUse(f->getType()) : kRead;
+    }
+    const auto* p = node.get<Stmt>();
+    if (!p) return kRead | kWrite;
+
+    if (isa<ParenExpr, ExprWithCleanups, ConstantExpr>(p)) return useOf(cast<Expr>(p), depth + 1);
+    if (const auto* ic = dyn_cast<ImplicitCastExpr>(p)) {
+      switch (ic->getCastKind()) {
+        case CK_LValueToRValue:
+          return kRead;
+        case CK_NoOp:
+        case CK_DerivedToBase:
+        case CK_UncheckedDerivedToBase:
+        case CK_BaseToDerived:
+          return useOf(ic, depth + 1);
+        case CK_ArrayToPointerDecay:
+          return pointerUse(ic, depth + 1);
+        default:
+          return kRead;
+      }
+    }
+    if (const auto* ec = dyn_cast<ExplicitCastExpr>(p)) {
+      if (ec->getCastKind() == CK_ToVoid) return 0;
+      if (ec->getCastKind() == CK_ArrayToPointerDecay) return pointerUse(ec, depth + 1);
+      if (ec->isGLValue()) return useOf(ec, depth + 1);
+      return kRead;
+    }
+    if (const auto* me = dyn_cast<MemberExpr>(p)) {
+      if (me->getBase() != e) return kRead;
+      if (const auto* method = dyn_cast<CXXMethodDecl>(me->getMemberDecl())) {
+        for (const auto& up : parents(me)) {
+          if (const auto* call = up.get<CXXMemberCallExpr>(); call && call->getCallee() == me) return objectUse(call, method, depth + 1);
+        }
+        return kRead | kWrite;  // a bound member taken, not called
+      }
+      if (isa<VarDecl>(me->getMemberDecl())) return 0;  // a static member named through an object
+      return me->isArrow() ? kRead : useOf(me, depth + 1);
+    }
+    if (const auto* sub = dyn_cast<ArraySubscriptExpr>(p)) return sub->getBase() == e ? useOf(sub, depth + 1) : kRead;
+    if (const auto* u = dyn_cast<UnaryOperator>(p)) {
+      switch (u->getOpcode()) {
+        case UO_AddrOf:
+          return pointerUse(u, depth + 1);
+        case UO_PreInc:
+        case UO_PreDec:
+        case UO_PostInc:
+        case UO_PostDec:
+          return kWrite | (useOf(u, depth + 1) & kRead);
+        case UO_Extension:
+          return useOf(u, depth + 1);
+        default:
+          return kRead;
+      }
+    }
+    if (const auto* b = dyn_cast<BinaryOperator>(p)) {
+      if (b->getOpcode() == BO_Comma) return b->getLHS() == e ? 0 : useOf(b, depth + 1);
+      if (b->isAssignmentOp() && b->getLHS() == e) {
+        const unsigned w = b->getOpcode() == BO_Assign ? writeOf(isConstantValue(b->getRHS())) : kWrite;
+        return w | (useOf(b, depth + 1) & kRead);
+      }
+      return kRead;
+    }
+    if (const auto* co = dyn_cast<AbstractConditionalOperator>(p)) {
+      if (co->getCond() == e) return kRead;
+      return co->isGLValue() ? useOf(co, depth + 1) : kRead;
+    }
+    if (const auto* op = dyn_cast<CXXOperatorCallExpr>(p)) {
+      const int i = argumentIndex(op, e);
+      const auto* method = dyn_cast_or_null<CXXMethodDecl>(op->getDirectCallee());
+      if (i == 0 && method) return objectUse(op, method, depth);
+      if (const FunctionDecl* fn = op->getDirectCallee(); fn && i >= 0) {
+        const unsigned pi = method ? i - 1 : i;
+        if (pi < fn->getNumParams()) return parameterUse(fn->getParamDecl(pi)->getType());
+      }
+      return kRead | kWrite;
+    }
+    if (const auto* call = dyn_cast<CallExpr>(p)) {
+      const int i = argumentIndex(call, e);
+      if (i < 0) return kRead;  // the callee: a function pointer or object called
+      const FunctionDecl* fn = call->getDirectCallee();
+      if (fn && static_cast<unsigned>(i) < fn->getNumParams()) return parameterUse(fn->getParamDecl(i)->getType());
+      if (fn && fn->isVariadic()) return kRead;
+      if (const auto* proto = call->getCallee()->getType()->getPointeeOrArrayElementType()->getAs<FunctionProtoType>();
+          proto && static_cast<unsigned>(i) < proto->getNumParams()) {
+        return parameterUse(proto->getParamType(i));
+      }
+      return kRead | kWrite;
+    }
+    if (const auto* ctor = dyn_cast<CXXConstructExpr>(p)) {
+      const CXXConstructorDecl* c = ctor->getConstructor();
+      for (unsigned i = 0; i < ctor->getNumArgs(); ++i) {
+        if (ctor->getArg(i) == e) return i < c->getNumParams() ? parameterUse(c->getParamDecl(i)->getType()) : kRead;
+      }
+      return kRead;
+    }
+    if (isa<ReturnStmt>(p)) {
+      if (!m_fns.empty() && m_fns.back()->getReturnType()->isReferenceType() &&
+          m_fns.back()->getReturnType()->getPointeeType().isConstQualified()) {
+        return kRead;
+      }
+      return kRead | kWrite;  // a reference to it handed out
+    }
+    if (isa<UnaryExprOrTypeTraitExpr, CXXTypeidExpr, CXXNoexceptExpr>(p)) return 0;
+    if (isa<CompoundStmt, CaseStmt, DefaultStmt, LabelStmt, AttributedStmt>(p)) return 0;
+    if (const auto* s = dyn_cast<IfStmt>(p)) return s->getCond() == e ? kRead : 0;
+    if (const auto* s = dyn_cast<WhileStmt>(p)) return s->getCond() == e ? kRead : 0;
+    if (const auto* s = dyn_cast<DoStmt>(p)) return s->getCond() == e ? kRead : 0;
+    if (const auto* s = dyn_cast<ForStmt>(p)) return s->getCond() == e ? kRead : 0;
+    if (isa<InitListExpr, SwitchStmt, CXXThrowExpr, LambdaExpr, CXXStdInitializerListExpr, MaterializeTemporaryExpr>(p)) {
+      return kRead;
+    }
+    return kRead | kWrite;
+  }
+
+  ASTContext& m_ctx;
+  SourceManager& m_sm;
+  const Scope& m_scope;
+  Words& m_out;
+  std::vector<const FunctionDecl*> m_fns;
+  const ValueDecl* m_word = nullptr;  // the word whose use is being classified
+  std::unordered_map<unsigned, std::string> m_files;
+};
+
+class Consumer : public ASTConsumer {
+ public:
+  Consumer(const Scope& scope, Words& out) : m_scope(scope), m_out(out) {}
+
+  // The standard library's and other libraries' function bodies are never looked at: the
+  // parser skips them, which saves most of a unit's time.
+  bool shouldSkipFunctionBody(Decl* d) override {
+    const SourceManager& sm = d->getASTContext().getSourceManager();
+    return sm.isInSystemHeader(sm.getExpansionLoc(d->getLocation()));
+  }
+
+  void HandleTranslationUnit(ASTContext& ctx) override {
+    const SourceManager& sm = ctx.getSourceManager();
+    std::vector<Decl*> own;
+    for (Decl* d : ctx.getTranslationUnitDecl()->decls()) {
+      const SourceLocation loc = sm.getExpansionLoc(d->getLocation());
+      if (loc.isValid() && !sm.isInSystemHeader(loc)) own.push_back(d);
+    }
+    ctx.setTraversalScope(own);
+    Scanner scanner(ctx, m_scope, m_out);
+    scanner.TraverseAST(ctx);
+  }
+
+ private:
+  const Scope& m_scope;
+  Words& m_out;
+};
+
+class Action : public ASTFrontendAction {
+ public:
+  Action(const Scope& scope, Words& out) : m_scope(scope), m_out(out) {}
+
+ protected:
+  std::unique_ptr<ASTConsumer> CreateASTConsumer(CompilerInstance& ci, llvm::StringRef) override {
+    ci.getFrontendOpts().SkipFunctionBodies = true;
+    return std::make_unique<Consumer>(m_scope, m_out);
+  }
+
+ private:
+  const Scope& m_scope;
+  Words& m_out;
+};
+
+class Factory : public tooling::FrontendActionFactory {
+ public:
+  Factory(const Scope& scope, Words& out) : m_scope(scope), m_out(out) {}
+  std::unique_ptr<FrontendAction> create() override { return std::make_unique<Action>(m_scope, m_out); }
+
+ private:
+  const Scope& m_scope;
+  Words& m_out;
+};
+
+class ErrorLog : public DiagnosticConsumer {
+ public:
+  explicit ErrorLog(std::vector<std::string>& out) : m_out(out) {}
+  void HandleDiagnostic(DiagnosticsEngine::Level level, const Diagnostic& info) override {
+    DiagnosticConsumer::HandleDiagnostic(level, info);
+    if (level < DiagnosticsEngine::Error || m_out.size() >= 5) return;
+    llvm::SmallString<256> text;
+    info.FormatDiagnostic(text);
+    std::string where;
+    if (info.hasSourceManager() && info.getLocation().isValid()) {
+      where = info.getLocation().printToString(info.getSourceManager()) + ": ";
+    }
+    m_out.push_back(where + std::string(text));
+  }
+
+ private:
+  std::vector<std::string>& m_out;
+};
+
+class OneCommand : public tooling::CompilationDatabase {
+ public:
+  explicit OneCommand(tooling::CompileCommand command) : m_command(std::move(command)) {}
+  std::vector<tooling::CompileCommand> getCompileCommands(llvm::StringRef) const override { return {m_command}; }
+
+ private:
+  tooling::CompileCommand m_command;
+};
+
+// The build's flags, with warnings off. A precompiled header the build has made is read as
+// the compiler reads it (the same version wrote it); one not made yet is left out, and the
+// unit parses the headers itself.
+tooling::CommandLineArguments adjust(const tooling::CommandLineArguments& in, const std::string& resourceDir) {
+  tooling::CommandLineArguments out;
+  bool pchMissing = false;
+  for (size_t i = 0; i + 3 < in.size(); ++i) {
+    if (in[i] == "-Xclang" && in[i + 1] == "-include-pch" && !llvm::sys::fs::exists(in[i + 3])) pchMissing = true;
+  }
+  for (size_t i = 0; i < in.size(); ++i) {
+    const std::string& a = in[i];
+    if (pchMissing && a == "-Xclang" && i + 1 < in.size() && (in[i + 1] == "-include-pch" || in[i + 1] == "-include")) {
+      i += 3;  // -Xclang -include-pch -Xclang FILE
+      continue;
+    }
+    if (a.rfind("-Werror", 0) == 0 || a == "-Winvalid-pch") continue;
+    out.push_back(a);
+  }
+  out.push_back("-w");
+  if (!resourceDir.empty()) out.push_back("-resource-dir=" + resourceDir);
+  return out;
+}
+
+}  // namespace
+
+ScanResult scanUnit(const tooling::CompileCommand& command, const Scope& scope, const std::string& resourceDir) {
+  ScanResult result;
+  OneCommand db(command);
+  tooling::ClangTool tool(db, {command.Filename});
+  tool.appendArgumentsAdjuster(
+      [&resourceDir](const tooling::CommandLineArguments& args, llvm::StringRef) { return adjust(args, resourceDir); });
+  ErrorLog errors(result.errors);
+  tool.setDiagnosticConsumer(&errors);
+  Factory factory(scope, result.words);
+  if (tool.run(&factory) != 0 && result.errors.empty()) result.errors.push_back(command.Filename + ": the unit did not parse");
+  return result;
+}
+
+}  // namespace wordcheck
