@@ -9,7 +9,7 @@ PACKAGES=(
   libcurl4-openssl-dev libssl-dev libfreetype-dev libfontconfig-dev fonts-ipafont-gothic
   imagemagick xvfb xdotool x11-apps ccache lld
   nginx-light python3-pyftpdlib openssl
-  libclang-14-dev libclang-cpp14-dev
+  libclang-14-dev libclang-cpp14-dev llvm-14-dev
 )
 
 missing=()
