@@ -189,6 +189,8 @@ void resetPanelsForMap() {
     // or it would refuse every panel close on the new map.
     resetStoragePanel();
     s_tradeData.clear();
+    // the NPC shop's rows and choice go with the map, as its panel went without its close
+    resetNpcShop();
     // the second storage's list ends with the map
     s_exchangeList.clear();
     // the personal shop's listing and sign forgotten
