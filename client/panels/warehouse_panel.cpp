@@ -342,8 +342,9 @@ void confirmStorage() {
 }
 
 int applyStorageEcho(const StorageMoveRecord& m) {
-    // An echo outside a visit has nothing to apply to.
-    if (s_warehouse.sessionId == kNoStorageSession) return 0;
+    // A visit the player closed keeps its copies until the next one: the echo of a move sent
+    // just before the close still matches them and changes nothing anyone sees, where a
+    // refusal would report a lost session and close it a second time.
     cWarehouse& w = s_warehouse;
     switch (m.opcode) {
         case 0x11be: return w.depositItem(m.a, m.b, m.check, 0);

@@ -173,6 +173,28 @@ TEST_F(StoragePanelTest, AWrongEchoEndsTheVisitAndClosesOnlyTheStorage) {
     }
 }
 
+// The echo of a right move that crosses the player's close ends nothing more: no lost-session
+// line, no second close request, and the panel opened since stays.
+TEST_F(StoragePanelTest, ARightEchoAfterTheCloseIsNoError) {
+    installInventoryPanel();
+    s_hero.m_bag[0] = item(kOre, 3, 1);
+    openVisit();
+    s_mousePos = {storageCellX(4) + 5, storageCellY(4) + 5};
+    dropOnStorage(0);
+    ASSERT_EQ(closeCurrentPanel(), 1);
+    openInventory();
+    ASSERT_EQ(request(0x105d).size(), 20u);
+    ASSERT_TRUE(until([&] { return server.countOf(0x1064) >= 1; }));
+    pumpRounds(server, 5);
+    s_agent.dispatchPackets();
+    pumpRounds(server, 5);
+    EXPECT_EQ(server.countOf(0x1064), 1);
+    for (const auto& l : lines) EXPECT_NE(l.first, "#401");
+    EXPECT_EQ(s_currentPanel, kPanelInventory);
+    EXPECT_EQ(s_hero.m_bag[0].templateIndex(), kOre);
+    closeCurrentPanel();
+}
+
 TEST_F(StoragePanelTest, TheFeeIsAskedAndResultFourCommits) {
     s_hero.m_gold = 5000;
     script->record.items = {{0, bytesOf(item(kGem, 1, 9))}};
