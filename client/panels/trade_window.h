@@ -20,7 +20,8 @@ extern TradeWindowState s_tradeWindow;
 // Answer ids of the trade's boxes.
 constexpr int kAnswerTradeAccept = 1020, kAnswerTradeRefuse = 1021, kAnswerTradeConfirm = 1062;
 
-void openTradeWindow(uint16_t partnerIndex, uint16_t tradeValue, uint16_t value);
+// 1 when the window opened; 0 when the open panel refused to close (nothing opened or sent).
+int openTradeWindow(uint16_t partnerIndex, uint16_t tradeValue, uint16_t value);
 void closeTradeWindow();
 void drawTradeWindow();
 void updateTradeWindow();
