@@ -367,6 +367,30 @@ TEST_F(StoragePanelTest, EveryOpenerLeavesTheStorageWaitingForItsConfirm) {
     resetGuildTrackPanel();
 }
 
+// A hero killed while the confirm waits: the frames until the result print no refusal line
+// each, and the first frame after the result opens the fallen hero's menu.
+TEST_F(StoragePanelTest, AHeroKilledWhileTheConfirmWaitsGetsTheMenuOnceTheResultCame) {
+    installPanelManager();
+    installInventoryPanel();
+    installStoragePanel();
+    // The refusal's line, counted where the close prints it.
+    static int refusals;
+    refusals = 0;
+    s_panelHooks.printSystemMessage = [](int message, uint32_t) { refusals += message == 454; };
+    openVisit();
+    pressStorageConfirm();
+    ASSERT_EQ(s_storagePanel.confirmPending, 1);
+    paneltest::fallHero(kHeroActor);
+    for (int i = 0; i < 3; ++i) updatePanels();
+    EXPECT_EQ(s_currentPanel, kPanelStorage);
+    EXPECT_LE(refusals, 1);
+    ASSERT_TRUE(until([] { return s_storagePanel.confirmPending == 0; }));
+    updatePanels();
+    EXPECT_EQ(s_currentPanel, kPanelGameMenu);
+    s_actors[kHeroActor].m_wDeadTimer = 0;
+    closeCurrentPanel();
+}
+
 TEST_F(StoragePanelTest, ClosingDuringTheVisitSendsTheCloseOnce) {
     openVisit();
     closeStorage();
