@@ -441,7 +441,12 @@ int inviteToTrade(const char* name) {
     return 1;
 }
 
-void confirmTrade() { s_agent.sendTradeConfirm(static_cast<uint32_t>(s_tradeData.checksum())); }
+void confirmTrade() {
+    // The question can outlive the trade (the partner cancelled while it was up): a confirm
+    // then would carry the check value of no trade.
+    if (!s_tradeData.active) return;
+    s_agent.sendTradeConfirm(static_cast<uint32_t>(s_tradeData.checksum()));
+}
 
 void tradePopupResult(int kind, uint32_t amount) {
     if (!s_tradeData.active || amount == 0) return;

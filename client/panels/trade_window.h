@@ -39,6 +39,8 @@ void answerTradeRequest(int accept);
 // Asks the named character for a trade (0x1050 with its actor id) while no trade is active;
 // 1 when it asked.
 int inviteToTrade(const char* name);
+// Answer 1062 of the confirm question: the confirm with the trade's check value, while the
+// trade lasts.
 void confirmTrade();
 // The count popup's results of kinds 4, 5 and 6.
 void tradePopupResult(int kind, uint32_t amount);
