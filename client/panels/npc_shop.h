@@ -86,5 +86,5 @@ int npcShopMode();
 
 // Start-up: panel 10 in the panel manager, the message handlers' shop and quest steps.
 void installNpcShop();
-// Tests: the shop back to program start.
+// The map reset: the shop's rows and state back to program start.
 void resetNpcShop();

@@ -209,7 +209,9 @@ void updateRows() {
 
 void updateNpcShop() {
     NpcShop& s = s_npcShop;
-    if (s_npcShopList.rowCount == 0) return;
+    // Rows left by a panel dropped without its close (a map change, the inventory opened again
+    // by an item result) are no shop: an unseen one would take the mouse and buy.
+    if (!isNpcShopOpen() || s_npcShopList.rowCount == 0) return;
     updateScroll();
     if (s.mode != kNpcShopModePost) updateInventoryHover();
     if (s.mode == kNpcShopModeNpc) updateInventoryItems(1);

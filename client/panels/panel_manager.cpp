@@ -149,7 +149,11 @@ void updatePanels() {
     const PressUnderOverlay press;
     if (s_currentPanel == kPanelNone && s_panelSteps.itemViewsToHero) s_panelSteps.itemViewsToHero();
     if (deadHeroHoldsGameMenu()) {
-        if (s_currentPanel != kPanelGameMenu && s_panels[kPanelGameMenu].open) s_panels[kPanelGameMenu].open();
+        // The storage's wait for its confirm refuses the menu with a line: asked every frame, it
+        // would print that line every frame. The menu opens once the result has come.
+        const bool confirmWaits = s_panelHooks.storageConfirmPending && s_panelHooks.storageConfirmPending();
+        if (s_currentPanel != kPanelGameMenu && !confirmWaits && s_panels[kPanelGameMenu].open)
+            s_panels[kPanelGameMenu].open();
         // The menu's update alone; a panel that refused the menu's opening (the chapter scene
         // playing to its end, a form, the storage's confirm) runs its own until it closes.
         if (s_currentPanel > kPanelNone && s_currentPanel < kPanelCount) runUpdate(s_currentPanel);
@@ -189,6 +193,8 @@ void resetPanelsForMap() {
     // or it would refuse every panel close on the new map.
     resetStoragePanel();
     s_tradeData.clear();
+    // the NPC shop's rows and choice go with the map, as its panel went without its close
+    resetNpcShop();
     // the second storage's list ends with the map
     s_exchangeList.clear();
     // the personal shop's listing and sign forgotten

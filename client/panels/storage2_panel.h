@@ -56,7 +56,8 @@ extern Storage2Panel s_storage2Panel;
 // The value bits of an entry as they land in bits 7-31 of an item's flags word.
 uint32_t exchangeValueBitsToFlags(uint32_t flags, uint32_t valueBits);
 
-void openStorage2(const uint8_t* entryBytes, uint16_t listId, int count);
+// 1 when the list is shown; 0 when the open panel refused to close (nothing opened or sent).
+int openStorage2(const uint8_t* entryBytes, uint16_t listId, int count);
 void closeStorage2();
 // The server ended the list: the take wait over, line 539, 0x107D, then the close.
 void closeStorage2WithNotice();

@@ -138,10 +138,10 @@ void askKeys() {
 int storage2CellX(int cell) { return s_storage2Panel.x0 + 18 + kCellPitchX * (cell % kStorage2Columns); }
 int storage2CellY(int cell) { return s_storage2Panel.y0 + 76 + kCellPitchY * (cell / kStorage2Columns); }
 
-void openStorage2(const uint8_t* entryBytes, uint16_t listId, int count) {
+int openStorage2(const uint8_t* entryBytes, uint16_t listId, int count) {
     // A new list for the open panel replaces the old one: the panel's own close would end the
     // list just received (and tell the server so).
-    if (s_currentPanel != kPanelStorage2 && !openPanel(kPanelStorage2)) return;
+    if (s_currentPanel != kPanelStorage2 && !openPanel(kPanelStorage2)) return 0;
     // The inventory beside the list shows the hero's own bag and gold.
     pointInventoryViewsAtHero();
     startPanelOpen();
@@ -157,6 +157,7 @@ void openStorage2(const uint8_t* entryBytes, uint16_t listId, int count) {
     s_itemPanelButtons.SetButtonPressOffset(kCloseButton, 1, 1);
     layoutInventory();
     buildPanelCloseButton();
+    return 1;
 }
 
 void drawStorage2() {
@@ -201,7 +202,7 @@ void installStorage2Panel() {
     sv.open = [](const Storage2OpenRecord& r) {
         // The entries the frame really holds, whatever count it announces.
         const int held = static_cast<int>(r.entryBytes / kExchangeEntryBytes);
-        openStorage2(r.entries, r.value, std::min<int>(r.count, held));
+        return openStorage2(r.entries, r.value, std::min<int>(r.count, held));
     };
     sv.closeWithNotice = closeStorage2WithNotice;
     sv.take = [](const Storage2TakeRecord& r) { applyStorage2Take(r.entry, r.bagSlot, r.item); };

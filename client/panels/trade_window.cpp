@@ -224,7 +224,7 @@ int acceptChanged(uint16_t unitId, int level) {
     return level == 2 ? s_tradeData.setConfirmed(unitId) : s_tradeData.setReady(unitId);
 }
 
-void openFromMessage(const TradeOpenRecord& r) { openTradeWindow(r.partnerIndex, r.tradeValue, r.value); }
+int openFromMessage(const TradeOpenRecord& r) { return openTradeWindow(r.partnerIndex, r.tradeValue, r.value); }
 
 // Takes the given stacks out of the hero's bag; false when a slot is not there.
 bool removeGiven(const TradeCompletedRecord& done) {
@@ -254,8 +254,8 @@ bool addReceived(const TradeCompletedRecord& done) {
 
 }  // namespace
 
-void openTradeWindow(uint16_t partnerIndex, uint16_t tradeValue, uint16_t value) {
-    if (!openPanel(kPanelTradeWindow)) return;
+int openTradeWindow(uint16_t partnerIndex, uint16_t tradeValue, uint16_t value) {
+    if (!openPanel(kPanelTradeWindow)) return 0;
     TradeWindowState& t = s_tradeWindow;
     t.partnerCountChanges = 0;
     t.openValue = value;
@@ -280,6 +280,7 @@ void openTradeWindow(uint16_t partnerIndex, uint16_t tradeValue, uint16_t value)
     for (int id : {kButtonPartnerReady, kButtonOwnReady}) s_itemPanelButtons.SetButtonCaptionPos(id, frameW(203) + 4, 1);
     s_itemPanelButtons.DisableButton(kButtonPartnerReady);
     buildPanelCloseButton();
+    return 1;
 }
 
 void closeTradeWindow() {
@@ -440,7 +441,12 @@ int inviteToTrade(const char* name) {
     return 1;
 }
 
-void confirmTrade() { s_agent.sendTradeConfirm(static_cast<uint32_t>(s_tradeData.checksum())); }
+void confirmTrade() {
+    // The question can outlive the trade (the partner cancelled while it was up): a confirm
+    // then would carry the check value of no trade.
+    if (!s_tradeData.active) return;
+    s_agent.sendTradeConfirm(static_cast<uint32_t>(s_tradeData.checksum()));
+}
 
 void tradePopupResult(int kind, uint32_t amount) {
     if (!s_tradeData.active || amount == 0) return;

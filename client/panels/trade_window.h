@@ -20,7 +20,8 @@ extern TradeWindowState s_tradeWindow;
 // Answer ids of the trade's boxes.
 constexpr int kAnswerTradeAccept = 1020, kAnswerTradeRefuse = 1021, kAnswerTradeConfirm = 1062;
 
-void openTradeWindow(uint16_t partnerIndex, uint16_t tradeValue, uint16_t value);
+// 1 when the window opened; 0 when the open panel refused to close (nothing opened or sent).
+int openTradeWindow(uint16_t partnerIndex, uint16_t tradeValue, uint16_t value);
 void closeTradeWindow();
 void drawTradeWindow();
 void updateTradeWindow();
@@ -38,6 +39,8 @@ void answerTradeRequest(int accept);
 // Asks the named character for a trade (0x1050 with its actor id) while no trade is active;
 // 1 when it asked.
 int inviteToTrade(const char* name);
+// Answer 1062 of the confirm question: the confirm with the trade's check value, while the
+// trade lasts.
 void confirmTrade();
 // The count popup's results of kinds 4, 5 and 6.
 void tradePopupResult(int kind, uint32_t amount);

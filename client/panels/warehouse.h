@@ -71,7 +71,8 @@ struct StoragePanel {
 };
 extern StoragePanel s_storagePanel;
 
-void openStorage(const uint8_t* storageRecord, uint16_t session, uint16_t slots, uint16_t fee);
+// 1 when the storage opened; 0 when the open panel refused to close (nothing opened or sent).
+int openStorage(const uint8_t* storageRecord, uint16_t session, uint16_t slots, uint16_t fee);
 void closeStorage();
 void endStorageSession();
 int isStorageOpen();

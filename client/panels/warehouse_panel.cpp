@@ -197,11 +197,11 @@ int storageCellX(int cell) { return s_storagePanel.x0 + 12 + kCellPitchX * (cell
 int storageCellY(int cell) { return s_storagePanel.y0 + 16 + kCellPitchY * (cell / kStorageColumns); }
 int storageFirstVisibleSlot() { return kStorageColumns * s_panelScrollB.m_iPosition; }
 
-void openStorage(const uint8_t* storageRecord, uint16_t session, uint16_t slots, uint16_t fee) {
+int openStorage(const uint8_t* storageRecord, uint16_t session, uint16_t slots, uint16_t fee) {
     // A new visit ends the open storage's wait for its confirm, and that storage closes
     // before the new visit is set up (its close ends its own visit).
     s_storagePanel.confirmPending = 0;
-    if (!openPanel(kPanelStorage)) return;
+    if (!openPanel(kPanelStorage)) return 0;
     startPanelOpen();
     s_warehouse.init(storageRecord, session, slots, fee);
     for (int i = 0; i < kStorageSlots; ++i) {
@@ -229,6 +229,7 @@ void openStorage(const uint8_t* storageRecord, uint16_t session, uint16_t slots,
     s_itemPanelButtons.SetButtonPressOffset(kConfirmButton, 1, 1);
     layoutInventory();
     buildPanelCloseButton();
+    return 1;
 }
 
 void closeStorage() {
@@ -342,8 +343,9 @@ void confirmStorage() {
 }
 
 int applyStorageEcho(const StorageMoveRecord& m) {
-    // An echo outside a visit has nothing to apply to.
-    if (s_warehouse.sessionId == kNoStorageSession) return 0;
+    // A visit the player closed keeps its copies until the next one: the echo of a move sent
+    // just before the close still matches them and changes nothing anyone sees, where a
+    // refusal would report a lost session and close it a second time.
     cWarehouse& w = s_warehouse;
     switch (m.opcode) {
         case 0x11be: return w.depositItem(m.a, m.b, m.check, 0);
@@ -361,7 +363,9 @@ void installStoragePanel() {
     // The confirm waits for the server's result: no panel closes meanwhile.
     s_panelHooks.storageConfirmPending = [] { return s_storagePanel.confirmPending ? 1 : 0; };
     TradeStorageServices& sv = s_tradeStorageServices;
-    sv.openStorage = [](const StorageOpenRecord& r) { openStorage(r.record, r.sessionId, r.slotCount, r.feeRate); };
+    sv.openStorage = [](const StorageOpenRecord& r) {
+        return openStorage(r.record, r.sessionId, r.slotCount, r.feeRate);
+    };
     sv.storageResultArrived = [] { s_storagePanel.confirmPending = 0; };
     sv.endWarehouseSession = [] { s_warehouse.endSession(); };
     sv.commitWarehouse = [] {

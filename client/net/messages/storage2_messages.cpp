@@ -137,7 +137,9 @@ void onOpen(const uint8_t* frame) {
     Storage2OpenRecord r;
     if (!decodeStorage2Open(frame, r)) return;
     line(kTextStorage2Opened);
-    if (s_storage2Services.open) s_storage2Services.open(r);
+    // A list the panel cannot show (a panel refuses to close) is ended with the request the
+    // panel's own close sends, so that the server's list does not stay open.
+    if (s_storage2Services.open && !s_storage2Services.open(r)) s_agent.sendStorage2Refresh();
 }
 
 void listEnded() {

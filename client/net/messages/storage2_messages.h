@@ -49,7 +49,9 @@ bool decodeStorage2Entry(const uint8_t* frame, Storage2EntryRecord& out);     //
 // and the hero's bag (installShopMessageLinks, client/hero); tests fill their own. An empty
 // entry skips its step.
 struct Storage2Services {
-    void (*open)(const Storage2OpenRecord&) = nullptr;  // openStorage2 (entries, value, n)
+    // openStorage2 (entries, value, n): 1 when the list is shown; 0 when the open panel
+    // refused to close.
+    int (*open)(const Storage2OpenRecord&) = nullptr;
     // The list ended by the server: line #539, request 0x107D, the panel closed.
     void (*closeWithNotice)() = nullptr;
     void (*take)(const Storage2TakeRecord&) = nullptr;  // applyStorage2Take

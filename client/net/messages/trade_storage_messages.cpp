@@ -211,9 +211,10 @@ void onTradeOpened(const uint8_t* frame) {
             if (net.queueActorRequest) net.queueActorRequest(r.partnerIndex);
         } else if (net.actorLive && sv().actorName) {
             const char* name = sv().actorName(r.partnerIndex);
+            // A window that cannot open (a panel refuses to close) is a trade the hero
+            // cannot see: cancelled as well.
             if (name && strncasecmp(name, r.name, kTradeNameBytes) == 0) {
-                if (sv().openTrade) sv().openTrade(r);
-                return;
+                if (!sv().openTrade || sv().openTrade(r)) return;
             }
         }
     }
@@ -294,9 +295,11 @@ void onPartnerCountChanged(const uint8_t* frame) {
     if (!sv().partnerCountChanged || !sv().partnerCountChanged(r)) cancelTrade();
 }
 
+// A visit the panel cannot show (a panel refuses to close) is ended at once, with the close
+// request the storage's own close sends, so that the server's session does not stay open.
 void onStorageOpened(const uint8_t* frame) {
     StorageOpenRecord r;
-    if (decodeStorageOpen(frame, r) && sv().openStorage) sv().openStorage(r);
+    if (decodeStorageOpen(frame, r) && sv().openStorage && !sv().openStorage(r)) s_agent.sendStorageClose();
 }
 
 void onStorageResult(const uint8_t* frame) {

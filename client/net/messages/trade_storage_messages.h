@@ -108,7 +108,8 @@ struct TradeStorageServices {
     // The actor's name, for the open message's check (index below 2048, actor live).
     const char* (*actorName)(uint16_t index) = nullptr;
     void (*tradeRequest)(const TradeRequestRecord&) = nullptr;  // onTradeRequest
-    void (*openTrade)(const TradeOpenRecord&) = nullptr;        // openTradeWindow
+    // openTradeWindow: 1 when the window opened; 0 when the open panel refused to close.
+    int (*openTrade)(const TradeOpenRecord&) = nullptr;
     int (*ownItemAdded)(uint16_t bagSlot, uint16_t count) = nullptr;
     int (*partnerItemAdded)(const ItemInstance& item) = nullptr;
     int (*goldChanged)(uint16_t unitId, uint32_t gold) = nullptr;
@@ -121,7 +122,8 @@ struct TradeStorageServices {
     int (*tradeWindowOpen)() = nullptr;
     void (*closeTradeWindow)() = nullptr;
     // The warehouse and the storage panel.
-    void (*openStorage)(const StorageOpenRecord&) = nullptr;
+    // openStorage: 1 when the storage opened; 0 when the open panel refused to close.
+    int (*openStorage)(const StorageOpenRecord&) = nullptr;
     void (*storageResultArrived)() = nullptr;  // the confirm no longer waits
     void (*endWarehouseSession)() = nullptr;   // cWarehouse::endSession
     void (*commitWarehouse)() = nullptr;       // cWarehouse::commit

@@ -47,6 +47,7 @@ protected:
             g_storage.listId = r.value;
             g_storage.count = r.count;
             g_storage.entries.assign(r.entries, r.entries + r.entryBytes);
+            return 1;
         };
         s_storage2Services.take = [](const Storage2TakeRecord& r) { g_storage.takes.push_back(r); };
         s_storage2Services.markRemoved = [](uint16_t entry) { g_storage.removed.push_back(entry); };

@@ -51,7 +51,10 @@ void installRecorders() {
     sv.messageBox = [](const char* text, const char*, int) { record(std::string("box ") + text); };
     resetStorage2Services();
     Storage2Services& st = s_storage2Services;
-    st.open = [](const Storage2OpenRecord& r) { record("open " + std::to_string(r.value) + "/" + std::to_string(r.count)); };
+    st.open = [](const Storage2OpenRecord& r) {
+        record("open " + std::to_string(r.value) + "/" + std::to_string(r.count));
+        return 1;
+    };
     st.closeWithNotice = [] { record("list ended"); };
     st.take = [](const Storage2TakeRecord& r) { record("take " + std::to_string(r.entry)); };
     st.setBagItem = [](uint16_t slot, const ItemInstance&) { record("bag " + std::to_string(slot)); };

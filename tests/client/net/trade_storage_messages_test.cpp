@@ -53,6 +53,7 @@ void installRecorders() {
     sv.tradeRequest = [](const TradeRequestRecord& r) { record(std::string("request ") + r.name); };
     sv.openTrade = [](const TradeOpenRecord& r) {
         record("open " + num(r.partnerIndex) + " " + num(r.tradeValue) + " " + num(r.value));
+        return 1;
     };
     sv.ownItemAdded = [](uint16_t slot, uint16_t count) {
         record("own " + num(slot) + "x" + num(count));
@@ -90,6 +91,7 @@ void installRecorders() {
     sv.closeTradeWindow = [] { record("close trade"); };
     sv.openStorage = [](const StorageOpenRecord& r) {
         record("storage " + num(r.sessionId) + " " + num(r.slotCount) + " " + num(r.feeRate));
+        return 1;
     };
     sv.storageResultArrived = [] { record("result"); };
     sv.endWarehouseSession = [] { record("end warehouse"); };

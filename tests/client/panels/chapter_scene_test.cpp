@@ -2,8 +2,8 @@
 // frame: the opening's twenty-step road (darkness, title card, picture alpha, typing) ending in
 // command 10 byte for byte on loopback; typing that counts a double-byte character once and
 // steps over blanks; the empty text; the ending with and without its picture; the refusals;
-// the unit events 78 and 91; every opener refused while the scene plays; the large layout's
-// places; and a chapter past the table.
+// the unit events 78 and 91; every opener refused while the scene plays (a session the server
+// opened ended with its close request); the large layout's places; and a chapter past the table.
 #include "client/panels/chapter_scene.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +32,8 @@
 #include "platform/font.h"
 #include "testkit/chapter_book_writers.h"
 #include "testkit/data_writers.h"
+#include "testkit/shop_message_writers.h"
+#include "testkit/trade_storage_writers.h"
 #include "testkit/test_server_storage.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_sprites.h"
@@ -47,6 +49,7 @@ namespace {
 using testkit::Frame;
 constexpr int kFrameLimit = 4000;
 constexpr uint16_t kArrowA = 0x7C00, kArrowB = 0x03E0;
+constexpr uint16_t kPartnerActor = 12;
 
 std::vector<plat::DrawnText> g_drawn;
 std::vector<std::string> g_drawnTexts;
@@ -351,7 +354,15 @@ TEST_F(ChapterSceneTest, EveryOpenerLeavesTheSceneToPlayToItsEnd) {
                             s_agent.dispatchPackets();
                         }
                     },
-                    nullptr});
+                    nullptr, 0x1064});
+    // The trade and the second storage list as their messages open them.
+    std::strcpy(place(kPartnerActor, 420, 300).m_szName, "Mira");
+    rows.push_back({"a trade (the server's open)", kPanelTradeWindow,
+                    [] { nettest::deliverFrame(testkit::makeTradeOpened(kPartnerActor, 3, "Mira", 4)); }, nullptr,
+                    0x1052});
+    rows.push_back({"a second storage list (the server's open)", kPanelStorage2,
+                    [] { nettest::deliverFrame(testkit::makeStorage2Open(1, 1, std::vector<uint8_t>(12, 0))); },
+                    nullptr, 0x107d});
     // Command 10 among the requests of the general command 0x10bf the rows' closes send too.
     const auto tens = [this] {
         int n = 0;
@@ -374,6 +385,7 @@ TEST_F(ChapterSceneTest, EveryOpenerLeavesTheSceneToPlayToItsEnd) {
         const ChapterScene before = s_chapterScene;
         pumpRounds(server, 3);
         const size_t sent = server.received().size();
+        const int answers = row.refusalAnswer ? server.countOf(row.refusalAnswer) : 0;
         const int tensBefore = tens();
         row.open();
         EXPECT_EQ(s_currentPanel, kPanelChapterScene);
@@ -382,7 +394,12 @@ TEST_F(ChapterSceneTest, EveryOpenerLeavesTheSceneToPlayToItsEnd) {
         EXPECT_EQ(s_chapterScene.timer, before.timer);
         EXPECT_EQ(s_panelInputLock, 0) << "no lock stands over the scene";
         pumpRounds(server, 3);
-        EXPECT_EQ(server.received().size(), sent) << "the refused opening sent something";
+        if (row.refusalAnswer) {
+            EXPECT_EQ(server.countOf(row.refusalAnswer), answers + 1) << "the server's session was left open";
+            EXPECT_EQ(server.received().size(), sent + 1) << "the refused opening sent more than its close";
+        } else {
+            EXPECT_EQ(server.received().size(), sent) << "the refused opening sent something";
+        }
         for (int i = 0; i < kFrameLimit && s_chapterScene.step != 0; ++i) {
             if (s_chapterScene.step == 9) s_anyInput = 1;
             panelFrame();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "client/app/scene_answers.h"
@@ -13,11 +14,13 @@
 #include "client/field/effect_manager.h"
 #include "client/field/unit_event.h"
 #include "client/field/unit_event_effects.h"
+#include "client/hero/item_use_steps.h"
 #include "client/net/messages/unit_event_messages.h"
 #include "client/field/hover_state.h"
 #include "client/field/open_panel.h"
 #include "client/hud/count_popup.h"
 #include "client/net/messages/npc_quest_shop_messages.h"
+#include "client/panels/inventory_items.h"
 #include "client/panels/inventory_panel.h"
 #include "client/panels/npc_shop.h"
 #include "client/panels/panel_manager.h"
@@ -27,6 +30,7 @@
 #include "engine/core/byte_order.h"
 #include "engine/display/input_device.h"
 #include "engine/sprite/sprite.h"
+#include "testkit/item_use_writers.h"
 #include "testkit/npc_shop_writers.h"
 #include "testkit/shop_message_writers.h"
 #include "testkit/temp_dir.h"
@@ -360,6 +364,71 @@ TEST_F(NpcShopTest, APressSelectsARowOrNoneAndAViewOnlyShopRefusesSelectionAndSa
     pumpRounds(server, 10);
     EXPECT_EQ(server.countOf(0x1041), 0);
     EXPECT_EQ(server.countOf(0x1042), 0);
+}
+
+// A shop dropped without its close (the map reset; an item result that opens the inventory
+// again) is no shop: frames of the panels' update after it buy nothing at its buy button, and
+// on the new map its rows are gone and a bag cell of its hidden inventory starts no drag that
+// would ask to discard the item over the world.
+TEST_F(NpcShopTest, AShopDroppedWithoutItsCloseTakesNoInput) {
+    installInventoryPanel();
+    installItemUseServices();
+    const struct {
+        const char* what;
+        std::function<void()> drop;
+        bool mapReset;
+    } rows[] = {
+        {"the map reset", [] { resetPanelsForMap(); }, true},
+        {"item result 137 opens the inventory again",
+         [] { nettest::deliverFrame(testkit::makeItemServiceResult(137, 20, 21)); }, false},
+    };
+    const auto frame = [](int x, int y, bool down) {
+        s_mousePos = {x, y};
+        s_leftPressed = down && !s_leftDown;
+        s_leftDown = s_dragDone = down;
+        updatePanels();
+        s_leftPressed = 0;
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        server.clearReceived();
+        s_agent.m_npcRequestPending = 0;
+        resetMessageBox();
+        testkit::NpcShopWriter w;
+        w.rows = {testkit::shopItem(kSword, 1, 100), testkit::shopItem(kHerb, 5, 20)};
+        openShop(w);
+        ASSERT_EQ(s_currentPanel, kPanelNpcShop);
+        const int rowX = s_npcShop.x0 + 20, rowY = s_npcShop.y0 + 7 + 10;
+        frame(rowX, rowY, true);
+        frame(rowX, rowY, false);
+        ASSERT_EQ(s_npcShop.selectedRow, 0);
+        s_hero.m_gold = 100000;
+        s_hero.m_bag[0] = itemfix::makeItem(kHerb);
+        int bagX = 0, bagY = 0;
+        inventoryBagCell(0, &bagX, &bagY);
+        const int buyX = s_npcShop.x0 + 197, buyY = s_layoutOffsetY / 2 + 471;
+
+        row.drop();
+        ASSERT_NE(s_currentPanel, kPanelNpcShop);
+        for (int i = 0; i < 2; ++i) {
+            frame(buyX, buyY, true);
+            frame(buyX, buyY, false);
+        }
+        if (row.mapReset) {
+            EXPECT_EQ(s_npcShopList.rowCount, 0);
+            frame(bagX + 5, bagY + 5, false);
+            frame(bagX + 5, bagY + 5, true);
+            frame(bagX + 40, bagY + 5, true);
+            EXPECT_EQ(s_draggedItemSlot, kInventoryNoSlot);
+            frame(10, 300, false);
+            EXPECT_FALSE(s_messageBox.m_bActive);
+        }
+        pumpRounds(server, 10);
+        EXPECT_EQ(server.countOf(0x1041), 0);
+        closeCurrentPanel();
+        resetPanelState();
+        s_hero.m_bag[0].clear();
+    }
 }
 
 TEST_F(NpcShopTest, ShopAndQuestMessagesReachTheHero) {

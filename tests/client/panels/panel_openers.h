@@ -42,6 +42,9 @@ struct Opener {
     int id;  // the panel it opens when nothing refuses
     std::function<void()> open;
     std::function<void()> undo;  // what the row leaves behind besides its panel, if anything
+    // A session the server opened answers a refused opening with the request of its own close
+    // (0 when the row sends nothing).
+    uint16_t refusalAnswer = 0;
 };
 
 // The fallen hero's menu opens through the frame's panel update, on the hero's own actor.

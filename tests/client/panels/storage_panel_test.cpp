@@ -173,6 +173,28 @@ TEST_F(StoragePanelTest, AWrongEchoEndsTheVisitAndClosesOnlyTheStorage) {
     }
 }
 
+// The echo of a right move that crosses the player's close ends nothing more: no lost-session
+// line, no second close request, and the panel opened since stays.
+TEST_F(StoragePanelTest, ARightEchoAfterTheCloseIsNoError) {
+    installInventoryPanel();
+    s_hero.m_bag[0] = item(kOre, 3, 1);
+    openVisit();
+    s_mousePos = {storageCellX(4) + 5, storageCellY(4) + 5};
+    dropOnStorage(0);
+    ASSERT_EQ(closeCurrentPanel(), 1);
+    openInventory();
+    ASSERT_EQ(request(0x105d).size(), 20u);
+    ASSERT_TRUE(until([&] { return server.countOf(0x1064) >= 1; }));
+    pumpRounds(server, 5);
+    s_agent.dispatchPackets();
+    pumpRounds(server, 5);
+    EXPECT_EQ(server.countOf(0x1064), 1);
+    for (const auto& l : lines) EXPECT_NE(l.first, "#401");
+    EXPECT_EQ(s_currentPanel, kPanelInventory);
+    EXPECT_EQ(s_hero.m_bag[0].templateIndex(), kOre);
+    closeCurrentPanel();
+}
+
 TEST_F(StoragePanelTest, TheFeeIsAskedAndResultFourCommits) {
     s_hero.m_gold = 5000;
     script->record.items = {{0, bytesOf(item(kGem, 1, 9))}};
@@ -343,6 +365,30 @@ TEST_F(StoragePanelTest, EveryOpenerLeavesTheStorageWaitingForItsConfirm) {
     }
     resetGuildStoragePanel();
     resetGuildTrackPanel();
+}
+
+// A hero killed while the confirm waits: the frames until the result print no refusal line
+// each, and the first frame after the result opens the fallen hero's menu.
+TEST_F(StoragePanelTest, AHeroKilledWhileTheConfirmWaitsGetsTheMenuOnceTheResultCame) {
+    installPanelManager();
+    installInventoryPanel();
+    installStoragePanel();
+    // The refusal's line, counted where the close prints it.
+    static int refusals;
+    refusals = 0;
+    s_panelHooks.printSystemMessage = [](int message, uint32_t) { refusals += message == 454; };
+    openVisit();
+    pressStorageConfirm();
+    ASSERT_EQ(s_storagePanel.confirmPending, 1);
+    paneltest::fallHero(kHeroActor);
+    for (int i = 0; i < 3; ++i) updatePanels();
+    EXPECT_EQ(s_currentPanel, kPanelStorage);
+    EXPECT_LE(refusals, 1);
+    ASSERT_TRUE(until([] { return s_storagePanel.confirmPending == 0; }));
+    updatePanels();
+    EXPECT_EQ(s_currentPanel, kPanelGameMenu);
+    s_actors[kHeroActor].m_wDeadTimer = 0;
+    closeCurrentPanel();
 }
 
 TEST_F(StoragePanelTest, ClosingDuringTheVisitSendsTheCloseOnce) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <utility>
 
+#include "client/app/scene_answers.h"
 #include "client/data/item_model.h"
 #include "client/data/sprite_registry.h"
 #include "client/field/actor_manager.h"
@@ -32,6 +33,7 @@
 #include "engine/core/byte_order.h"
 #include "engine/display/input_device.h"
 #include "testkit/item_writers.h"
+#include "testkit/trade_storage_writers.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_sprites.h"
 #include "testkit/ui_surface.h"
@@ -361,6 +363,18 @@ TEST_F(TradeWindowTest, GoldAndTheConfirmQuestionUseTheSecondTextObject) {
     s_messageBox.close();
     s_interfaceSprite.Release();
     testkit::resetUiState();
+}
+
+// The confirm question answered after the partner cancelled the trade sends no confirm.
+TEST_F(TradeWindowTest, AConfirmAnsweredAfterTheTradeEndedSendsNothing) {
+    openTrade();
+    s_agent.sendTradeAccept();
+    ASSERT_TRUE(until([] { return s_tradeData.ownAccept == 1 && s_tradeData.partnerAccept == 1; }));
+    deliverFrame(testkit::makeTradeCode(0x119a, 13));
+    ASSERT_EQ(s_currentPanel, kPanelNone);
+    runSceneAnswer(kAnswerTradeConfirm);
+    pumpRounds(server, 10);
+    EXPECT_EQ(server.countOf(0x1057), 0);
 }
 
 TEST_F(TradeWindowTest, ClosingAnActiveTradeCancelsIt) {
