@@ -403,7 +403,7 @@ void describe(ItemInstance& item, const ItemTemplate* t, int a, int b, ItemTextO
     }
     const int condition = isSpecialItem(item, 0) ? static_cast<int16_t>(item.word(6)) : 100;
     addFixedOptions(*t, condition, out);
-    if (!t->noExtendedData())
+    if (!t->noExtendedData() && !isLinkedItem(item))  // a link's bytes there are its values
         for (int i = 0; i < 3 && item.prefix(i) != 0xffff; ++i)
             if (const char* text = buildItemOptionText(item.prefix(i), item.prefixValueA(i), item.prefixValueB(i), 0))
                 out.addf("- %s\n", text);

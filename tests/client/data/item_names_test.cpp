@@ -88,7 +88,7 @@ TEST_F(ItemNames, NamesAndColoursByTheRuleThatHolds) {
          "<c:BTBLUE>[R] <n>N1 Ring", 0xFFA050},
         {"extended and marked", item(kRing, {11}, 0x22), "m1158", "m1158", 0xFFA050},
         {"no extended data", item(kPotion), "<c:CTBLUE>Potion<n>", "", 0xFFFFFF},
-        {"linked", linked, "<c:LTPINK>m1350<n> <c:GOLDYELLOW>Sword<n>", "m1350 Sword", 0xFFFFFF},
+        {"linked", linked, "<c:LTPINK>m1350<n> <c:GOLDYELLOW>Sword<n>", "m1350 Sword", 0x99CDED},
         {"linked, never stacks", linkedCloak, "<c:LTPINK>m1350<n> <c:GOLDYELLOW>Cloak<n>", "m1350 Cloak", 0x99CDED},
         {"linked, kind 212", linkedLetter, "<c:LTPINK>m1350<n> <c:GOLDYELLOW>Letter<n>", "m1350 Letter", 0xFFB4B4},
     };
@@ -305,17 +305,24 @@ TEST_F(ItemNames, APieceIsDescribedAsTheItemItMakes) {
 
 // A linked item is described from the template it really is, yet its own bytes at 10..15 and
 // its word at 16 still give their lines: only the nonzero ones.
+// Those bytes are where other items keep their prefixes, so they must not be read as prefixes:
+// byte 10 here names a prefix that has a text and a level of its own.
 TEST_F(ItemNames, ALinkedItemShowsItsOwnLinesUnderTheItemItIs) {
+    testkit::putOptionRecord(OptionRecordSpec{.index = 40, .code = 42, .name = "Keen", .levelAdd = 9});
     ItemInstance linked = item(kLink);
     linked.setWord(6, kSword);
     std::memset(linked.b + 10, 0, 8);
-    linked.b[10] = 7;
+    linked.b[10] = 40;
     linked.setWord(16, 300);
     const std::string text = getItemDescriptionText(linked, -1, 0, 0);
     EXPECT_EQ(text.rfind("<c:LTPINK>m1350<n> <c:GOLDYELLOW>Sword<n>\n", 0), 0u) << text;
-    EXPECT_NE(text.find("a7\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("a40\n"), std::string::npos) << text;
     EXPECT_NE(text.find("g300\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("m1352"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Attack"), text.rfind("Attack")) << "only the sword's own fixed option: " << text;
+    EXPECT_EQ(text.find("m83"), std::string::npos) << "the sword asks for no level: " << text;
+    EXPECT_EQ(getItemRequiredLevel(linked), 0);
+    EXPECT_EQ(getItemNameColor(linked), getItemNameColor(item(kSword)));
 }
 
 TEST_F(ItemNames, TextsStayInsideTheirBuffersCutOnACharacterBoundary) {
