@@ -419,8 +419,11 @@ void describe(ItemInstance& item, const ItemTemplate* t, int a, int b, ItemTextO
         if (item.flags() & 0x1) out.addf("- %s\n", itemMessage(818));
         if (!asExtendedItem(item) && (item.flags() & 0x40) && prefixes < 3) out.addf("- %s\n", itemMessage(819));
     }
-    if (!addRequirements(item, *t, out)) return;
-    addJobs(item, *t, out);
+    // An expired item answers the requirement and job questions as the template it became.
+    ItemInstance asShown = item;
+    if (t != getItemTemplate(item, 1)) asShown.setTemplateIndex(static_cast<uint16_t>(t - itemTemplateTable()));
+    if (!addRequirements(asShown, *t, out)) return;
+    addJobs(asShown, *t, out);
 }
 
 void describeCreatureItem(const ItemInstance& item, const ItemTemplate& t, ItemTextOut& out) {

@@ -8,6 +8,7 @@
 
 #include "client/data/item_pieces.h"
 #include "engine/core/text_bytes.h"
+#include "platform/clock.h"
 #include "tests/client/data/item_text_fixture.h"
 
 namespace {
@@ -220,6 +221,36 @@ TEST_F(ItemNames, Line901FollowsTheTemplatesFlagNotTheExpiryHour) {
             EXPECT_NE(text.find("2010/3/9 20:00"), std::string::npos) << text;
         }
     }
+}
+
+// Once its condition falls to -1 a special item is described as the template it became: the
+// requirements and the job rule are that template's, not those of the item it was.
+TEST_F(ItemNames, AnExpiredSpecialItemShowsTheRequirementsOfTheTemplateItBecame) {
+    constexpr uint16_t kCharm = 10, kDust = 11;
+    put(kDust, {.id = 11, .name = "Dust", .kind = 100, .requiredLevel = 0, .jobMask = 0xffffffff}, "Dust.");
+    put(kCharm, {.id = 10, .name = "Charm", .flags = 0x4000000, .kind = 100, .requiredLevel = 40, .jobMask = 0x1},
+        "A charm.");
+    itemTemplateTable()[kCharm].setU16(kTplExpiredTemplate, kDust);
+    plat::useManualClock();
+    plat::setManualCalendar({2010, 3, 9, 12, 0, 0, 2, 0});
+    const struct {
+        const char* what;
+        uint32_t expiryYear;  // years after 2000
+        bool oldRules;
+    } cases[] = {{"still good", 11, true}, {"expired", 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetItemNames();
+        const uint32_t expiry = c.expiryYear << 7 | 1u << 12 | 1u << 16;  // 1 January
+        const std::string text = buildItemDescription(item(kCharm, {}, 60 | expiry), -1, 0, 0);
+        EXPECT_EQ(text.find("- <c:RED>") != std::string::npos || text.find("<c:RED>- <n>") != std::string::npos,
+                  !c.oldRules)
+            << text;
+        EXPECT_EQ(text.find("m83 40") != std::string::npos, c.oldRules) << text;
+        EXPECT_EQ(text.find("<m87>") != std::string::npos, c.oldRules) << text;
+        EXPECT_EQ(text.find("<m105>") != std::string::npos, c.oldRules) << text;
+    }
+    plat::useSystemClock();
 }
 
 // The stat-name labels (in the server's stat order) and the requirement lines name Wisdom and
