@@ -381,7 +381,8 @@ void drawLoadingScreen() {
         s_loadingPictures.Put(b + shift + e, H / 2 + 1, frame, 100, 100, kModeMarker, kFullAlpha);
     }
 
-    if (s_convertingData.load()) s_mainText.Print(10, 580, kWhite, "%s", messageText(kConvertingText));
+    if (s_convertingData.load())
+        if (const char* notice = messageText(kConvertingText)) s_mainText.Print(10, 580, kWhite, "%s", notice);
 }
 
 void stopLoadingThread() {

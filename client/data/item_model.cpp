@@ -67,9 +67,18 @@ int optionValue(const ItemInstance& item, uint16_t code, bool slotB, int missing
     return valueOfSlot(item, slotB ? t->optionSlotB(e) : t->optionSlotA(e));
 }
 
+bool kindIs(const ItemInstance& item, uint16_t kind) {
+    const ItemTemplate* t = templateOf(item);
+    return t && t->kind() == kind;
+}
+
+// A linked item keeps values of its own where other items keep their prefixes: it has none.
+bool holdsPrefixes(const ItemInstance& item) { return !kindIs(item, 232); }
+
 // Prefix records of the item, in order, up to the first empty one.
 template <typename F>
 void forEachPrefix(const ItemInstance& item, F&& f) {
+    if (!holdsPrefixes(item)) return;
     for (int i = 0; i < 3; ++i) {
         const uint16_t index = item.prefix(i);
         if (index == 0xffff) return;
@@ -110,11 +119,6 @@ bool isValidTemplateIndex(uint16_t index) { return index < kItemTemplateCapacity
 
 bool isExtendedOn(const ItemInstance& item, const ItemTemplate* t) {
     return (!t || t->noExtendedData() == 0) && (item.flags() & kInstanceExtended);
-}
-
-bool kindIs(const ItemInstance& item, uint16_t kind) {
-    const ItemTemplate* t = templateOf(item);
-    return t && t->kind() == kind;
 }
 
 }  // namespace
@@ -251,7 +255,7 @@ uint32_t ItemInstance::hasNoExtendedData() const {
 
 int ItemInstance::countOptions() const {
     const ItemTemplate* t = templateOf(*this);
-    if (t && t->noExtendedData()) return 0;
+    if ((t && t->noExtendedData()) || !holdsPrefixes(*this)) return 0;
     int n = 0;
     while (n < 3 && prefix(n) != 0xffff) ++n;
     return n;
@@ -635,7 +639,7 @@ const char* getQuestItemName(const ItemInstance& item) {
 
 int countItemOptions(const ItemInstance& item) {
     const ItemTemplate* t = templateOf(item);
-    if (item.prefix(0) == 0xffff || !t || t->noExtendedData()) return 0;
+    if (item.prefix(0) == 0xffff || !t || t->noExtendedData() || !holdsPrefixes(item)) return 0;
     for (int i = 0; i < 3 && item.prefix(i) != 0xffff; ++i) {
         const ItemOptionRecord* r = getItemOptionRecord(item.prefix(i));
         if (!r || r->u16(2) < 10000) return 0;

@@ -156,7 +156,18 @@ void addOrdinaryName(const ItemInstance& item, const ItemTemplate& t, const char
 }  // namespace
 
 uint32_t getItemNameColor(const ItemInstance& item) {
-    // A linked item wears the colour of the item it stands for.
+    // A linked item wears the colour of the item it stands for: a fresh one of that template,
+    // since the link's own bytes are its values and its own template is the link's. A link to
+    // a link is coloured as its template reads, without a second step.
+    if (isLinkedItem(item)) {
+        const ItemTemplate* target = getItemTemplate(item, 1);
+        if (target && target->kind() != 232) {
+            ItemInstance shown;
+            shown.clear();
+            shown.setTemplateIndex(item.word(6));
+            return getItemNameColor(shown);
+        }
+    }
     const ItemTemplate* t = getItemTemplate(item, 1);
     if (!t || t->noExtendedData()) return 0xFFFFFF;
     const uint16_t kind = t->kind();

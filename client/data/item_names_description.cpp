@@ -403,7 +403,7 @@ void describe(ItemInstance& item, const ItemTemplate* t, int a, int b, ItemTextO
     }
     const int condition = isSpecialItem(item, 0) ? static_cast<int16_t>(item.word(6)) : 100;
     addFixedOptions(*t, condition, out);
-    if (!t->noExtendedData())
+    if (!t->noExtendedData() && !isLinkedItem(item))  // a link's bytes there are its values
         for (int i = 0; i < 3 && item.prefix(i) != 0xffff; ++i)
             if (const char* text = buildItemOptionText(item.prefix(i), item.prefixValueA(i), item.prefixValueB(i), 0))
                 out.addf("- %s\n", text);
@@ -419,8 +419,11 @@ void describe(ItemInstance& item, const ItemTemplate* t, int a, int b, ItemTextO
         if (item.flags() & 0x1) out.addf("- %s\n", itemMessage(818));
         if (!asExtendedItem(item) && (item.flags() & 0x40) && prefixes < 3) out.addf("- %s\n", itemMessage(819));
     }
-    if (!addRequirements(item, *t, out)) return;
-    addJobs(item, *t, out);
+    // An expired item answers the requirement and job questions as the template it became.
+    ItemInstance asShown = item;
+    if (t != getItemTemplate(item, 1)) asShown.setTemplateIndex(static_cast<uint16_t>(t - itemTemplateTable()));
+    if (!addRequirements(asShown, *t, out)) return;
+    addJobs(asShown, *t, out);
 }
 
 void describeCreatureItem(const ItemInstance& item, const ItemTemplate& t, ItemTextOut& out) {

@@ -275,6 +275,13 @@ bool formatGuard(const char* text, const char* expected, std::string& out) {
     const char* next = expected;
     bool listUsedUp = !*expected;
     for (const char* p = text; *p;) {
+        // "%%" is printf's literal percent, as the formatter reads it: its second '%' starts nothing.
+        if (p[0] == '%' && p[1] == '%') {
+            if (out.size() + 2 > kGuardTextMax) return false;
+            out += "%%";
+            p += 2;
+            continue;
+        }
         size_t n = *p == '%' ? conversionLength(p) : 0;
         if (n == 0) {
             if (out.size() + 1 > kGuardTextMax) return false;

@@ -16,7 +16,6 @@ constexpr int kTplExtraMode = 126;
 constexpr int kTplRequiredStats = 130;  // seven u16 in record order
 constexpr int kTplTransformWear = 372;  // negative: wearable while transformed
 constexpr int kTplCarriedBonusWord = 344;
-constexpr int kTplReplacement = 340;
 constexpr int kTplEffectValues = 8;
 constexpr uint32_t kTplFlagCarriedLimited = 1u << 19;
 constexpr uint32_t kTplFlagCarriedBonus = 1u << 20;
@@ -135,7 +134,7 @@ int CHero::applyItemBonus(int position, const ItemInstance* item) {
         percent = static_cast<int16_t>(copy.word(6));
         if (percent < 0) {
             const ItemTemplate* old = getItemTemplate(copy, 1);
-            makeItemInstance(copy, old ? old->u16(kTplReplacement) : kNoItem, 1, 100);
+            makeItemInstance(copy, old ? old->u16(kTplExpiredTemplate) : kNoItem, 1, 100);
         }
     }
     // The comparison's answers cover the worn positions only; the belt asks the wear test.

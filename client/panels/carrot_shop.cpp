@@ -464,7 +464,7 @@ int askCarrotShopPurchase(int list, int offer, bool compact) {
         }
     }
     char question[512];
-    formatMessage(question, sizeof question, kTextQuestion, "sdds", buildItemName(item, 0),
+    formatMessage(question, sizeof question, kTextQuestion, "sdds", buildItemName(item, 1),
                   static_cast<int>(item.count()), static_cast<int>(o.price),
                   isTimedItem(item) ? panelText(kTextTimed) : "");
     s.questionList = list;

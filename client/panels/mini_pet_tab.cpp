@@ -389,7 +389,7 @@ void feedSelectedMiniPet(int slot) {
     if (const ItemInstance* multiplier = s_hero.findItemWithOption(kFeedMultiplierOption)) points *= multiplier->value(0);
     char line[512];
     formatMessage(line, sizeof line, kTextFeedAsk, "sssd", miniPetKindName(pet->kind()), pet->getName(),
-                  buildItemName(*item, 0), points);
+                  buildItemName(*item, 1), points);
     askWith(line, kAnswerPetFeed);
 }
 

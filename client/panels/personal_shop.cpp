@@ -118,7 +118,7 @@ ItemInstance* listedItem(const PersonalShopEntry& e) {
 }
 
 const char* nameOf(const ItemInstance& item) {
-    const char* name = buildItemName(item, 0);
+    const char* name = buildItemName(item, 1);
     return name ? name : "";
 }
 

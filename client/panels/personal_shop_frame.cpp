@@ -200,7 +200,7 @@ void askPurchase(int row) {
     const ItemInstance* item = rowItem(row);
     if (!item) return;
     s.rowToBuy = row;
-    const char* shown = buildItemName(*item, 0);
+    const char* shown = buildItemName(*item, 1);
     char name[256];
     copyTextDbcs(name, shown ? shown : "", sizeof name);
     char line[512];

@@ -134,7 +134,8 @@ void repairClientConfig(ClientConfig& c) {
     if (c.skillPanelOption > 1) c.skillPanelOption = 1;
     c.flags &= ~kConfigHudInput;
     int32_t channel = c.chatMode;
-    if (channel > 0x8000) channel -= 0x8000;
+    // 0x8000 alone is a pane hidden at size 0, the one hidden value a player reaches without resizing.
+    if (channel >= 0x8000) channel -= 0x8000;
     if (channel >= 7) c.chatMode = 1;
     if (!inRange(c.lastCharacterSlot, 0, 5)) c.lastCharacterSlot = 0;
     if (strnlen(c.account, sizeof c.account) >= sizeof c.account) std::memset(c.account, 0, sizeof c.account);

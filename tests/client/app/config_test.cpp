@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "client/app/command_line.h"
+#include "client/hud/chat_pane.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/error_box.h"
 #include "platform/fs.h"
@@ -110,12 +111,26 @@ TEST_F(Settings, OutOfRangeFieldsAreRepaired) {
     EXPECT_EQ(s_screenHeight, 897);
     EXPECT_EQ(s_playfieldHeight, 813);
 
-    for (auto [stored, kept] : {std::pair{0x8003, 0x8003}, {0x8007, 1}, {9, 1}, {-1, -1}}) {
+    for (auto [stored, kept] : {std::pair{0x8003, 0x8003}, {0x8000, 0x8000}, {0x8007, 1}, {9, 1}, {-1, -1}}) {
         ClientConfig m;
         m.version = 5;
         m.chatMode = stored;
         repairClientConfig(m);
         EXPECT_EQ(m.chatMode, kept) << stored;
+    }
+}
+
+TEST_F(Settings, AChatPaneHiddenAtAnySizeStaysHiddenAtThatSize) {
+    // Hiding the pane before it was ever resized stores the hidden bit alone.
+    for (int size : {0, 3, 6}) {
+        resetClientConfig();
+        ClientConfig c;
+        c.version = 5;
+        c.chatMode = size | kChatPaneHiddenBit;
+        store(c);
+        loadConfig();
+        EXPECT_EQ(s_clientConfig.chatMode, size | kChatPaneHiddenBit) << size;
+        EXPECT_TRUE(isChatPaneHidden()) << size;
     }
 }
 

@@ -17,6 +17,7 @@
 #include "client/app/text_objects.h"
 #include "client/data/scenario_project.h"
 #include "client/data/skill_table.h"
+#include "client/data/text_table.h"
 #include "client/field/field_map.h"
 #include "client/field/field_objects.h"
 #include "client/hero/hero.h"
@@ -34,6 +35,8 @@
 #include "testkit/scenario_writer.h"
 #include "testkit/sprite_tree.h"
 #include "testkit/temp_dir.h"
+#include "testkit/ui_surface.h"
+#include "testkit/app_writers.h"
 
 namespace {
 
@@ -186,6 +189,38 @@ TEST_F(LoadingMode, TheConversionRunsOnlyWhileItsMarkerIsMissing) {
     ASSERT_EQ(runUntilLeaving(), 1);
     EXPECT_EQ(readGameFile("data/convertImageData.dat"), std::string("\x07\x00\x00\x00", 4));
     EXPECT_EQ(s_effectUnloadable[1], 0);
+}
+
+// The converting notice comes from the message table; a table cut before it shows no notice
+// rather than a stand-in for the missing text.
+TEST_F(LoadingMode, TheConvertingNoticeIsDrawnOnlyWhenItsMessageExists) {
+    static std::vector<std::string> drawn;
+    testkit::UiSurface surface(800, 600);
+    testkit::useCellFontSlots();
+    s_mainText.SetFont(0, 1);
+    plat::observeDrawnText([](const plat::DrawnText& d) { drawn.emplace_back(d.text, static_cast<size_t>(d.length)); });
+    s_gameModeState.phase = kPhaseRun;
+    s_convertingData.store(1);  // as the loader's conversion step sets it while it runs
+    for (int count : {1300, 1400}) {
+        SCOPED_TRACE(count);
+        resetTextTables();
+        testkit::TextDataContent content;
+        content.tables[0] = count > 1363 ? testkit::messageTable(count, {{1363, "converting pictures"}})
+                                         : testkit::messageTable(count);
+        testkit::writeTextDataFolder(dir.path(), content);
+        ASSERT_EQ(s_loadTextData.load(), 1);
+        drawn.clear();
+        drawLoadingMode();
+        if (count > 1363) {
+            EXPECT_NE(std::find(drawn.begin(), drawn.end(), "converting pictures"), drawn.end());
+        } else {
+            for (const std::string& t : drawn) ADD_FAILURE() << "drawn: " << t;
+        }
+    }
+    plat::observeDrawnText(nullptr);
+    s_convertingData.store(0);
+    resetTextTables();
+    testkit::resetUiState();
 }
 
 TEST_F(LoadingMode, LowMemorySettingsGiveTheSmallArenas) {

@@ -8,6 +8,7 @@
 
 #include "client/data/item_pieces.h"
 #include "engine/core/text_bytes.h"
+#include "platform/clock.h"
 #include "tests/client/data/item_text_fixture.h"
 
 namespace {
@@ -88,7 +89,7 @@ TEST_F(ItemNames, NamesAndColoursByTheRuleThatHolds) {
          "<c:BTBLUE>[R] <n>N1 Ring", 0xFFA050},
         {"extended and marked", item(kRing, {11}, 0x22), "m1158", "m1158", 0xFFA050},
         {"no extended data", item(kPotion), "<c:CTBLUE>Potion<n>", "", 0xFFFFFF},
-        {"linked", linked, "<c:LTPINK>m1350<n> <c:GOLDYELLOW>Sword<n>", "m1350 Sword", 0xFFFFFF},
+        {"linked", linked, "<c:LTPINK>m1350<n> <c:GOLDYELLOW>Sword<n>", "m1350 Sword", 0x99CDED},
         {"linked, never stacks", linkedCloak, "<c:LTPINK>m1350<n> <c:GOLDYELLOW>Cloak<n>", "m1350 Cloak", 0x99CDED},
         {"linked, kind 212", linkedLetter, "<c:LTPINK>m1350<n> <c:GOLDYELLOW>Letter<n>", "m1350 Letter", 0xFFB4B4},
     };
@@ -222,6 +223,36 @@ TEST_F(ItemNames, Line901FollowsTheTemplatesFlagNotTheExpiryHour) {
     }
 }
 
+// Once its condition falls to -1 a special item is described as the template it became: the
+// requirements and the job rule are that template's, not those of the item it was.
+TEST_F(ItemNames, AnExpiredSpecialItemShowsTheRequirementsOfTheTemplateItBecame) {
+    constexpr uint16_t kCharm = 10, kDust = 11;
+    put(kDust, {.id = 11, .name = "Dust", .kind = 100, .requiredLevel = 0, .jobMask = 0xffffffff}, "Dust.");
+    put(kCharm, {.id = 10, .name = "Charm", .flags = 0x4000000, .kind = 100, .requiredLevel = 40, .jobMask = 0x1},
+        "A charm.");
+    itemTemplateTable()[kCharm].setU16(kTplExpiredTemplate, kDust);
+    plat::useManualClock();
+    plat::setManualCalendar({2010, 3, 9, 12, 0, 0, 2, 0});
+    const struct {
+        const char* what;
+        uint32_t expiryYear;  // years after 2000
+        bool oldRules;
+    } cases[] = {{"still good", 11, true}, {"expired", 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetItemNames();
+        const uint32_t expiry = c.expiryYear << 7 | 1u << 12 | 1u << 16;  // 1 January
+        const std::string text = buildItemDescription(item(kCharm, {}, 60 | expiry), -1, 0, 0);
+        EXPECT_EQ(text.find("- <c:RED>") != std::string::npos || text.find("<c:RED>- <n>") != std::string::npos,
+                  !c.oldRules)
+            << text;
+        EXPECT_EQ(text.find("m83 40") != std::string::npos, c.oldRules) << text;
+        EXPECT_EQ(text.find("<m87>") != std::string::npos, c.oldRules) << text;
+        EXPECT_EQ(text.find("<m105>") != std::string::npos, c.oldRules) << text;
+    }
+    plat::useSystemClock();
+}
+
 // The stat-name labels (in the server's stat order) and the requirement lines name Wisdom and
 // Knowledge by the same texts, 73 and 76.
 TEST_F(ItemNames, TheRequirementLinesAndTheStatLabelsNameAStatAlike) {
@@ -305,17 +336,24 @@ TEST_F(ItemNames, APieceIsDescribedAsTheItemItMakes) {
 
 // A linked item is described from the template it really is, yet its own bytes at 10..15 and
 // its word at 16 still give their lines: only the nonzero ones.
+// Those bytes are where other items keep their prefixes, so they must not be read as prefixes:
+// byte 10 here names a prefix that has a text and a level of its own.
 TEST_F(ItemNames, ALinkedItemShowsItsOwnLinesUnderTheItemItIs) {
+    testkit::putOptionRecord(OptionRecordSpec{.index = 40, .code = 42, .name = "Keen", .levelAdd = 9});
     ItemInstance linked = item(kLink);
     linked.setWord(6, kSword);
     std::memset(linked.b + 10, 0, 8);
-    linked.b[10] = 7;
+    linked.b[10] = 40;
     linked.setWord(16, 300);
     const std::string text = getItemDescriptionText(linked, -1, 0, 0);
     EXPECT_EQ(text.rfind("<c:LTPINK>m1350<n> <c:GOLDYELLOW>Sword<n>\n", 0), 0u) << text;
-    EXPECT_NE(text.find("a7\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("a40\n"), std::string::npos) << text;
     EXPECT_NE(text.find("g300\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("m1352"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Attack"), text.rfind("Attack")) << "only the sword's own fixed option: " << text;
+    EXPECT_EQ(text.find("m83"), std::string::npos) << "the sword asks for no level: " << text;
+    EXPECT_EQ(getItemRequiredLevel(linked), 0);
+    EXPECT_EQ(getItemNameColor(linked), getItemNameColor(item(kSword)));
 }
 
 TEST_F(ItemNames, TextsStayInsideTheirBuffersCutOnACharacterBoundary) {

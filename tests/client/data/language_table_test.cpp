@@ -25,7 +25,9 @@ protected:
         resetLanguageTable();
         std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
         testkit::TextDataContent content;
-        content.tables[0] = testkit::messageTable(2300, {{312, "code %d-%d-%d-%d %s"}});
+        content.tables[0] = testkit::messageTable(2300, {{312, "code %d-%d-%d-%d %s"},
+                                                         {795, "%s share %d-%d: %d.%02d%% of %d.%02d%%"},
+                                                         {1837, "Event: %d skill points (%d%% gain)"}});
         content.tables[5] = {"job zero", "job one"};  // stored slot 5 (job names)
         testkit::writeTextDataFolder(dir.path(), content);
         ASSERT_EQ(s_loadTextData.load(), 1);
@@ -82,6 +84,19 @@ TEST_F(LanguageTables, TheGuardMendsTranslatedFormats) {
     EXPECT_STREQ(messageText(567), "%d and  left");
 }
 
+TEST_F(LanguageTables, ALiteralPercentSurvivesTheGuard) {
+    // Both messages are guarded whether or not the file touches them; "%% g" and "%% o" are no conversions.
+    s_languageTable.loadBuffers(file({{25, false, {{100, "unrelated"}}}}), {});
+    s_languageTable.applyToTextTables();
+    EXPECT_STREQ(messageText(1837), "Event: %d skill points (%d%% gain)");
+    EXPECT_STREQ(messageText(795), "%s share %d-%d: %d.%02d%% of %d.%02d%%");
+    char out[256];
+    formatMessage(out, sizeof out, 1837, "dd", 3, 300);
+    EXPECT_STREQ(out, "Event: 3 skill points (300% gain)");
+    formatMessage(out, sizeof out, 795, "sdddddd", "Ash", 1, 2, 12, 5, 100, 0);
+    EXPECT_STREQ(out, "Ash share 1-2: 12.05% of 100.00%");
+}
+
 TEST(FormatGuard, TableOfCases) {
     struct Case {
         const char* text;
@@ -95,6 +110,8 @@ TEST(FormatGuard, TableOfCases) {
         {"%lld", "%d", "%d"},
         {"%.2f", "%d", "%d"},
         {"100%, then %d", "%d", "100%, then %d"},
+        {"%d%% gain", "%d", "%d%% gain"},
+        {"%%%d", "%s", "%%%s"},
         {"no conversions", "%d", "no conversions"},
         {"%d", "", ""},
         {"%d", "%0123456789012345d", nullptr},

@@ -434,6 +434,8 @@ TEST_F(CarrotShopPanel, UnitEvent40OpensWithTheBalanceOfItsTwoValues) {
 }
 
 TEST_F(CarrotShopPanel, TheCompactColumnSwitchesListsBySelectsRowsAndAsksByItsButton) {
+    // A whole-traded item has only a coloured name: the question must still name it.
+    itemTemplateTable()[kCrown].setU32(kTplNoExtendedData, 1);
     openWith(1000);
     const int* gear = s_carrotShop.tabRects[1];
     ASSERT_GT(gear[2], gear[0]);
@@ -463,6 +465,7 @@ TEST_F(CarrotShopPanel, TheCompactColumnSwitchesListsBySelectsRowsAndAsksByItsBu
     EXPECT_TRUE(s_messageBox.m_bActive);
     EXPECT_EQ(s_carrotShop.questionList, 1);
     EXPECT_EQ(s_carrotShop.questionOffer, 1);
+    EXPECT_NE(std::strstr(s_messageBox.m_text, "ZEN CROWN"), nullptr) << s_messageBox.m_text;
 }
 
 TEST_F(CarrotShopPanel, CompactTabsMakeRoomForTheirNamesAsTheyAreDrawnInBold) {

@@ -263,6 +263,9 @@ TEST_F(MiniPetTabTest, ATenByteNameEndingInsideACharacterIsCutBeforeIt) {
 TEST_F(MiniPetTabTest, FeedingAsksOnlyForAFitPetAndMultipliesByOption301) {
     ItemTemplate& food = itemfix::makeTemplate(7, 40);
     food.setU16(kTplOptions, 252);
+    // A whole-traded item has only a coloured name: the question must still name it.
+    std::strcpy(reinterpret_cast<char*>(food.b + kTplName), "Pet Biscuit");
+    food.setU32(kTplNoExtendedData, 1);
     s_hero.m_bag[2] = itemfix::makeItem(7, 1);  // 1 x 255 + 0 points
     pet(0, {.level = 3, .kind = 1, .name = "Rex"});
     pet(1, {.level = 100, .kind = 1, .name = "Old"});
@@ -284,6 +287,7 @@ TEST_F(MiniPetTabTest, FeedingAsksOnlyForAFitPetAndMultipliesByOption301) {
     feedSelectedMiniPet(2);
     ASSERT_TRUE(s_messageBox.m_bActive);
     EXPECT_NE(std::strstr(s_messageBox.m_text, " 255"), nullptr) << s_messageBox.m_text;
+    EXPECT_NE(std::strstr(s_messageBox.m_text, "Pet Biscuit"), nullptr) << s_messageBox.m_text;
     EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerPetFeed);
     EXPECT_EQ(s_sceneContext.questionSlot, 0);
     EXPECT_EQ(s_sceneContext.questionExtra[0], 2);

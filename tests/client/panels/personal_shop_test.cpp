@@ -443,12 +443,26 @@ TEST_F(PersonalShopTest, AVisitFillsOnlyTheRowsItsEntriesName) {
 }
 
 TEST_F(PersonalShopTest, APurchaseIsAskedSentAndAppliedAsTheServerSays) {
+    // A whole-traded item has only a coloured name: the question and the line must still name it.
+    std::strcpy(reinterpret_cast<char*>(itemTemplateTable()[kSword].b + kTplName), "Old Sword");
+    itemTemplateTable()[kSword].setU32(kTplNoExtendedData, 1);
     testkit::PersonalShopContentsWriter c;
     c.shopId = 3;
     c.owner = "Lantern";
     c.offers = {{itemBytes(kSword, 1), 1200, 4, 0}};
     deliverFrame(testkit::makePersonalShopContents(c));
-    s_personalShop.rowToBuy = 4;
+    s_personalShop.selectedRow = 4;  // as a click on the row leaves it
+    ButtonRect r{};
+    ASSERT_EQ(s_itemPanelButtons.GetButtonRect(3, &r), 1);
+    s_mousePos = {r.left + 1, r.top + 1};
+    s_leftPressed = s_leftDown = 1;
+    updatePersonalShop();
+    s_leftPressed = s_leftDown = 0;
+    updatePersonalShop();
+    ASSERT_TRUE(s_messageBox.m_bActive);
+    EXPECT_NE(std::strstr(s_messageBox.m_text, "Old Sword"), nullptr) << s_messageBox.m_text;
+    EXPECT_EQ(s_personalShop.rowToBuy, 4);
+    s_messageBox.close();
     confirmPersonalShopPurchase();
     EXPECT_EQ(s_personalShop.requestPending, 1);
     const Frame f = received(0x1092, 1);
@@ -468,6 +482,7 @@ TEST_F(PersonalShopTest, APurchaseIsAskedSentAndAppliedAsTheServerSays) {
     EXPECT_EQ(s_hero.m_bag[10].templateIndex(), kSword);
     EXPECT_EQ(s_hero.m_gold, 0u);
     EXPECT_EQ(std::string(s_messageBox.m_text).rfind("Lantern sold 1200 for ", 0), 0u) << s_messageBox.m_text;
+    EXPECT_NE(std::strstr(s_messageBox.m_text, "Old Sword"), nullptr) << s_messageBox.m_text;
     pumpRounds(server, 4);
     EXPECT_EQ(server.countOf(0x1092), 1);
 }
