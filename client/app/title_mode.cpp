@@ -145,6 +145,15 @@ void loginAccepted() {
     cINPDEV::Init(s_mainWindow.m_hWnd, nullptr, nullptr);
 }
 
+// The forced login's wait owns only the box it opened. A reply that brings a box or popup of
+// its own ends the wait, its box going with it, so the countdown neither writes over the
+// reply nor closes it unanswered at its deadline.
+void endForcedLoginWait() {
+    if (!s_loginRetryDeadline) return;
+    s_loginRetryDeadline = 0;
+    s_messageBox.close();
+}
+
 void clearPasswordBox() {
     if (s_loginBoxesUp) s_loginBoxes.ClearText(kPasswordBox);
 }
@@ -270,6 +279,9 @@ int enterTitleMode() {
     s_titleLight.step();
     s_agent.reset();
     resetForNextLogin();
+    // A wait left running by the last visit (its login accepted within the 15 seconds) would
+    // write into, and close, this visit's boxes.
+    s_loginRetryDeadline = 0;
     setCursorOnce(clientCursor("NORMAL_CURSOR"));
 
     s_mcuData.clear();
@@ -497,11 +509,17 @@ int handleLoginReplies() {
     if (!s_agent.dispatchPackets()) return 0;
     if (arrived(kLoginStepOpcode)) {
         const uint32_t r2 = s_replyCodes[1];
-        if (r2 == 0) loginAccepted();
-        else if (r2 <= 3) showBox(text(kTextWrongPassword));
+        if (r2 == 0) {
+            loginAccepted();
+        } else if (r2 <= 3) {
+            endForcedLoginWait();
+            showBox(text(kTextWrongPassword));
+        }
     }
     if (arrived(kLoginReplyOpcode)) {
         const uint32_t r = s_replyCodes[0];
+        // Every answer but an accepted login (0, 7) and the silent 3 opens a box or popup.
+        if (r != 0 && r != 3 && r != 7) endForcedLoginWait();
         switch (r) {
             case 0:
             case 7: loginAccepted(); break;
