@@ -71,7 +71,6 @@ enum : int {
     kTextCancel = 42,
     kTextWrongPassword = 63,
     kTextLoginRefused = 135,
-    kTextReplyCode = 312,
     kTextCharacterBusy = 577,
     kTextCannotStart = 64,
     kTextCannotDelete = 53,
@@ -230,11 +229,7 @@ void handleServerMessages() {
         } else if (r == 4) {
             showBox(text(kTextLoginRefused), kAnswerSelectToTitle);
         } else if (r != 0 && r != 7) {
-            char line[1024];
-            formatMessage(line, sizeof line, kTextReplyCode, "dddds", static_cast<int>(r / 1000000),
-                          static_cast<int>(r % 1000000 / 10000), static_cast<int>(r % 10000 / 100),
-                          static_cast<int>(r % 100), s_loginNotice);
-            showBox(line, kAnswerSelectToTitle);
+            showLoginCodeBox(r, kAnswerSelectToTitle);
         }
     }
     if (arrived(kSelectAnswer)) {

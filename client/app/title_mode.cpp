@@ -505,6 +505,14 @@ void pollServerList() {
     }
 }
 
+void showLoginCodeBox(uint32_t code, int answerId) {
+    char line[1024];
+    formatMessage(line, sizeof line, kTextReplyCode, "dddds", static_cast<int>(code / 1000000),
+                  static_cast<int>(code % 1000000 / 10000), static_cast<int>(code % 10000 / 100),
+                  static_cast<int>(code % 100), s_loginNotice);
+    showBox(line, answerId);
+}
+
 int handleLoginReplies() {
     if (!s_agent.dispatchPackets()) return 0;
     if (arrived(kLoginStepOpcode)) {
@@ -537,14 +545,7 @@ int handleLoginReplies() {
                 break;
             case 6: showQuestion(text(kTextMemberNotice), kAnswerMemberSite, kAnswerAcceptNotice); break;
             case 8: showQuestion(text(kTextSecurityNotice), kAnswerSecurityPage, kAnswerQuit); break;
-            default: {
-                char line[1024];
-                formatMessage(line, sizeof line, kTextReplyCode, "dddds", static_cast<int>(r / 1000000),
-                              static_cast<int>(r % 1000000 / 10000), static_cast<int>(r % 10000 / 100),
-                              static_cast<int>(r % 100), s_loginNotice);
-                showBox(line);
-                break;
-            }
+            default: showLoginCodeBox(r, -1); break;
         }
     }
     if (arrived(kServerListOpcode)) preselectLastServer();
