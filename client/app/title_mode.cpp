@@ -12,6 +12,7 @@
 #include "client/app/game_mode.h"
 #include "client/app/name_checks.h"
 #include "client/app/scene_utils.h"
+#include "client/app/slide_in.h"
 #include "client/app/startup.h"
 #include "client/app/text_objects.h"
 #include "client/app/way_back.h"
@@ -27,7 +28,7 @@
 #include "engine/core/mcu.h"
 #include "engine/core/timer.h"
 #include "engine/core/wander_path.h"
-#include "engine/display/canvas.h"
+#include "engine/display/fade_blend.h"
 #include "engine/display/input_device.h"
 #include "engine/render/offscreen_target.h"
 #include "engine/render/primitives.h"
@@ -666,7 +667,8 @@ void drawTitleMode() {
     // The screen stays dark but where the light falls: there the background shows.
     if (s_titleBackgroundDrawn)
         s_titleAnimation.PutLightMask(s_titleLight.x, s_titleLight.y, 1, s_titleBackground.pixels());
-    if (s_gameModeState.phase == kPhaseRun && s_loginBoxesUp && !s_loginBoxes.m_bVisible && titleFadeLevel() >= 32)
+    if (s_gameModeState.phase == kPhaseRun && s_loginBoxesUp && !s_loginBoxes.m_bVisible &&
+        slideFadeLevel() >= kFadeLevels)
         s_loginBoxes.Show(0);
     s_titleSprite.Put(ox + d + 529, 14, 0);
     s_titleButtons.SetGroupOffset(e, 0);
@@ -698,13 +700,7 @@ void drawTitleMode() {
     s_titleSprite.Put(10, oy + 555, 15);
 }
 
-int titleFadeLevel() {
-    return s_canvas.m_iType == kPresenterLayer ? s_canvas.m_layer.m_fade.level : s_canvas.m_ddraw.m_fade.level;
-}
-
-int titleSlideOffset(int base) {
-    return (kFadeLevels - titleFadeLevel()) * (s_layoutOffsetX + s_screenWidth - base) / kFadeLevels;
-}
+int titleSlideOffset(int base) { return slideOffset(s_layoutOffsetX + s_screenWidth - base); }
 
 int writeVersionFileOnSecretKeys() {
     uint8_t keys[256] = {};
