@@ -9,6 +9,7 @@
 #include "client/app/mode_helpers.h"
 #include "client/app/name_checks.h"
 #include "client/app/scene_utils.h"
+#include "client/app/slide_in.h"
 #include "client/app/startup.h"
 #include "client/app/wander_lights.h"
 #include "client/data/job_table.h"
@@ -22,7 +23,6 @@
 #include "client/app/game_mode.h"
 #include "engine/core/error_box.h"
 #include "engine/core/mcu.h"
-#include "engine/display/canvas.h"
 #include "engine/display/input_device.h"
 #include "engine/render/primitives.h"
 #include "engine/sprite/animation.h"
@@ -356,14 +356,6 @@ void releaseCharacterCreate() {
 
 // ---- Draw ----
 
-int fadeLevel() {
-    // Level 32 is the full picture; while the screen runs, or with no fade running, it is
-    // in place (a finished fade may leave its level behind).
-    if (s_gameModeState.phase == kPhaseRun) return 32;
-    const FadeControl& f = s_canvas.m_layer.m_fade;
-    return f.mode == 0 ? 32 : f.level < 0 ? 0 : f.level > 32 ? 32 : f.level;
-}
-
 void styleJobCaptions(bool large) {
     for (int i = 0; i < s_jobButtons.m_uCount; ++i) {
         const ButtonEntry& e = s_jobButtons.m_pEntries[i];
@@ -438,7 +430,11 @@ void drawCharacterCreate() {
     if (s_gameModeState.phase == kPhaseLeave) return;
     s_lights.draw();
     drawJobPreview(s_chosenJob);
-    const int slide = (32 - fadeLevel()) * (s_screenWidth + hudX() - 445) / 32;
+    // The panels and buttons slide with the fade only before the screen runs (phases 0, 1)
+    // and as it leaves (phase 3); while it runs they stand in place, the rest of its fade-in
+    // included.
+    const int slide =
+        s_gameModeState.phase == kPhaseRun ? 0 : slideOffset(s_screenWidth + hudX() - 445);
     const int left = hudX() + slide;
     const bool large = largeCreateLayout();
     if (large) {

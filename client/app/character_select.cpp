@@ -13,6 +13,7 @@
 #include "client/app/in_game_scene.h"
 #include "client/app/job_preview.h"
 #include "client/app/scene_utils.h"
+#include "client/app/slide_in.h"
 #include "client/app/title_mode.h"
 #include "client/app/wander_lights.h"
 #include "client/app/world_entry.h"
@@ -32,7 +33,6 @@
 #include "engine/core/random.h"
 #include "engine/core/text_log.h"
 #include "engine/core/timer.h"
-#include "engine/display/canvas.h"
 #include "engine/display/input_device.h"
 #include "engine/render/primitives.h"
 #include "engine/render/render_target.h"
@@ -71,7 +71,6 @@ enum : int {
     kTextCancel = 42,
     kTextWrongPassword = 63,
     kTextLoginRefused = 135,
-    kTextReplyCode = 312,
     kTextCharacterBusy = 577,
     kTextCannotStart = 64,
     kTextCannotDelete = 53,
@@ -230,11 +229,7 @@ void handleServerMessages() {
         } else if (r == 4) {
             showBox(text(kTextLoginRefused), kAnswerSelectToTitle);
         } else if (r != 0 && r != 7) {
-            char line[1024];
-            formatMessage(line, sizeof line, kTextReplyCode, "dddds", static_cast<int>(r / 1000000),
-                          static_cast<int>(r % 1000000 / 10000), static_cast<int>(r % 10000 / 100),
-                          static_cast<int>(r % 100), s_loginNotice);
-            showBox(line, kAnswerSelectToTitle);
+            showLoginCodeBox(r, kAnswerSelectToTitle);
         }
     }
     if (arrived(kSelectAnswer)) {
@@ -529,17 +524,13 @@ void drawCharacterSelect() {
     clearScreen();
     if (s_gameModeState.phase == kPhaseLeave) return;
     s_lights.draw();
-    // Fade level 32 is the full picture; with no fade running the screen is in place.
-    const FadeControl& f = s_canvas.m_layer.m_fade;
-    const int level = f.mode == 0 ? 32 : f.level < 0 ? 0 : f.level > 32 ? 32 : f.level;
-    const int fade = 32 - level;
-    const int slide = fade * 200 / 32;
     // The list comes in from the right with the title frame and the buttons.
+    const int slide = slideOffset(200);
     drawCharacterList(-slide);
     s_selectSprites.Put(characterListX() + slide + 553, 4, 0);
     ButtonRect create{};
     const int rightEdge = s_selectButtons.GetButtonRect(kSelectCreate, &create) ? create.right : s_screenWidth;
-    const int shift = (s_screenWidth - rightEdge) * fade / 32;
+    const int shift = slideOffset(s_screenWidth - rightEdge);
     for (int id : {kSelectStart, kSelectBack, kSelectCreate}) s_selectButtons.SetButtonOffset(id, shift, 0);
     s_selectButtons.SetButtonOffset(kSelectDelete, -shift, 0);
     s_selectButtons.Draw();

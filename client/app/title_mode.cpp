@@ -12,6 +12,7 @@
 #include "client/app/game_mode.h"
 #include "client/app/name_checks.h"
 #include "client/app/scene_utils.h"
+#include "client/app/slide_in.h"
 #include "client/app/startup.h"
 #include "client/app/text_objects.h"
 #include "client/app/way_back.h"
@@ -27,7 +28,7 @@
 #include "engine/core/mcu.h"
 #include "engine/core/timer.h"
 #include "engine/core/wander_path.h"
-#include "engine/display/canvas.h"
+#include "engine/display/fade_blend.h"
 #include "engine/display/input_device.h"
 #include "engine/render/offscreen_target.h"
 #include "engine/render/primitives.h"
@@ -143,6 +144,15 @@ void loginAccepted() {
     requestGameMode(kModeCharacterSelect, 3, kFadeOut);
     releaseLoginBoxes();
     cINPDEV::Init(s_mainWindow.m_hWnd, nullptr, nullptr);
+}
+
+// The forced login's wait owns only the box it opened. A reply that brings a box or popup of
+// its own ends the wait, its box going with it, so the countdown neither writes over the
+// reply nor closes it unanswered at its deadline.
+void endForcedLoginWait() {
+    if (!s_loginRetryDeadline) return;
+    s_loginRetryDeadline = 0;
+    s_messageBox.close();
 }
 
 void clearPasswordBox() {
@@ -270,6 +280,9 @@ int enterTitleMode() {
     s_titleLight.step();
     s_agent.reset();
     resetForNextLogin();
+    // A wait left running by the last visit (its login accepted within the 15 seconds) would
+    // write into, and close, this visit's boxes.
+    s_loginRetryDeadline = 0;
     setCursorOnce(clientCursor("NORMAL_CURSOR"));
 
     s_mcuData.clear();
@@ -493,15 +506,29 @@ void pollServerList() {
     }
 }
 
+void showLoginCodeBox(uint32_t code, int answerId) {
+    char line[1024];
+    formatMessage(line, sizeof line, kTextReplyCode, "dddds", static_cast<int>(code / 1000000),
+                  static_cast<int>(code % 1000000 / 10000), static_cast<int>(code % 10000 / 100),
+                  static_cast<int>(code % 100), s_loginNotice);
+    showBox(line, answerId);
+}
+
 int handleLoginReplies() {
     if (!s_agent.dispatchPackets()) return 0;
     if (arrived(kLoginStepOpcode)) {
         const uint32_t r2 = s_replyCodes[1];
-        if (r2 == 0) loginAccepted();
-        else if (r2 <= 3) showBox(text(kTextWrongPassword));
+        if (r2 == 0) {
+            loginAccepted();
+        } else if (r2 <= 3) {
+            endForcedLoginWait();
+            showBox(text(kTextWrongPassword));
+        }
     }
     if (arrived(kLoginReplyOpcode)) {
         const uint32_t r = s_replyCodes[0];
+        // Every answer but an accepted login (0, 7) and the silent 3 opens a box or popup.
+        if (r != 0 && r != 3 && r != 7) endForcedLoginWait();
         switch (r) {
             case 0:
             case 7: loginAccepted(); break;
@@ -519,14 +546,7 @@ int handleLoginReplies() {
                 break;
             case 6: showQuestion(text(kTextMemberNotice), kAnswerMemberSite, kAnswerAcceptNotice); break;
             case 8: showQuestion(text(kTextSecurityNotice), kAnswerSecurityPage, kAnswerQuit); break;
-            default: {
-                char line[1024];
-                formatMessage(line, sizeof line, kTextReplyCode, "dddds", static_cast<int>(r / 1000000),
-                              static_cast<int>(r % 1000000 / 10000), static_cast<int>(r % 10000 / 100),
-                              static_cast<int>(r % 100), s_loginNotice);
-                showBox(line);
-                break;
-            }
+            default: showLoginCodeBox(r, -1); break;
         }
     }
     if (arrived(kServerListOpcode)) preselectLastServer();
@@ -647,7 +667,8 @@ void drawTitleMode() {
     // The screen stays dark but where the light falls: there the background shows.
     if (s_titleBackgroundDrawn)
         s_titleAnimation.PutLightMask(s_titleLight.x, s_titleLight.y, 1, s_titleBackground.pixels());
-    if (s_gameModeState.phase == kPhaseRun && s_loginBoxesUp && !s_loginBoxes.m_bVisible && titleFadeLevel() >= 32)
+    if (s_gameModeState.phase == kPhaseRun && s_loginBoxesUp && !s_loginBoxes.m_bVisible &&
+        slideFadeLevel() >= kFadeLevels)
         s_loginBoxes.Show(0);
     s_titleSprite.Put(ox + d + 529, 14, 0);
     s_titleButtons.SetGroupOffset(e, 0);
@@ -679,13 +700,7 @@ void drawTitleMode() {
     s_titleSprite.Put(10, oy + 555, 15);
 }
 
-int titleFadeLevel() {
-    return s_canvas.m_iType == kPresenterLayer ? s_canvas.m_layer.m_fade.level : s_canvas.m_ddraw.m_fade.level;
-}
-
-int titleSlideOffset(int base) {
-    return (kFadeLevels - titleFadeLevel()) * (s_layoutOffsetX + s_screenWidth - base) / kFadeLevels;
-}
+int titleSlideOffset(int base) { return slideOffset(s_layoutOffsetX + s_screenWidth - base); }
 
 int writeVersionFileOnSecretKeys() {
     uint8_t keys[256] = {};

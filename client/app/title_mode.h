@@ -53,10 +53,13 @@ void stepSecondPassword();
 int loginAllowed(const char* account, const char* password);
 // Sends the login for the chosen server (force: log in although the account is in use).
 void sendTitleLogin(int force);
+// A login answer without a meaning of its own (above 8): the box shows its four two-digit
+// groups and the server's text, its button answering answerId (-1 only closes). The title
+// and character select both read the login's answer.
+void showLoginCodeBox(uint32_t code, int answerId);
 
-// The presenter's fade level (0 black .. 32 whole picture) and the title's slide offset
-// for a panel whose left edge lies `base` pixels in: the whole way out at level 0, none at 32.
-int titleFadeLevel();
+// The title's slide offset for a panel whose left edge lies `base` pixels in: the whole way
+// out at fade level 0, none at 32 (slide_in.h).
 int titleSlideOffset(int base);
 // The exit button with Shift, Ctrl and F2 held writes "v.txt" (the number 1324) into the
 // working folder first. 1 when it was written.

@@ -66,6 +66,13 @@ constexpr NpcFile kNpcFiles[] = {
     {"operator_woman.sad", "data/npc/operator_woman.sad", operatorWoman},
 };
 
+// The (body, variation) pairs loadMonsterBody has tried since the last map's release,
+// variation 0 standing for the body itself. The draw asks for a missing body many times a
+// frame; a file that is not there is looked for, and logged, once a map.
+bool s_fallbackTried[kBodySlotCount][4];
+
+bool hasFrames(const cANM_BASE* s) { return s && s->m_pActions; }
+
 bool validMonster(int b) { return b >= kFirstMonsterBody && b < kFirstMonsterBody + kMonsterBodyCount; }
 
 std::string folderFile(const char* folder, const char* name) {
@@ -244,6 +251,7 @@ int loadLocalBody(cNUX* archive, cMCU* arena) {
 }
 
 void releaseFallbackBodies() {
+    std::memset(s_fallbackTried, 0, sizeof s_fallbackTried);
     for (int b = 0; b < kBodySlotCount; ++b) {
         delete s_bodyFallbackSprites[b];
         s_bodyFallbackSprites[b] = nullptr;
@@ -258,13 +266,21 @@ int loadMonsterBody(int body, int variation) {
     if (body < kFirstMonsterBody) return 0;
     if (!validMonster(body)) return 1;
     const char* name = bodyFileName(body);
-    cANM*& fallback = s_bodyFallbackSprites[body];
-    if (!fallback) fallback = new (std::nothrow) cANM;
-    if (!fallback || !fallback->Load(folderFile("data/Monsters", name).c_str(), 0, nullptr, nullptr)) {
-        writeLog("body image missing : %d %s", body, name);
-        return 1;
+    // The body's own copy is loaded only when neither its slot nor an earlier copy has frames:
+    // a missing variation of a preloaded body needs no second body.
+    if (!hasFrames(s_bodySprites[body]) && !hasFrames(s_bodyFallbackSprites[body])) {
+        if (s_fallbackTried[body][0]) return 1;
+        s_fallbackTried[body][0] = true;
+        cANM*& fallback = s_bodyFallbackSprites[body];
+        if (!fallback) fallback = new (std::nothrow) cANM;
+        if (!fallback || !fallback->Load(folderFile("data/Monsters", name).c_str(), 0, nullptr, nullptr)) {
+            writeLog("body image missing : %d %s", body, name);
+            return 1;
+        }
     }
-    if (variation > 0 && variation < 4) {
+    if (variation > 0 && variation < 4 && !hasFrames(s_bodyFallbackVariationSprites[body][variation]) &&
+        !s_fallbackTried[body][variation]) {
+        s_fallbackTried[body][variation] = true;
         cANM*& v = s_bodyFallbackVariationSprites[body][variation];
         if (!v) v = new (std::nothrow) cANM;
         const std::string vname = variationName(name, variation);

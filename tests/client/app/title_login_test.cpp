@@ -9,8 +9,10 @@
 #include "client/app/game_mode.h"
 #include "client/app/install_folder.h"
 #include "client/app/startup.h"
+#include "client/app/text_objects.h"
 #include "client/data/sprite_registry.h"
 #include "client/hud/count_popup.h"
+#include "client/hud/message_box_style.h"
 #include "client/data/text_table.h"
 #include "client/state/message_box.h"
 #include "engine/core/error_box.h"
@@ -38,6 +40,7 @@ class TitleLogin : public nettest::NetTest {
 protected:
     void SetUp() override {
         NetTest::SetUp();
+        resetErrorBox();
         resetTitleMode();
         resetGameModes();
         resetMessageBox();
@@ -47,6 +50,7 @@ protected:
         testkit::TextDataContent content;
         content.tables[0] = testkit::messageTable(2200, {{63, "wrong password"},
                                                          {30, "in use"},
+                                                         {31, "waiting"},
                                                          {135, "refused"},
                                                          {312, "code %d-%d-%d-%d %s"},
                                                          {567, "wait %d"},
@@ -805,6 +809,132 @@ TEST_F(TitleLogin, LoggingInAnywaySendsTheForceFlagAndCountsDown) {
     ASSERT_TRUE(pumpUntil(server, [&] { return server.countOf(0x1001) == 1; }));
     EXPECT_EQ(testkit::readLoginFields(server.lastOf(0x1001)->plain).flags & 2, 2);
     EXPECT_EQ(s_loginRetryDeadline, plat::tickCount() + kForcedLoginWaitMs);
+}
+
+// The forced login's 15-second wait owns only its own box. The server answers the forced
+// login with a box of its own: that box keeps its text and buttons past the wait's end. A
+// login accepted within the wait leaves no wait behind for the next title visit, whose login
+// wait box keeps its text and stays up. Each frame is the client's own, the replies read from
+// the loopback connection.
+TEST_F(TitleLogin, TheForcedLoginsWaitLeavesOtherBoxesAlone) {
+    const std::string before = plat::currentFolder();
+    ASSERT_NO_FATAL_FAILURE(enterTitleScreen());
+    struct Row {
+        const char* what;
+        uint32_t forcedReply;  // the answer to the login sent with the force flag
+        int answer;            // the button then pressed on the reply's box, 0 none
+        const char* text;      // the box up once the wait is over (null: none)
+        int first, second;
+    };
+    const Row rows[] = {
+        {"in use again: the question stays", 2, 0, "in use", kAnswerLoginAnyway, 2},
+        {"the second password: its popup replaces the wait", 5, 0, nullptr, -1, -1},
+        // Last: the accepted login puts the login boxes away; the title is entered again.
+        {"the notice accepted: the next visit's login wait stays", 6, kAnswerAcceptNotice, "waiting", kAnswerCancelLogin,
+         -1},
+    };
+    // The box's buttons stand side by side, as the loader sets the box up: a question's
+    // second button can be pressed.
+    std::vector<testkit::SolidFrame> frames(280, testkit::SolidFrame{1, 1, 0});
+    for (int f : {3, 4, 5}) frames[f] = {30, 16, 0x7FFF};
+    ASSERT_TRUE(testkit::loadSolidSprite(s_interfaceSprite, dir.file("interface.sd"), frames));
+    const FrameSteps saved = s_frameSteps;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_EQ(setUpClientMessageBox(&s_mainText), 1);
+        TestServer server;
+        s_loginServerPort = server.port();
+        std::snprintf(s_lastServerName, sizeof s_lastServerName, "Dusk Vale");
+        testkit::serveDemoWorld(server, world);
+        int logins = 0;
+        server.on(0x1001, [&](TestServer& s, const testkit::ReceivedFrame& r) {
+            // The first login finds the account in use; a later visit's login is never answered.
+            if (++logins <= 2)
+                s.send(r.connection, testkit::makeLoginResult(logins == 1 ? 2 : row.forcedReply, 1, world.loginSeed, ""));
+        });
+        auto listServed = [&] {
+            ASSERT_TRUE(pumpTitle(server, [&] {
+                advance(1000);  // the list is asked again once its wait is over
+                return s_serverCount > 0 && s_chosenServerId >= 0;
+            }));
+            titleLoginBoxes().SetText(0, "demo");
+            titleLoginBoxes().SetText(1, "demo");
+        };
+        listServed();
+        s_frameSteps = saved;
+        s_frameSteps.pollInput = [] {};
+        s_frameSteps.tickKeepAlive = [] {};
+        s_frameSteps.checkTooltip = [](int, int) {};
+        s_frameSteps.pace = [] { return 1; };
+        s_gameModeState.currentMode = s_gameModeState.nextMode = kModeTitle;
+        s_gameModeState.phase = s_gameModeState.nextPhase = kPhaseRun;
+        auto frame = [&](int enter = 0) {
+            s_keyPressed[plat::kVkReturn] = static_cast<uint8_t>(enter);
+            ASSERT_EQ(updateFrame(), 1);
+            s_keyPressed[plat::kVkReturn] = 0;
+        };
+        auto replyFrame = [&] {
+            ASSERT_TRUE(pumpUntil(server, [] { return s_frameSteps.receiveQueueHolds(0x1101) != 0; }));
+            frame();
+        };
+        // Presses the box's button answering `id`, a frame down and a frame up.
+        auto press = [&](int id) {
+            const cBUTTONGROUP& b = s_messageBox.buttons;
+            for (int i = 0; i < b.m_uCount; ++i)
+                if (b.m_pEntries[i].m_iId == id) s_mousePos = {b.m_pEntries[i].m_iLeft, b.m_pEntries[i].m_iTop};
+            s_leftPressed = s_leftDown = 1;
+            frame();
+            s_leftPressed = s_leftDown = 0;
+            frame();
+            s_mousePos = {0, 0};
+        };
+
+        frame(1);  // Enter: the login
+        replyFrame();
+        ASSERT_STREQ(s_messageBox.m_text, "in use");
+        frame();
+        press(kAnswerLoginAnyway);
+        ASSERT_TRUE(s_messageBox.m_bActive);
+        ASSERT_STREQ(s_messageBox.m_text, "wait 15");
+        replyFrame();
+        frame();
+        if (row.answer) {
+            press(row.answer);
+            EXPECT_EQ(s_gameModeState.nextMode, kModeCharacterSelect);
+            // The title entered again, well within the wait, and a login sent from it.
+            s_gameModeState.phase = s_gameModeState.nextPhase = kPhaseEnter;
+            ASSERT_EQ(updateTitleMode(), 1);
+            s_gameModeState.currentMode = s_gameModeState.nextMode = kModeTitle;
+            s_gameModeState.phase = s_gameModeState.nextPhase = kPhaseRun;
+            listServed();
+            frame(1);
+            ASSERT_STREQ(s_messageBox.m_text, "waiting");
+            ASSERT_TRUE(pumpUntil(server, [&] { return server.countOf(0x1001) == 3; }));
+        }
+        // Within the wait and past its end.
+        for (const uint32_t later : {0u, 16000u}) {
+            SCOPED_TRACE(later);
+            advance(later);
+            for (int i = 0; i < 3; ++i) frame();
+            if (row.text) {
+                EXPECT_TRUE(s_messageBox.m_bActive);
+                EXPECT_STREQ(s_messageBox.m_text, row.text);
+                EXPECT_EQ(s_messageBox.m_buttonIds[0], row.first);
+                EXPECT_EQ(s_messageBox.m_buttonIds[1], row.second);
+            } else {
+                EXPECT_FALSE(s_messageBox.m_bActive) << s_messageBox.m_text;
+                EXPECT_TRUE(s_countPopup.isOpen());
+            }
+        }
+
+        s_countPopup.close();
+        s_agent.disconnect();
+        s_agent.reset();
+        resetMessageBox();
+    }
+    s_frameSteps = saved;
+    s_interfaceSprite.Release();
+    leaveTitleScreen(before);
 }
 
 TEST_F(TitleLogin, BoxAnswersOpenTheMemberSiteOrQuit) {

@@ -34,21 +34,25 @@
 namespace {
 
 struct SlideCase {
-    int level, base, offset;
+    int mode, level, base, offset;
 };
 
 TEST(TitleScreen, ThePanelsSlideInWithTheFade) {
     const int width = s_screenWidth;
     s_screenWidth = 800;
     s_layoutOffsetX = 0;
-    // 800 - 517 = 283 pixels out at black, nothing once the picture is whole.
-    for (const SlideCase& c : {SlideCase{0, 517, 283}, SlideCase{16, 517, 141}, SlideCase{32, 517, 0},
-                               SlideCase{0, 534, 266}, SlideCase{8, 534, 199}}) {
-        s_canvas.m_layer.m_fade.level = c.level;
-        s_canvas.m_ddraw.m_fade.level = c.level;
-        EXPECT_EQ(titleSlideOffset(c.base), c.offset) << c.level << " " << c.base;
+    // 800 - 517 = 283 pixels out at black, nothing once the picture is whole; with no fade
+    // running the picture is whole whatever level the last fade left behind.
+    for (const SlideCase& c : {SlideCase{kFadeIn, 0, 517, 283}, SlideCase{kFadeIn, 16, 517, 141},
+                               SlideCase{kFadeOut, 32, 517, 0}, SlideCase{kFadeOut, 0, 534, 266},
+                               SlideCase{kFadeIn, 8, 534, 199}, SlideCase{kFadeNone, 0, 517, 0}}) {
+        for (FadeControl* f : {&s_canvas.m_layer.m_fade, &s_canvas.m_ddraw.m_fade}) {
+            f->mode = c.mode;
+            f->level = c.level;
+        }
+        EXPECT_EQ(titleSlideOffset(c.base), c.offset) << c.mode << " " << c.level << " " << c.base;
     }
-    s_canvas.m_layer.m_fade.level = s_canvas.m_ddraw.m_fade.level = 0;
+    s_canvas.m_layer.m_fade = s_canvas.m_ddraw.m_fade = FadeControl{};
     s_screenWidth = width;
 }
 

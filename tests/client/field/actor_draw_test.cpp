@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "client/app/game_mode.h"
+#include "client/data/body_names.h"
 #include "client/data/body_palettes.h"
 #include "client/data/item_model.h"
+#include "client/data/job_table.h"
+#include "client/data/map_monster_preload.h"
 #include "client/data/skill_table.h"
 #include "client/data/sprite_registry.h"
 #include "client/field/actor.h"
@@ -29,6 +32,7 @@
 #include "client/state/unit_event_words.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/error_box.h"
+#include "engine/core/text_log.h"
 #include "engine/render/pixel_blend.h"
 #include "engine/render/render_target.h"
 #include "engine/render/sprite_blit.h"
@@ -38,6 +42,7 @@
 #include "testkit/actor_sprites.h"
 #include "testkit/data_writers.h"
 #include "testkit/png_writer.h"
+#include "testkit/sprite_tree.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_sprites.h"
 #include "testkit/ui_surface.h"
@@ -331,6 +336,81 @@ TEST_F(ActorDraw, KindsBeyondTheirTablesAddNothingToTheDraw) {
     actor.draw();
     EXPECT_GT(count(kActorAuraColour), 0);
     EXPECT_GT(count(kActorMiniPetColour), 0);
+}
+
+// A monster body or variation that will not load is looked for, and logged, once a map: the
+// draws after the first leave the disk and the log alone, a variation missing beside a
+// preloaded body loads no second copy of the body, and the next map looks again.
+TEST_F(ActorDraw, AMonsterBodyThatWillNotLoadIsLookedForOnceAMap) {
+    // A body loaded per map whose monsters take their kind's variation.
+    int body = 261;
+    while (monsterLoadMode(body) != kLoadPerMap) ++body;
+    const std::string file = bodyFileName(body);
+    const std::string stem = file.substr(0, file.find('.'));
+    constexpr int kKind = 5;
+    struct Case {
+        const char* what;
+        std::string omitted;  // a file of the game folder not written
+        uint32_t variation;   // the body variation of the map's monster kind
+        std::string line;     // what the first draw logs
+    };
+    const Case cases[] = {
+        {"the body's file is missing", "data/Monsters/" + file, 0,
+         "body image missing : " + std::to_string(body) + " " + file},
+        {"the variation the map lists is missing", "", 2,
+         "body image variation missing : " + std::to_string(body) + " 2 " + stem + "_02.sad"},
+    };
+    auto linesNaming = [&] {
+        int n = 0;
+        for (int i = 0; i < logRecordCount(); ++i) n += std::strstr(getLogRecord(i), stem.c_str()) != nullptr;
+        return n;
+    };
+    auto logged = [](const std::string& line) {
+        for (int i = 0; i < logRecordCount(); ++i)
+            if (line == getLogRecord(i)) return true;
+        return false;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir game;
+        std::snprintf(s_startDir, sizeof s_startDir, "%s", game.path().c_str());
+        resetSpriteRegistry();
+        SpriteTreeOptions tree;
+        tree.omit = {c.omitted};
+        writeSpriteTree(game.path(), tree);
+        // The registry's monster step: the bodies loaded at start and the objects of the rest.
+        ASSERT_EQ(s_effectSpriteTable.loadMonsterAndNpcBodies(nullptr, nullptr), 1);
+        // The map's one monster kind wears the body.
+        resetJob2Table();
+        Job2Entry& e = g_job2Table.entries[kKind + kJob2IndexBase];
+        e.ownKind = static_cast<uint16_t>(kKind + kJob2IndexBase);
+        e.bodySprite = static_cast<uint32_t>(body);
+        e.bodyVariation = c.variation;
+        g_job2Table.monsters.assign(256, 0xffff);
+        g_job2Table.monsters[0] = kKind;
+        g_job2Table.monsterCount = 1;
+        ASSERT_EQ(preloadMapMonsterSprites(0, nullptr), 1);
+
+        resetTextLogs();
+        cACTOR monster = actor;
+        monster.m_wJobEntry = kKind + kJob2IndexBase;
+        monster.m_wJob = static_cast<uint16_t>(body);
+        monster.computeMotion();
+        ASSERT_EQ(monster.m_wMotionVariant, c.variation);
+        monster.m_iAction = 0;  // the tree's bodies have the one action
+        monster.draw();
+        EXPECT_TRUE(logged(c.line));
+        monster.draw();
+        EXPECT_EQ(linesNaming(), 2) << "the file looked for, and its two lines logged, once";
+        EXPECT_EQ(s_bodyFallbackSprites[body] != nullptr, c.variation == 0) << "a second copy of a body with frames";
+
+        ASSERT_EQ(preloadMapMonsterSprites(0, nullptr), 1);  // the next map, with the same kind
+        monster.draw();
+        monster.draw();
+        EXPECT_EQ(linesNaming(), 4);
+    }
+    resetJob2Table();
+    std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
 }
 
 TEST_F(ActorDraw, ADyingActorFadesWithoutItsEquipmentAndStopsThere) {
