@@ -24,6 +24,7 @@
 #include "client/state/guild_info.h"
 #include "client/state/guild_name_table.h"
 #include "client/state/scene_context.h"
+#include "client/state/view_switches.h"
 #include "client/state/world_input.h"
 
 void resetForNextCharacter() {
@@ -78,4 +79,6 @@ void resetForNextLogin() {
     // The guilds' emblems the server sent: the next login may choose another server, whose
     // guild of the same id is another.
     s_guildNameTable.clear();
+    // An operator's half-size switch is the login's: the next operator's maps load at full size.
+    resetViewSwitches();
 }

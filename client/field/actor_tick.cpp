@@ -86,9 +86,12 @@ void requestLinkedData(cACTOR& a) {
         a.m_wMirrorImages = 0;
     else if (a.m_wMirrorImages == 0)
         s_actorManager.queueStatusDetail(a.m_wId, 2);
-    if (!(a.m_dwStatus[3] & kStatusTransformSkill))
+    if (!(a.m_dwStatus[3] & kStatusTransformSkill)) {
         a.m_wTransformSkill = 0xffff;
-    else if (a.m_wTransformSkill == 0xffff)
+        // The mark a transformation that stops its bearer puts on the body is that
+        // transformation's: after it the actor is no longer open to its own side's attacks.
+        a.m_transformAnim[4] &= static_cast<uint16_t>(~1u);
+    } else if (a.m_wTransformSkill == 0xffff)
         s_actorManager.queueStatusDetail(a.m_wId, 0);
 }
 

@@ -233,11 +233,15 @@ void cArcaList::updateChests() {
         ChestEntry* e = o.slot != kNoMapObject && o.kind == kMapObjectChest ? find(o.instance) : nullptr;
         if (e && heroSeesChest(*e) && inChestBox(*e, s_worldMouseX, s_worldMouseY)) {
             const cACTOR* hero = s_pPlayerActor;
+            // This step runs before the HUD bar and the panels take the frame's press, and the
+            // hovered chest is what the world's picking left before a box, a window or the bar
+            // came over it: the chest acts only where the world's own map-object click would.
+            const bool worldHasMouse = !s_boxWasActive && !isAnyWindowOpen() && hoverOwnerAllows(kHoverMapObject);
             if (s_leftPressed) {
                 if (s_hoverOwner == kHoverPopupMenu) {
                     s_popupMenu.Close();
                     releaseHoverOwner(kHoverPopupMenu);
-                } else if (!e->fade && hero) {
+                } else if (worldHasMouse && !e->fade && hero) {
                     const int64_t dx = hero->m_iX - e->x, dy = hero->m_iY - e->y;
                     if (dx * dx + dy * dy < kChestMenuReachSq) {
                         // The chest's menu: its single entry 34 opens it.
@@ -247,7 +251,7 @@ void cArcaList::updateChests() {
                         s_hoverOwner = kHoverPopupMenu;
                     }
                 }
-            } else if (s_leftDown && hero &&
+            } else if (worldHasMouse && s_leftDown && hero &&
                        !inChestBox(*e, screenToWorldX(s_leftClickPos.x), screenToWorldY(s_leftClickPos.y))) {
                 IntPoint p{e->x, e->y};
                 moveTowardPoint(&p, hero->m_iX, hero->m_iY, kChestMenuStop);

@@ -415,7 +415,9 @@ void cOBJECT::setInstanceHighlight(int instance, bool on) {
 }
 
 cOBJ_ANM* cOBJECT::objectImage(int number) const {
-    return number >= 0 && number < objectImageCount ? objectImages.get(number) : nullptr;
+    // The count is of the files found, not of the entries: with a file of the set missing,
+    // the images after it sit at or past the count and are still drawn.
+    return objectImages.get(number);
 }
 
 cOBJ_ANM* cOBJECT::instanceImage(int instance) const {
@@ -423,7 +425,7 @@ cOBJ_ANM* cOBJECT::instanceImage(int instance) const {
 }
 
 const uint8_t* cOBJECT::blockingMask(int number, size_t* size) const {
-    const cOBJ_ANM* image = objectImage(number);
+    const cOBJ_ANM* image = number < objectImageCount ? objectImage(number) : nullptr;
     if (!image || !image->m_pInfo || !image->m_infoSize) image = fieldObjectImages.get(number);
     if (!image || !image->m_pInfo || !image->m_infoSize) return nullptr;
     *size = image->m_infoSize;

@@ -171,13 +171,14 @@ public:
     // door cell: blocked cells when block, free ones otherwise.
     void applyInstanceBlocking(cFIELD& field, int door, bool block);
 
-    // The loaded object image of a number below objectImageCount, or null.
+    // The loaded object image of a number, or null.
     cOBJ_ANM* objectImage(int number) const;
     // The object image of a used instance, or null.
     cOBJ_ANM* instanceImage(int instance) const;
     // The blocking mask an image number carries: the information block of its file (mode
-    // 2), the one part of an object file kept for the field. The object image's when it has
-    // one, else the field-object image's; null when neither has one.
+    // 2), the one part of an object file kept for the field. The object image's when the
+    // number lies below objectImageCount and it has one, else the field-object image's; null
+    // when neither has one.
     const uint8_t* blockingMask(int number, size_t* size) const;
 
     // The placements a drawing pass walks for the view box, from one of the three band

@@ -5,5 +5,5 @@
 
 extern int s_halfSizeScreenSwitch;
 
-// Tests: the switch off.
+// The switch off: the way back for the next login, and tests.
 void resetViewSwitches();

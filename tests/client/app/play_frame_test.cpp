@@ -42,6 +42,7 @@
 #include "client/state/scene_context.h"
 #include "engine/ui/tooltip.h"
 #include "engine/display/canvas.h"
+#include "engine/display/input_device.h"
 #include "client/data/sprite_registry.h"
 #include "engine/core/byte_order.h"
 #include "engine/sprite/animation.h"
@@ -359,6 +360,68 @@ TEST_F(PlayFrame, MapObjectsTrapsAndSignsUnderTheMouseChooseTheirCursor) {
     updateCursorShape();
     EXPECT_STREQ(s_cursorName, "PICK");
     resetFieldObjects();
+    resetHoverState();
+    resetArcaList();
+    resetField();
+}
+
+// The chest's step runs before the HUD bar and the panels take the frame's press, and the
+// chest it sees under the mouse is the one the world's picking left. A chest near the hero
+// whose box reaches under the bar stays hovered when the pointer moves onto the bar (or a box
+// opens over it): the press there is not the chest's, and its menu stays shut.
+TEST_F(PlayFrame, APressTheBarOrABoxTakesDoesNotOpenTheChestUnderIt) {
+    ASSERT_EQ(setUpPopupMenu(), 1);
+    const auto savedHudInput = s_panelSteps.hudInput;
+    s_panelSteps.hudInput = updateHudInput;
+    resetField();
+    resetHero();
+    resetArcaList();
+    resetHoverState();
+    cACTOR& hero = liveActor(1, 1, 0);
+    hero.setPosition(400, 520);
+    s_pPlayerActor = &hero;
+    // The view at the map's origin: the chest's box runs from y 436 to 532, under the bar
+    // that starts at y 516.
+    s_arcaList.add(4, 420, 500, 0);
+    const uint16_t chestObject = s_arcaList.find(4)->mapObject;
+    const auto frame = [](int x, int y, int pressed) {
+        s_mousePos = {x, y};
+        if (pressed) s_leftClickPos = {x, y};
+        s_leftPressed = s_leftDown = pressed;
+        updatePlayFrame();
+        s_leftPressed = s_leftDown = 0;
+        updatePlayFrame();
+    };
+    const struct Case {
+        const char* what;
+        bool onBar;  // else a box opens over the chest
+    } cases[] = {{"pointer moved onto the bar", true}, {"box opened over the chest", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        s_arcaList.currentChest = 0xffff;
+        frame(420, 480, 0);
+        ASSERT_EQ(s_field.hoverObject, chestObject) << "the world's picking hovers the chest";
+        if (c.onBar) {
+            frame(420, 525, 0);
+            ASSERT_EQ(s_hoverOwner, kHoverHudBar);
+            frame(420, 525, 1);
+        } else {
+            s_messageBox.open("", "question", "yes");
+            frame(420, 480, 1);
+            resetMessageBox();
+        }
+        EXPECT_FALSE(s_popupMenu.m_bOpen);
+        EXPECT_EQ(s_arcaList.currentChest, 0xffff);
+        s_mousePos = {420, 300};
+        updatePlayFrame();
+    }
+    // Off the bar, with nothing over it, the same press opens the chest's menu.
+    frame(420, 480, 0);
+    frame(420, 480, 1);
+    EXPECT_TRUE(s_popupMenu.m_bOpen);
+    EXPECT_EQ(s_arcaList.currentChest, 4);
+    s_popupMenu.Release();
+    s_panelSteps.hudInput = savedHudInput;
     resetHoverState();
     resetArcaList();
     resetField();

@@ -675,6 +675,31 @@ TEST_F(ActorTick, TheTransformationSpritePlaysItsFirstActionOnceThenLoopsTheSeco
     resetSpriteRegistry();
 }
 
+// A transformation that stops its bearer opens the body to its own side's attacks while it
+// lasts; once the server's status drops the transformation, the body is closed again.
+TEST_F(ActorTick, TheOwnSideMarkEndsWithTheTransformation) {
+    constexpr uint16_t kSkill = 41, kSprite = 30;
+    SkillRecord& r = skillRecords()[kSkill];
+    SkillRecord::setDefaults(r);
+    writeI16LE(r.b, kSkill);
+    writeU16LE(r.b + 1614, kSprite);
+    writeI16LE(r.b + kSkillStatusOffset, 192);
+    writeI16LE(r.b + kSkillStatusOffset + 2, 1);  // the bearer may not act
+    ASSERT_TRUE(testkit::installEffectSprite(dir.path(), kSprite, testkit::shapedEffectAnimation({{2, 32}}, 0x7c00)));
+
+    cACTOR& a = actor(5, 600, 500);
+    a.m_dwStatus[3] |= 0x8;
+    a.m_wTransformSkill = kSkill;
+    tickActor(a);
+    ASSERT_EQ(a.isOpenToOwnSideAttack(), 1);
+    a.m_dwStatus[3] &= ~0x8u;
+    tickActor(a);
+    EXPECT_EQ(a.m_wTransformSkill, 0xffff);
+    EXPECT_EQ(a.isOpenToOwnSideAttack(), 0);
+    resetSkillTable();
+    resetSpriteRegistry();
+}
+
 // ---- The hero's companions and summons in the tick ----
 
 TEST_F(ActorTick, TheHerosCompanionsAndActiveSummonsAreNeverParked) {

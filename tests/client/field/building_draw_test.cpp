@@ -17,6 +17,7 @@
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
 #include "client/field/field_map.h"
+#include "client/field/field_objects.h"
 #include "client/field/iso_geometry.h"
 #include "client/field/map_object_draw.h"
 #include "client/field/object_draw.h"
@@ -43,6 +44,7 @@
 #include "testkit/actor_sprites.h"
 #include "testkit/data_writers.h"
 #include "testkit/effect_sprites.h"
+#include "testkit/map_writer.h"
 #include "testkit/guild_message_writers.h"
 #include "testkit/picture_writers.h"
 #include "testkit/png_writer.h"
@@ -182,6 +184,25 @@ TEST_F(BuildingDraw, AnActorIsDrawnBetweenTheBuildingsOfTheRowsAroundItsFoot) {
         drawDepthPass();
         EXPECT_EQ(at(96, c.y), c.expected);
     }
+}
+
+// The loader counts the files it finds: with the first file of a set of three missing, the
+// count is 2 and the third image, entry 2, is still drawn where its instance stands.
+TEST_F(BuildingDraw, AnImageLoadedAfterAMissingFileIsDrawn) {
+    testkit::writeDataFile(dir.path(), "data/checkObjectData.dat", testkit::writeObjectCounts({{10, 3, 0, 0}}));
+    ASSERT_EQ(loadObjectCounts(), 1);
+    testkit::makeMapSetFolders(dir.path(), "Oldharbor");
+    const std::string objects = "data/mapset/Oldharbor/Objects/";
+    testkit::writeDataFile(dir.path(), objects + "sn__object_0001.rso", solidObject(40, 40, 20, 8, kCyan, true));
+    testkit::writeDataFile(dir.path(), objects + "sn__object_0002.rso", solidObject(40, 40, 20, 8, kBlue, true));
+    s_field.mapSetIndex = 10;
+    ASSERT_EQ(s_field.loadFieldImageData(), 1);
+    ASSERT_EQ(s_field.objects.objectImageCount, 2);
+    building(1, 2, 1, 0);  // centre (96, 16)
+    clear();
+    drawDepthPass();
+    EXPECT_EQ(at(96, 30), kBlue);
+    resetObjectCounts();
 }
 
 TEST_F(BuildingDraw, FlatBuildingsGoUnderEverythingAndAreLeftOutAtHalfSize) {

@@ -275,10 +275,10 @@ TEST_F(FieldObjects, MissingFoldersFailWithTheirBoxAndMissingFilesOnlyLog) {
     EXPECT_EQ(o.missingImage, 1);
     EXPECT_TRUE(logHas("ms [1] "));
     EXPECT_TRUE(logHas("mb "));
-    // A missing file takes no count: the third file is entry 2, past the count of 2.
+    // A missing file takes no count: the third file is entry 2, past the count of 2, and
+    // still the image of its number.
     EXPECT_EQ(o.objectImageCount, 2);
-    EXPECT_EQ(tagOf(o.objectImages.get(2)), 3u);
-    EXPECT_EQ(o.objectImage(2), nullptr);
+    EXPECT_EQ(tagOf(o.objectImage(2)), 3u);
 }
 
 TEST_F(FieldObjects, ObjectCountsRefuseShortOrDamagedFilesAndKeepTheOldCounts) {
