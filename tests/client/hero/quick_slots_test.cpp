@@ -256,7 +256,8 @@ TEST_F(QuickSlots, AQuickSlotFollowsItsItemThroughTheServersEquip) {
 }
 
 // A quick-slot equip that never goes out or that the server refuses, then a belt drop the
-// server takes: the belt's answer must not move the quick slot of the item never worn.
+// server takes: the belt's answer must not move the quick slot of the item never worn, nor
+// that of an item already worn whose key asked nothing.
 TEST_F(QuickSlots, ARefusedOrUnsentEquipLeavesTheNextAnswersQuickSlotsAlone) {
     installItemServices();
     constexpr uint16_t kRobe = 62, kTonic = 63;
@@ -271,15 +272,22 @@ TEST_F(QuickSlots, ARefusedOrUnsentEquipLeavesTheNextAnswersQuickSlotsAlone) {
         const char* what;
         uint32_t robeJobs;
         int refusal;  // the server's answer to the robe's request; -1: none went out
-    } cases[] = {{"neither form wears the robe", 1u << 5, -1}, {"the server refuses the robe", 0x3ffffff, 101}};
+        bool worn;    // the robe is worn already and its quick slot shows the weapon slot
+    } cases[] = {{"neither form wears the robe", 1u << 5, -1, false},
+                 {"the server refuses the robe", 0x3ffffff, 101, false},
+                 {"the key of the robe already worn", 0x3ffffff, -1, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         itemTemplateTable()[kRobe] = testkit::itemTemplate(
             {.id = kRobe, .name = "Robe", .itemClass = 18, .fixedOption = 1, .fixedValue = 10, .jobMask = c.robeJobs});
-        s_hero.m_bag[2] = testkit::makeItem(testkit::itemOf(kRobe));
+        s_hero.m_bag[2].clear();
+        s_hero.m_equip[0].clear();
+        (c.worn ? s_hero.m_equip[0] : s_hero.m_bag[2]) = testkit::makeItem(testkit::itemOf(kRobe));
         s_hero.m_bag[4] = testkit::makeItem(testkit::itemOf(kTonic, 3));
         s_hero.m_equip[kBeltSlot].clear();
-        quick(0, 3, 0) = 202;  // shows the robe
+        const uint16_t shown = c.worn ? 300 : 202;
+        quick(0, 3, 0) = shown;
+        relay.clearReceived();
         int sent = game.countOf(0x102d);
         EXPECT_EQ(s_hero.useQuickSlot(3), c.refusal < 0 ? 0 : 1);
         if (c.refusal >= 0) {
@@ -298,7 +306,9 @@ TEST_F(QuickSlots, ARefusedOrUnsentEquipLeavesTheNextAnswersQuickSlotsAlone) {
             s_agent.dispatchPackets();
             return s_hero.m_equip[kBeltSlot].templateIndex() == kTonic;
         }));
-        EXPECT_EQ(quick(0, 3, 0), 202);
+        EXPECT_EQ(quick(0, 3, 0), shown);
+        pumpRounds(relay, 5);
+        EXPECT_EQ(relay.countOf(0x7003), 0);
     }
     s_pPlayerActor = nullptr;
     resetActorTable();
