@@ -255,6 +255,49 @@ TEST_F(QuickSlots, AQuickSlotFollowsItsItemThroughTheServersEquip) {
     EXPECT_EQ(s_hero.m_followToEntry, 0xffff);
 }
 
+// A weapon's key asks for the weapon side of the hero's job, and the answer swaps the two
+// quick slots: the key's now shows the worn weapon, the old weapon's the bag slot.
+TEST_F(QuickSlots, AWeaponsKeyEquipsItOnTheJobsWeaponSide) {
+    installItemServices();
+    constexpr uint16_t kSword = 61;
+    itemTemplateTable()[kSword] = testkit::itemTemplate(
+        {.id = kSword, .name = "Sword", .itemClass = 18, .fixedOption = 1, .fixedValue = 10, .jobMask = 0x3ffffff});
+    s_hero.m_level = 50;
+    s_actors[5].m_wId = 5;
+    s_actors[5].m_wState = kActorActive;
+    s_pPlayerActor = &s_actors[5];
+    const struct {
+        int job, side;
+    } cases[] = {{0, 0}, {3, 17}, {11, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.job);
+        s_hero.m_job = static_cast<uint16_t>(c.job);
+        const int form = s_hero.form();
+        s_hero.m_userData = UserDataRecord{};
+        for (ItemInstance& worn : s_hero.m_equip) worn.clear();
+        testkit::ItemSpec old = testkit::itemOf(kSword), fresh = testkit::itemOf(kSword);
+        old.serial = 1;
+        fresh.serial = 2;
+        s_hero.m_equip[c.side] = testkit::makeItem(old);
+        s_hero.m_bag[2] = testkit::makeItem(fresh);
+        quick(0, 0, form) = 202;
+        quick(0, 1, form) = static_cast<uint16_t>(300 + c.side);
+        const int sent = game.countOf(0x102d);
+        ASSERT_EQ(s_hero.useQuickSlot(0), 1);
+        ASSERT_TRUE(pumpUntil(game, [&] { return game.countOf(0x102d) == sent + 1; }));
+        EXPECT_EQ(readU16LE(game.lastOf(0x102d)->plain.data() + 12), c.side);
+        game.send(0, testkit::makeEquipResult(0, 2, static_cast<uint16_t>(c.side)));
+        ASSERT_TRUE(pumpUntil(game, [&] {
+            s_agent.dispatchPackets();
+            return s_hero.m_equip[c.side].serial() == 2;
+        }));
+        EXPECT_EQ(quick(0, 0, form), 300 + c.side);
+        EXPECT_EQ(quick(0, 1, form), 202);
+    }
+    s_pPlayerActor = nullptr;
+    resetActorTable();
+}
+
 // A quick-slot equip that never goes out or that the server refuses, then a belt drop the
 // server takes: the belt's answer must not move the quick slot of the item never worn, nor
 // that of an item already worn whose key asked nothing.
