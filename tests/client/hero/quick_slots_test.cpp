@@ -383,6 +383,7 @@ TEST_F(QuickSlots, WorldEntrySendsThePinsRepairsAndKeepsTheLeftRange) {
     SkillRecord& left = defineSkill(10, 0);
     writeU16LE(left.b + 1074, 250);
     herotest::setJob(defineSkill(12, 0), 5);
+    s_hero.m_skills[1] = {10, 0};  // unlearned ahead of the learned one: no default
     s_hero.m_skills[3] = {10, 1};
     s_hero.m_skills[5] = {12, 1};
     uint16_t* pins = s_hero.m_userData.m_wPinnedSkills[0];
