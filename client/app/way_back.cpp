@@ -24,6 +24,7 @@
 #include "client/state/guild_info.h"
 #include "client/state/guild_name_table.h"
 #include "client/state/scene_context.h"
+#include "client/state/unit_event_words.h"
 #include "client/state/view_switches.h"
 #include "client/state/world_input.h"
 
@@ -69,6 +70,7 @@ void resetForNextCharacter() {
     resetDuelTimer();
     // The server's boost seconds belong to the play that received them.
     resetBoostSeconds();
+    resetUnitEventWords();  // the head counters and the words the unit events set are the character's
 }
 
 void resetForNextLogin() {

@@ -86,7 +86,7 @@ int CHero::useQuickSlotItem(int inventorySlot, int n, int fromQuickSlot) {
     m_followFromEntry = findQuickSlotOfItem(inventorySlot);
     int32_t expected = kNoFollow;
     if (canEquip(item, 0, 0)) {
-        if (e == 0 && (m_job & 1)) e = 17;
+        if (e == 0) e = weaponSideIndex();
         m_followToEntry = findQuickSlotOfItem(kFirstEquipSlot + e);
         expected = kQuickSlotFirstEquipValue + e;
     }
@@ -96,7 +96,9 @@ int CHero::useQuickSlotItem(int inventorySlot, int n, int fromQuickSlot) {
     } else if (m_followFromEntry != kNoFollow && n >= 0 && n < kQuickSlotsPerPage) {
         const int page = m_userData.m_wQuickSlotPage < kQuickSlotPages ? m_userData.m_wQuickSlotPage : 0;
         if (m_userData.m_wQuickSlots[page][n][form()] == expected) {
+            // Worn already: nothing goes out, so no answer ends the follow either.
             m_quickSlotItemBusy = 0;
+            endQuickSlotFollow(*this);
             return 0;
         }
     }

@@ -99,12 +99,14 @@ bool keepsQuickSlot(const CHero& hero, uint16_t v, int form) {
 }  // namespace
 
 uint16_t CHero::pickDefaultLeftSkill() const {
-    // Free skills of tier 0 first, then any of tier 0, then any left skill of the job.
+    // Free skills of tier 0 first, then any of tier 0, then any left skill of the job. Only
+    // a slot the left setter takes: an unlearned one would be refused and leave none.
     for (int pass = 1; pass <= 3; ++pass) {
         for (int i = 0; i < kHeroSkillSlots; ++i) {
             const SkillRef& s = m_skills[i];
+            if (!isChoosableSkill(*this, static_cast<uint16_t>(i))) continue;
             const SkillRecord* r = getSkillRecord(s.id);
-            if (!r || !SkillRecord::matchesWeapon(*r, m_job) || !SkillRecord::canUseAsLeft(*r)) continue;
+            if (!SkillRecord::canUseAsLeft(*r)) continue;
             if (pass <= 2 && r->u16(kTierAt) != 0) continue;
             if (pass == 1 && s.getMpCost() != 0) continue;
             return static_cast<uint16_t>(i);

@@ -25,15 +25,6 @@ void warnWithoutRelay(const CHero& hero) {
     if (!hero.m_quickSlotCheckActive) checkRelayReady(1);
 }
 
-// A skill slot that may be chosen: learned, filled and of the hero's job.
-bool isChoosableSkill(const CHero& hero, uint16_t index) {
-    if (index >= kHeroSkillSlots) return false;
-    const SkillRef& s = hero.m_skills[index];
-    if (s.id == 0xffff || s.level == 0) return false;
-    const SkillRecord* r = getSkillRecord(s.id);
-    return r && SkillRecord::matchesWeapon(*r, hero.m_job);
-}
-
 uint16_t& quickSlot(CHero& hero, int page, int slot, int form) { return hero.m_userData.m_wQuickSlots[page][slot][form]; }
 
 int currentPage(const CHero& hero) {
@@ -50,6 +41,14 @@ void storeQuickSlot(CHero& hero, int flat, uint16_t value) {
 }
 
 }  // namespace
+
+bool isChoosableSkill(const CHero& hero, uint16_t index) {
+    if (index >= kHeroSkillSlots) return false;
+    const SkillRef& s = hero.m_skills[index];
+    if (s.id == 0xffff || s.level == 0) return false;
+    const SkillRecord* r = getSkillRecord(s.id);
+    return r && SkillRecord::matchesWeapon(*r, hero.m_job);
+}
 
 void fillItemView(CHero& hero, QuickSlotView& view, ItemInstance& item) {
     const ItemTemplate* t = getItemTemplate(item, 1);

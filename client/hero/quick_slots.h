@@ -31,6 +31,9 @@ struct ItemInstance;
 // The record of a quick slot that shows an item: its icon and the flags drawn over it.
 void fillItemView(CHero& hero, QuickSlotView& view, ItemInstance& item);
 
+// A skill slot a selection may name: learned, filled and of the hero's job.
+bool isChoosableSkill(const CHero& hero, uint16_t index);
+
 // Ends a quick slot's following of an equip or unequip: its request was refused or never
 // went out, so no answer will move the quick slots.
 void endQuickSlotFollow(CHero& hero);

@@ -1,10 +1,11 @@
 // The next character starts as the first did. A client that starts fresh and chooses Lantern,
 // who has no guild, title, waypoint, pet or party, is set beside one that first plays
 // Wanderer with all of these (a guild with its name, titles with shop rows, waypoints, pets
-// summoned and chosen in the tab, a party, a storage visit, tracked quests), goes back and
-// then chooses Lantern: the hero record's bytes, the guild and party records, the HUD's and
-// panels' words, and what the character page and the item menu print are the same, but for
-// the clock stamps the session reset takes from the clock.
+// summoned and chosen in the tab, a party, a storage visit, tracked quests, the counters and
+// words the unit events set), goes back and then chooses Lantern: the hero record's bytes,
+// the guild and party records, the unit events' words, the HUD's and panels' words, and what
+// the character page and the item menu print are the same, but for the clock stamps the
+// session reset takes from the clock.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "client/data/item_model.h"
 #include "client/data/skill_table.h"
 #include "client/data/sprite_registry.h"
+#include "client/field/combat_services_install.h"
 #include "client/field/map_list.h"
 #include "client/hero/quick_slots.h"
 #include "client/hero/title_manager.h"
@@ -25,6 +27,7 @@
 #include "client/hud/hud_keys.h"
 #include "client/hud/status_window_character.h"
 #include "client/hud/tracked_quests.h"
+#include "client/net/messages/combat_services.h"
 #include "client/net/messages/login_messages.h"
 #include "client/panels/inventory_panel.h"
 #include "client/panels/item_context_menu.h"
@@ -38,6 +41,7 @@
 #include "client/state/message_box.h"
 #include "client/state/party_record.h"
 #include "client/state/scene_context.h"
+#include "client/state/unit_event_words.h"
 #include "engine/core/byte_order.h"
 #include "engine/sprite/sprite.h"
 #include "platform/input.h"
@@ -51,6 +55,7 @@
 #include "testkit/test_server_guild_show.h"
 #include "testkit/test_server_storage.h"
 #include "testkit/ui_sprites.h"
+#include "testkit/unit_event_writers.h"
 #include "tests/client/app/loopback_world_fixture.h"
 
 namespace {
@@ -69,7 +74,7 @@ std::vector<uint8_t> bytesOf(const T& value) {
 
 // What a character's state shows: the records as bytes and the rest as named lines.
 struct Snapshot {
-    std::vector<uint8_t> hero, guild, party;
+    std::vector<uint8_t> hero, guild, party, unitEventWords;
     std::vector<std::string> lines;
 };
 
@@ -129,15 +134,19 @@ protected:
             testkit::writeTitleFile({{.id = testkit::kDemoTitleWanderer, .bonuses = {{4, {rows, rows, rows}}}}});
         ASSERT_EQ(s_titleManager.loadBytes(titles.data(), titles.size()), 1);
         s_clientConfig.flags |= kConfigMiniPetTab;
-        // As a client just started: no guild or party record from a test before.
+        // As a client just started: no guild or party record nor unit event words from a
+        // test before.
         resetGuildInfo();
         resetPartyInfo();
+        resetUnitEventWords();
         resetPanelManager();
         resetStoragePanel();
         resetMiniPetTab();
         installPanelManager();
         installInventoryPanel();
         installMiniPetTab();
+        // The unit events reach the field and the hero.
+        installUnitEventServices();
         // The game menu's leave changes the mode, as the start-up has it.
         s_gameMenuHooks.requestGameMode = requestGameMode;
     }
@@ -148,6 +157,7 @@ protected:
     }
     void TearDown() override {
         s_gameMenuHooks.requestGameMode = nullptr;
+        resetCombatServices();
         resetItemTables();
         resetStoragePanel();
         resetMiniPetTab();
@@ -156,6 +166,7 @@ protected:
         s_titleManager.clear();
         resetGuildInfo();
         resetPartyInfo();
+        resetUnitEventWords();
         s_interfaceSprite.Release();
         LoopbackWorldTest::TearDown();
     }
@@ -220,6 +231,15 @@ protected:
         party.members = {{.name = "Wanderer"}, {.name = "Corvin"}};
         server.send(c, testkit::makePartyInfo(party));
         ASSERT_TRUE(framesUntil(server, [] { return s_hero.m_wayPoints[8] != 0 && g_party.m_memberCount != 0; }));
+        // The counter over the player's head, a counter and an amount that grow, a kept word.
+        server.send(c, testkit::makeUnitEvent(168, {7}));
+        server.send(c, testkit::makeUnitEvent(96, {3}));
+        server.send(c, testkit::makeUnitEvent(99, {2}));
+        server.send(c, testkit::makeUnitEvent(228, {5}));
+        ASSERT_TRUE(framesUntil(server, [] { return s_unitEventWord228 == 5; }));
+        ASSERT_EQ(s_unitEventWords.headCounters[kHeadCounterMarked], 7);
+        ASSERT_EQ(s_unitEventWords.counter96, 3u);
+        ASSERT_EQ(s_unitEventWords.amount99, 200);
         ASSERT_NE(s_hero.m_activePet, kNoMiniPet);
         // The inventory with the pet tab, a pet chosen in it, the first quest tracked.
         pressOnce(s_keyPressed, kKeyF2 + 1);
@@ -243,6 +263,9 @@ protected:
         s.hero = bytesOf(hero);
         s.guild = bytesOf(g_guild);
         s.party = bytesOf(g_party);
+        s.unitEventWords = bytesOf(s_unitEventWords);
+        const std::vector<uint8_t> word228 = bytesOf(s_unitEventWord228);
+        s.unitEventWords.insert(s.unitEventWords.end(), word228.begin(), word228.end());
         for (int position = 0; position < kCharacterTextPositions; ++position)
             s.lines.push_back("page " + std::to_string(position) + ": " + characterPageText(position));
         for (int cell = 0; cell < kStatCellCount; ++cell) s.lines.push_back("stat tip: " + statCellTip(cell));
@@ -271,6 +294,7 @@ protected:
         EXPECT_EQ(differences(fresh.hero, next.hero), "") << "hero record";
         EXPECT_EQ(differences(fresh.guild, next.guild), "") << "guild record";
         EXPECT_EQ(differences(fresh.party, next.party), "") << "party record";
+        EXPECT_EQ(differences(fresh.unitEventWords, next.unitEventWords), "") << "unit event words";
         ASSERT_EQ(fresh.lines.size(), next.lines.size());
         for (size_t i = 0; i < fresh.lines.size(); ++i) EXPECT_EQ(fresh.lines[i], next.lines[i]);
     }

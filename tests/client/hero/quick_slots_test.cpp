@@ -255,8 +255,52 @@ TEST_F(QuickSlots, AQuickSlotFollowsItsItemThroughTheServersEquip) {
     EXPECT_EQ(s_hero.m_followToEntry, 0xffff);
 }
 
+// A weapon's key asks for the weapon side of the hero's job, and the answer swaps the two
+// quick slots: the key's now shows the worn weapon, the old weapon's the bag slot.
+TEST_F(QuickSlots, AWeaponsKeyEquipsItOnTheJobsWeaponSide) {
+    installItemServices();
+    constexpr uint16_t kSword = 61;
+    itemTemplateTable()[kSword] = testkit::itemTemplate(
+        {.id = kSword, .name = "Sword", .itemClass = 18, .fixedOption = 1, .fixedValue = 10, .jobMask = 0x3ffffff});
+    s_hero.m_level = 50;
+    s_actors[5].m_wId = 5;
+    s_actors[5].m_wState = kActorActive;
+    s_pPlayerActor = &s_actors[5];
+    const struct {
+        int job, side;
+    } cases[] = {{0, 0}, {3, 17}, {11, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.job);
+        s_hero.m_job = static_cast<uint16_t>(c.job);
+        const int form = s_hero.form();
+        s_hero.m_userData = UserDataRecord{};
+        for (ItemInstance& worn : s_hero.m_equip) worn.clear();
+        testkit::ItemSpec old = testkit::itemOf(kSword), fresh = testkit::itemOf(kSword);
+        old.serial = 1;
+        fresh.serial = 2;
+        s_hero.m_equip[c.side] = testkit::makeItem(old);
+        s_hero.m_bag[2] = testkit::makeItem(fresh);
+        quick(0, 0, form) = 202;
+        quick(0, 1, form) = static_cast<uint16_t>(300 + c.side);
+        const int sent = game.countOf(0x102d);
+        ASSERT_EQ(s_hero.useQuickSlot(0), 1);
+        ASSERT_TRUE(pumpUntil(game, [&] { return game.countOf(0x102d) == sent + 1; }));
+        EXPECT_EQ(readU16LE(game.lastOf(0x102d)->plain.data() + 12), c.side);
+        game.send(0, testkit::makeEquipResult(0, 2, static_cast<uint16_t>(c.side)));
+        ASSERT_TRUE(pumpUntil(game, [&] {
+            s_agent.dispatchPackets();
+            return s_hero.m_equip[c.side].serial() == 2;
+        }));
+        EXPECT_EQ(quick(0, 0, form), 300 + c.side);
+        EXPECT_EQ(quick(0, 1, form), 202);
+    }
+    s_pPlayerActor = nullptr;
+    resetActorTable();
+}
+
 // A quick-slot equip that never goes out or that the server refuses, then a belt drop the
-// server takes: the belt's answer must not move the quick slot of the item never worn.
+// server takes: the belt's answer must not move the quick slot of the item never worn, nor
+// that of an item already worn whose key asked nothing.
 TEST_F(QuickSlots, ARefusedOrUnsentEquipLeavesTheNextAnswersQuickSlotsAlone) {
     installItemServices();
     constexpr uint16_t kRobe = 62, kTonic = 63;
@@ -271,15 +315,22 @@ TEST_F(QuickSlots, ARefusedOrUnsentEquipLeavesTheNextAnswersQuickSlotsAlone) {
         const char* what;
         uint32_t robeJobs;
         int refusal;  // the server's answer to the robe's request; -1: none went out
-    } cases[] = {{"neither form wears the robe", 1u << 5, -1}, {"the server refuses the robe", 0x3ffffff, 101}};
+        bool worn;    // the robe is worn already and its quick slot shows the weapon slot
+    } cases[] = {{"neither form wears the robe", 1u << 5, -1, false},
+                 {"the server refuses the robe", 0x3ffffff, 101, false},
+                 {"the key of the robe already worn", 0x3ffffff, -1, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         itemTemplateTable()[kRobe] = testkit::itemTemplate(
             {.id = kRobe, .name = "Robe", .itemClass = 18, .fixedOption = 1, .fixedValue = 10, .jobMask = c.robeJobs});
-        s_hero.m_bag[2] = testkit::makeItem(testkit::itemOf(kRobe));
+        s_hero.m_bag[2].clear();
+        s_hero.m_equip[0].clear();
+        (c.worn ? s_hero.m_equip[0] : s_hero.m_bag[2]) = testkit::makeItem(testkit::itemOf(kRobe));
         s_hero.m_bag[4] = testkit::makeItem(testkit::itemOf(kTonic, 3));
         s_hero.m_equip[kBeltSlot].clear();
-        quick(0, 3, 0) = 202;  // shows the robe
+        const uint16_t shown = c.worn ? 300 : 202;
+        quick(0, 3, 0) = shown;
+        relay.clearReceived();
         int sent = game.countOf(0x102d);
         EXPECT_EQ(s_hero.useQuickSlot(3), c.refusal < 0 ? 0 : 1);
         if (c.refusal >= 0) {
@@ -298,7 +349,9 @@ TEST_F(QuickSlots, ARefusedOrUnsentEquipLeavesTheNextAnswersQuickSlotsAlone) {
             s_agent.dispatchPackets();
             return s_hero.m_equip[kBeltSlot].templateIndex() == kTonic;
         }));
-        EXPECT_EQ(quick(0, 3, 0), 202);
+        EXPECT_EQ(quick(0, 3, 0), shown);
+        pumpRounds(relay, 5);
+        EXPECT_EQ(relay.countOf(0x7003), 0);
     }
     s_pPlayerActor = nullptr;
     resetActorTable();
@@ -330,6 +383,7 @@ TEST_F(QuickSlots, WorldEntrySendsThePinsRepairsAndKeepsTheLeftRange) {
     SkillRecord& left = defineSkill(10, 0);
     writeU16LE(left.b + 1074, 250);
     herotest::setJob(defineSkill(12, 0), 5);
+    s_hero.m_skills[1] = {10, 0};  // unlearned ahead of the learned one: no default
     s_hero.m_skills[3] = {10, 1};
     s_hero.m_skills[5] = {12, 1};
     uint16_t* pins = s_hero.m_userData.m_wPinnedSkills[0];
