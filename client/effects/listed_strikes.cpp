@@ -101,7 +101,8 @@ int dashToNext(SkillEffect& e) {
     owner.walkTo(next->m_iX, next->m_iY, 1, 0, 1);
     owner.m_iWalkSpeed = own;
     playSkillSound(e, 1);
-    s_hero.m_moveFlag = 0;
+    // The dash carries the hero's actor off its walk; another caster's dash leaves it walking.
+    if (ownerIsHero(e)) s_hero.m_moveFlag = 0;
     return 1;
 }
 

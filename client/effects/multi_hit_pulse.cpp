@@ -17,7 +17,9 @@ namespace {
 
 constexpr int kCountBytes = 2 * kEffectTargetIds;  // the per-target counts follow the ids
 constexpr int kDistributionTries = 10000;
-constexpr int64_t kLargeHit = 2000000;
+// The largest hit a pulse shows is 2,000,000 whole points; the amounts are hundredths.
+constexpr int64_t kLargeHitPoints = 2000000;
+constexpr int64_t kLargeHit = kLargeHitPoints * 100;
 constexpr int kPulseReachExtra = 20;
 
 // One more of a kind for a random target that still has room, as often as the total asks and
@@ -130,8 +132,8 @@ HitEntry buildPulseHit(SkillEffect& e, int k) {
     if (entry.damage != 0 && weight > 0) {
         const int64_t unit = hitsLeft == 1 ? entry.damage : entry.damage / weight;
         const int64_t v = unit / 100;
-        if (v > kLargeHit) {
-            rest = v % kLargeHit;
+        if (v > kLargeHitPoints) {
+            rest = v % kLargeHitPoints * 100;
             u = kLargeHit;
         } else {
             u = capLarge(saturate64(static_cast<__int128>(spreadPulse(v)) * 100), entry.damage);

@@ -1,6 +1,7 @@
 // The equipment step of the recompute: worn items, set bonuses, the retry of items that
 // became wearable through the others, and the belt trim.
 #include <algorithm>
+#include <cstdint>
 
 #include "client/data/item_model.h"
 #include "client/data/item_sets.h"
@@ -17,6 +18,9 @@ constexpr uint32_t kPendingNoBeltTrim = 0x100;
 constexpr uint32_t kTplFlagBeltKeeps = 1u << 0;
 
 int wornSetId(const ItemInstance& item) { return itemSetNumber(item); }
+
+// -v, held inside an int (the set file's values are any 32-bit word).
+int negated(int64_t v) { return static_cast<int>(std::clamp<int64_t>(-v, -INT32_MAX, INT32_MAX)); }
 
 }  // namespace
 
@@ -70,15 +74,43 @@ int CHero::countEquippedSetPieces(int setId) {
     return count;
 }
 
-// Applies (sign 1) or takes back (sign -1) the bonuses of each set for its piece count.
+// Undoes one set bonus given by applyEffect (code, a, b, c, 1). Negated values undo the codes
+// that add a value; the codes that scale it, offset it, test it or pick a word with it are
+// undone by the effect that adds the same amount. A code that keeps a maximum, a minimum or a
+// flag is left alone: giving the bonus again keeps the same word.
+static void takeBackSetBonus(CHero& hero, int code, int a, int b, int c) {
+    constexpr int kFirstLevelStat = 14, kLastLevelStat = 20;
+    constexpr int kStatAdd = 0, kByte7Add = 160, kSkillLevelAdd = 104;
+    if (code >= kFirstLevelStat && code <= kLastLevelStat) {
+        if (a != 0) {
+            const int64_t given = int64_t{b} * (hero.getLevel(0) / a);
+            hero.applyEffect(code - kFirstLevelStat + kStatAdd, negated(given), 0, 0, 1);
+        }
+        return;
+    }
+    switch (code) {
+    case 42: return hero.applyEffect(kByte7Add, negated(int64_t{a} + 50), 0, 0, 1);
+    case 103:
+        if (b == hero.m_job) hero.applyEffect(kSkillLevelAdd, negated(a), 0, 0, 1);
+        return;
+    case 128: return hero.applyEffect(code, a, negated(b), c, 1);
+    case 47:
+    case 168: return hero.applyEffect(code, negated(a), negated(b), hero.m_optionCounters.pairMinimum, 1);
+    default: return hero.applyEffect(code, negated(a), negated(b), negated(c), 1);
+    }
+}
+
+// Gives (sign 1) or takes back (sign -1) the bonuses of each set for its piece count.
 static void applySetBonusesFor(CHero& hero, const uint16_t ids[], const int counts[], int sets, int sign) {
     for (int i = 0; i < sets; ++i) {
         ItemSetRecord set;
         if (!findItemSet(ids[i], set)) continue;
         for (int k = 0, n = set.countBonuses(counts[i]); k < n; ++k) {
             ItemSetBonus bonus;
-            if (set.getBonus(counts[i], k, bonus))
-                hero.applyEffect(bonus.code, sign * bonus.values[0], sign * bonus.values[1], sign * bonus.values[2], 1);
+            if (!set.getBonus(counts[i], k, bonus)) continue;
+            const int32_t* v = bonus.values;
+            if (sign < 0) takeBackSetBonus(hero, bonus.code, v[0], v[1], v[2]);
+            else hero.applyEffect(bonus.code, v[0], v[1], v[2], 1);
         }
     }
 }

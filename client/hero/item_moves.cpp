@@ -204,8 +204,9 @@ int CHero::dropItem(int slot, uint32_t count) {
 
 int CHero::canRefillBelt() {
     for (int b = kFirstBelt; b <= kLastBelt; ++b) {
-        const ItemInstance* belt = getItem(kFirstEquipSlot + b, 0, 0);
-        if (!belt || belt->count() >= m_optionWord2) continue;
+        // A used-up position keeps its template with a count of 0, and is refilled too.
+        const ItemInstance* belt = &m_equip[b];
+        if (belt->templateIndex() == kNoItem || belt->count() >= m_optionWord2) continue;
         for (int i = 0; i < usableBagSlotCount(); ++i)
             if (!isNonStackable(m_bag[i]) && m_bag[i].templateIndex() != kNoItem && isSameStack(m_bag[i], *belt))
                 return 1;
@@ -235,7 +236,7 @@ void CHero::onBeltRefill() {
     bool moved = false;
     for (int b = kFirstBelt; b <= kLastBelt; ++b) {
         ItemInstance& belt = m_equip[b];
-        if (!getItem(kFirstEquipSlot + b, 0, 0)) continue;
+        if (belt.templateIndex() == kNoItem) continue;
         const ItemTemplate* t = getItemTemplate(belt, 0);
         const int limit = std::min<int>(m_optionWord2, t ? t->maxStack() : 0);
         while (belt.count() < limit) {

@@ -188,11 +188,12 @@ TEST_F(MultiHit, APulseHitFollowsItsCounts) {
         {"a quadrupled hit forced", 2, 1, 0, 0, 1, 0, 100000, 4 * 18000, 4 * 22000, kHitLanded | kHitHeavy},
         {"a tripled hit forced", 2, 1, 0, 0, 0, 1, 100000, 3 * 22500, 3 * 27500, kHitLanded | kHitTriple},
         {"a plain hit spreads a tenth", 2, 0, 0, 0, 0, 0, 100000, 45100, 54900, kHitLanded},
-        // 10^9 over two hits is 5,000,000 whole points a hit: shown as the largest hit.
-        {"the largest hit", 2, 0, 0, 0, 0, 0, 1'000'000'000, 2'000'000, 2'000'000, kHitLanded},
+        // The largest hit is 2,000,000 whole points, in hundredths like every amount here.
+        // 10^9 hundredths over two hits is 5,000,000 points a hit: shown as the largest hit.
+        {"the largest hit", 2, 0, 0, 0, 0, 0, 1'000'000'000, 200'000'000, 200'000'000, kHitLanded},
         // Over three shares (doubled counts twice) 3,333,333 points: twice the largest plus
-        // what is left above it.
-        {"the largest doubled hit keeps its rest", 2, 1, 0, 1, 0, 0, 1'000'000'000, 5'333'333, 5'333'333,
+        // the 1,333,333 points left above it.
+        {"the largest doubled hit keeps its rest", 2, 1, 0, 1, 0, 0, 1'000'000'000, 533'333'300, 533'333'300,
          kHitLanded | kHitCritical},
     };
     for (const Case& c : cases) {
@@ -212,7 +213,7 @@ TEST_F(MultiHit, APulseHitFollowsItsCounts) {
             EXPECT_GE(hit.damage, c.low);
             EXPECT_LE(hit.damage, c.high);
             EXPECT_EQ(hit.flags, c.flags);
-            if (c.pulses > 1 && hit.damage < 2'000'000) { EXPECT_EQ(hit.damage % 100, 0); }
+            if (c.pulses > 1) { EXPECT_EQ(hit.damage % 100, 0); }
         }
     }
 }
@@ -243,6 +244,31 @@ TEST_F(MultiHit, APulseFiresOneVolleyAtEachHitFrameWithinItsReach) {
     }
     EXPECT_EQ(doubled, 1) << "the one doubled hit lands on some pulse";
     EXPECT_EQ(effect(slot), nullptr) << "over after its pulses";
+}
+
+// A pulse hit above 20,000 points is shown whole: the limit counts whole points.
+TEST_F(MultiHit, APulseShotCarriesHitsUpToTheLargestInWholePoints) {
+    defineSkill(45);
+    struct Case {
+        const char* what;
+        int64_t amount;  // hundredths, over two pulses
+        int64_t low, high;
+    } cases[] = {
+        {"50,000 points a pulse, spread a tenth", 10'000'000, 4'500'000, 5'500'000},
+        {"5,000,000 points a pulse, held to the largest", 1'000'000'000, 200'000'000, 200'000'000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetSkillManager();
+        ListCast cast{{kTarget}, {c.amount}, 2};
+        cast.value = 400;
+        ASSERT_NE(effect(castList(cast)), nullptr);
+        showFlaggedFrame(1);
+        const std::vector<SkillEffect*> shots = liveOfType(40);
+        ASSERT_EQ(shots.size(), 1u);
+        EXPECT_GE(shots[0]->m_hitInfo.damage, c.low);
+        EXPECT_LE(shots[0]->m_hitInfo.damage, c.high);
+    }
 }
 
 TEST_F(MultiHit, OnePulseGivesTheHeroMpForALandedEntry) {

@@ -1,10 +1,21 @@
 // The strike series and dashes on test-controlled caster flags: which pending hit lands at
 // which hit frame and which action variant each strike plays, the shots of a series and who
 // owns them, the orbit burst, the leap's hit timing, the release strike's records, the dash
-// from target to target and its reach, and the pulled actor walked through its list.
+// from target to target, its reach and whose walk it ends, and the pulled actor walked through
+// its list.
 #include "tests/client/effects/caster_fixture.h"
 
+#include "client/effects/effect_hooks_install.h"
+#include "client/effects/missile_steps.h"
 #include "client/effects/strike_series.h"
+#include "client/field/combat_services_install.h"
+#include "client/field/field_object_list.h"
+#include "client/field/skill_effect_hooks.h"
+#include "client/net/agent.h"
+#include "client/net/messages/combat_services.h"
+#include "client/state/game_mode_state.h"
+#include "testkit/combat_message_writers.h"
+#include "tests/client/net/frame_delivery.h"
 
 namespace {
 
@@ -234,6 +245,59 @@ TEST_F(StrikeSeries, ADashHitsTargetByTargetUntilTheListEndsOrOneIsOutOfReach) {
         EXPECT_EQ(lost(kSecond), c.wantSecondLoss);
         EXPECT_EQ(lost(kThird), 0);
     }
+}
+
+// The dash carries its caster off any walk of its own: the hero's walk requests stop for the
+// dash of the hero's actor, and go on while another actor dashes past.
+TEST_F(StrikeSeries, OnlyTheHerosOwnDashEndsTheHerosWalk) {
+    registerPacketHandlers();
+    installCombatServices();
+    installSkillEffectHooks();
+    resetFieldObjects();
+    s_pPlayerActor = &owner();
+    s_frameCounter = 1000;
+    s_fourthFrame = 1;
+    struct Case {
+        const char* what;
+        uint16_t caster;
+        int walking;  // the hero's walk flag once the dash is under way
+    } cases[] = {{"another actor dashes", kSecond, 1}, {"the hero's actor dashes", kOwner, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        s_skillManager.clearAll();
+        placeActor(kOwner, 1000, 1000);
+        placeActor(kSecond, 1300, 1100);
+        placeActor(kTarget, 1200, 1000);
+        SkillRecord& r = defineSkill(19);
+        writeU16LE(r.b + 192, 100);  // the effect value: 200 pixels, the reach 300
+        writeU16LE(r.b + 1074, 200);
+        s_hero.m_moveFlag = 0;
+        ASSERT_EQ(s_hero.moveTo(1000, 1400), 1);
+        ASSERT_EQ(s_hero.m_moveFlag, 1);
+        HitResultsRecord m;
+        m.caster = c.caster;
+        m.skillId = kSkill;
+        m.level = 1;
+        m.heroMp = 0x7fff;
+        m.count = m.announced = 1;
+        m.entries[0] = {kTarget, 5, 0, kHitLanded, 0};
+        nettest::deliverFrame(testkit::makeHitResults(m));
+        cACTOR& dasher = actor(c.caster);
+        ASSERT_EQ(dasher.m_wMoveKind, 4) << "the dash began";
+        ASSERT_EQ(s_skillManager.liveCount(), 1);
+        const SkillEffect& dash = *effect(0);
+        for (int n = 0; n < 64 && dash.m_subFrame == kEffectWaiting; ++n) {
+            tickActor(dasher);
+            s_skillManager.updateAll();
+        }
+        ASSERT_NE(dash.m_subFrame, kEffectWaiting) << "the caster dashes to its target";
+        EXPECT_EQ(s_hero.m_moveFlag, c.walking);
+    }
+    s_pPlayerActor = nullptr;
+    s_frameCounter = 0;
+    s_fourthFrame = 0;
+    resetSkillEffectHooks();
+    resetCombatServices();
 }
 
 TEST_F(StrikeSeries, APulledActorIsWalkedThroughItsListAndGetsItsSpeedBack) {

@@ -360,6 +360,45 @@ TEST_F(EquipmentBonuses, SetBonusesFollowThePiecesWornAfterTheRetry) {
     EXPECT_EQ(s_hero.collectEquippedSets(ids), 1);
 }
 
+// The recompute gives the set bonuses, takes them back after the retry and gives them again:
+// one worn piece counts its bonus once, also for the codes whose values scale, offset, test
+// or pick the word they change, and for the minimum a worn item keeps.
+TEST_F(EquipmentBonuses, ASetBonusCountsOnceForEveryKindOfCode) {
+    struct Case {
+        const char* what;
+        uint16_t code, a, b, c;
+        std::function<int()> read;
+        int given;
+    };
+    const Case cases[] = {
+        {"0: Strength + a", 0, 4, 0, 0, [] { return strength(); }, 4},
+        {"14: Strength + b x (level 57 / a)", 14, 10, 3, 0, [] { return strength(); }, 15},
+        {"42: resting byte + a + 50", 42, 10, 0, 0, [] { return int{s_hero.m_optionBytes2[7]}; }, 60},
+        {"103: skill level for job 2", 103, 1, 2, 0, [] { return int{s_hero.m_modSkillLevel.permanent}; }, 1},
+        {"128: entry 1 is the first tier", 128, 1, 2, 0, [] { return int{s_hero.m_modSkillTier[0].permanent}; }, 2},
+        {"47: the worn ring's lower minimum stays", 47, 0, 0, 5,
+         [] { return int{s_hero.m_optionCounters.pairMinimum}; }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        s_hero.m_job = 2;
+        uint8_t* set = emptySetRecord();
+        writeU16LE(set + kItemSetMembersAt + 4, 10);
+        setEffect(makeTemplate(10, kTypeRing), 0, 47, 0, 0, 3);  // the piece's own minimum
+        ItemInstance piece = makeItem(10);
+        piece.setFlags(0x12);
+        s_hero.m_equip[2] = piece;
+        recompute();
+        const int without = c.read();
+        uint8_t* bonus = set + kItemSetBonusesAt;  // the bonus for one piece
+        const uint16_t words[] = {c.code, c.a, c.b, c.c};
+        for (int w = 0; w < 4; ++w) writeU16LE(bonus + 2 * w, words[w]);
+        recompute();
+        EXPECT_EQ(c.read() - without, c.given);
+    }
+}
+
 // The description colours a set member as worn only when the stats count it: a worn member
 // whose requirement is not met shows as carried, like the bonuses that leave it out.
 TEST_F(EquipmentBonuses, ADescriptionShowsAWornMemberTheHeroCannotWearAsNotWorn) {

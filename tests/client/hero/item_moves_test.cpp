@@ -367,6 +367,26 @@ TEST_F(ItemMoves, BeltRefillIsThrottledAndNeedsSomethingToRefill) {
     EXPECT_EQ(s_lines.back(), "belt refilled");
 }
 
+// A belt use leaves the position with its template and a count of 0: that position is
+// what the refill is for, on the press and when the server's refill arrives.
+TEST_F(ItemMoves, AUsedUpBeltPositionIsRefilled) {
+    s_hero.m_equip[18] = testkit::makeItem(itemOf(kPotion, 1));
+    s_hero.m_bag[5] = testkit::makeItem(itemOf(kPotion, 20));
+    receive(testkit::makeItemUseResult(0x113c, 0, 0, kHero));
+    ASSERT_EQ(s_hero.m_equip[18].templateIndex(), kPotion);
+    ASSERT_EQ(s_hero.m_equip[18].count(), 0);
+    s_lines.clear();
+    s_hero.m_lastActionTick = 0;
+    EXPECT_EQ(s_hero.requestBeltRefill(), 1);
+    EXPECT_EQ(s_lines, std::vector<std::string>{}) << "no notice that nothing can be refilled";
+    EXPECT_EQ(countSent(0x102e), 1);
+
+    receive(testkit::makeBeltRefill());
+    EXPECT_EQ(s_hero.m_equip[18].count(), 10) << "up to the belt maximum";
+    EXPECT_EQ(s_hero.m_bag[5].count(), 10);
+    EXPECT_EQ(s_lines.back(), "belt refilled");
+}
+
 // The server's results applied to the records: bytes in, bag, equipment and gold out.
 TEST_F(ItemMoves, ServerResultsDriveTheBagEquipmentAndGold) {
     struct Case {
