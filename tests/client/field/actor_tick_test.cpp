@@ -127,11 +127,12 @@ TEST_F(ActorTick, TheBoxIncludesItsEdges) {
         EXPECT_EQ(a.m_wState, c.state) << c.x << "," << c.y;
         a.resetActor();
     }
-    // A scripted pan moves the box with the pan position.
+    // A scripted pan moves the box with the view it places around the pan's point.
     s_panActive = 1;
-    s_actorManager.m_pan.x = 3000;
-    s_actorManager.m_pan.y = 3000;
-    cACTOR& a = actor(5, 3500, 3500);
+    s_actorManager.startCameraPan(1, 47, 94, 1, 10);
+    s_actorManager.update();
+    ASSERT_EQ(s_actorManager.m_pan.x, 3008);
+    cACTOR& a = actor(6, 3500, 3500);
     tickActor(a);
     EXPECT_EQ(a.m_wState, kActorActive);
 }
