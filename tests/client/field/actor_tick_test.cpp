@@ -376,6 +376,24 @@ TEST_F(ActorTick, ADyingActorPlaysItsDeathHeldAndAnEmptyActionFallsBackToStandin
     EXPECT_EQ(a.m_bActionHeld, 1);
 }
 
+// The kill clears the transformation with the status words, so an actor transformed in the
+// last tick falls into its death at once, not into the held stand.
+TEST_F(ActorTick, AnActorTransformedInTheLastTickDiesIntoItsDeath) {
+    testkit::InstalledBody body(dir, kBody, testkit::uniformBodySet(9, 6));
+    ASSERT_TRUE(body.loaded());
+    cACTOR& a = actor(5, 600, 500, 2);
+    a.m_wVanishTimer = 0xffff;  // as every added unit has it
+    a.m_dwStatus[3] = 0x400;
+    tickActor(a);
+    ASSERT_EQ(a.m_bTransformed, 1);
+    s_actorManager.killActor(5, 0, 0, 0);
+    EXPECT_EQ(a.m_iAction, kActionDeath);
+    EXPECT_EQ(a.m_bTransformed, 0);
+    EXPECT_EQ(a.m_bActionHeld, 1);
+    tickActor(a);
+    EXPECT_EQ(a.m_iAction, kActionDeath);
+}
+
 // A body 40 high and 20 wide: orbiters circle 10 pixels from the point 40 above the feet.
 std::vector<std::pair<uint16_t, uint32_t>> orbiterList(const cACTOR& a) {
     std::vector<std::pair<uint16_t, uint32_t>> list;
