@@ -495,6 +495,8 @@ void cACTOR::die(int flag, int style) {
     }
     m_wRidePose = 0xffff;
     for (uint32_t& word : m_dwStatus) word = 0;
+    // The transformation lives in those words: the death below is no longer bent to a stand.
+    m_bTransformed = 0;
     m_iHP = 0;
     m_wMount = 0;
     m_wAttachSprite = 0xffff;

@@ -140,7 +140,9 @@ void cACTOR::drawBody(int x, int y) {
     if (!hasActions(body)) return;
     cANM_BASE* variation = bodyVariation(*this);
     const bool hero = isHeroBody(*this);
-    const bool shield = m_wMotion == 258 && m_wSpinKind;
+    // The wobble kind is set as the orbiting object reads it: 0xffff is none, 0 a kind; and no
+    // wobble runs without its angle.
+    const bool shield = m_wMotion == 258 && m_wSpinKind != 0xffff && m_wSpinAngle <= 360;
     const int shieldY = y - 80 * s_imageScale / 100;
     applyWeaponPalette();
 

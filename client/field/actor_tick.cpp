@@ -224,13 +224,9 @@ void followUnitTarget(cACTOR& a) {
 }  // namespace
 
 IntRect getRelevanceBox() {
-    if (s_panActive) {
-        const int x = s_actorManager.m_pan.x, y = s_actorManager.m_pan.y;
-        return {x - kRelevanceMargin, y - kRelevanceMargin, x + s_renderTarget.width + kRelevanceMargin,
-                y + s_renderTarget.height + kRelevanceMargin};
-    }
     // The map the screen shows, widened: on the half-size view the screen covers twice its
-    // size from twice the half-size origin.
+    // size from twice the half-size origin. A server pan has already placed the view this
+    // update, around its point and inside the map's margins, so the shown map is its box too.
     return {screenToWorldX(0) - kRelevanceMargin, screenToWorldY(0) - kRelevanceMargin,
             screenToWorldX(s_renderTarget.width) + kRelevanceMargin,
             screenToWorldY(s_renderTarget.height) + kRelevanceMargin};

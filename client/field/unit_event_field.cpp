@@ -70,7 +70,7 @@ bool runFieldUnitEvent(const UnitEventRecord& e) {
         return true;
     case 86: carry(e); return true;
     case 116:
-        if (s_pPlayerActor) s_pPlayerActor->showStatusWord(kPlayerStatusWordVariant, 0);
+        if (s_pPlayerActor) s_pPlayerActor->showStatusWord(kPlayerStatusWordVariant, -s_pPlayerActor->getHeight(1));
         return true;
     case 117:
         if (unitEventActor(e.p[0], 0)) s_soundFx.Play("Sleepy Hole2.wav");

@@ -174,7 +174,8 @@ int cActorManager::clickActor() {
         const cACTOR* target = aimed == 0xffff ? nullptr : getLiveActor(aimed);
         const int right = hero.m_abilities[kAbilityRight];
         if (!target) {
-            s_heroHooks.useSkillAtPoint(s_worldMouseX, s_worldMouseY, right);
+            // Not at the ground hidden under the minimap.
+            if (isMouseInBox(m_inputBox)) s_heroHooks.useSkillAtPoint(s_worldMouseX, s_worldMouseY, right);
         } else if (target->m_wSide == hero.m_side) {
             const int support = hero.m_abilities[kAbilitySupport];
             if (support != 0xffff) {

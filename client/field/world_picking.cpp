@@ -93,6 +93,9 @@ void cActorManager::updateHoverAndClicks() {
         if (s_hoveredActor != 0xffff || s_fieldObjects.selectedFieldObject != 0xffff ||
             s_mapMarkers.hovered != 0xffff)
             blocked = 1;
+        // Over the minimap (an empty input box) the press is the minimap's own walk: the
+        // ground hidden under it is no walk target.
+        if (!isMouseInBox(m_inputBox)) blocked = 1;
         s_heroHooks.updateMouseMove(blocked, s_leftDown);
     }
     if (s_hoveredMapObject == kNoMapObject && s_field.hoverObject != kNoMapObject)

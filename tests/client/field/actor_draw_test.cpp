@@ -39,6 +39,7 @@
 #include "engine/sprite/sprite.h"
 #include "engine/ui/tooltip.h"
 #include "platform/msgbox.h"
+#include "testkit/actor_fixtures.h"
 #include "testkit/actor_sprites.h"
 #include "testkit/data_writers.h"
 #include "testkit/png_writer.h"
@@ -1060,6 +1061,49 @@ TEST_F(ActorEffects, TheOrbitingObjectCastsItsShadowBesideTheBodys) {
         actor.draw();
         EXPECT_EQ(at(shadowX, kFeetY + 1), angle <= 360 ? kShadowedBackground : kBackground);
     }
+}
+
+// Motion 258's magical shield shows while its wobble kind is set, as the orbiting object reads
+// the same word: 0xffff is none (a death, the wobble's end), kind 0 is a real kind (the tick's
+// own wobble), and no wobble runs without its angle (a fresh actor).
+TEST_F(ActorEffects, TheMagicalShieldShowsWhileTheWobbleKindIsSet) {
+    testkit::InstalledBody body(dir, 258, testkit::uniformBodySet(8, 1));
+    ASSERT_TRUE(body.loaded());
+    ASSERT_EQ(s_magicalShieldAnim.Load(dir.file("square.sad").c_str(), 1), 1);
+    const struct {
+        const char* what;
+        std::function<void(cACTOR&)> arrange;
+        bool shield;
+    } cases[] = {
+        {"a fresh actor", [](cACTOR&) {}, false},
+        {"the tick's wobble of kind 0", [](cACTOR& a) { a.m_wSpinKind = 0, a.m_wSpinAngle = 10; }, true},
+        {"a sprite-form wobble of kind 3", [](cACTOR& a) { a.m_wSpinKind = 3, a.m_wSpinAngle = 10; }, true},
+        {"the wobble's end", [](cACTOR& a) { a.m_wSpinKind = a.m_wSpinAngle = 0xffff; }, false},
+        {"a death during the wobble",
+         [](cACTOR& a) {
+             a.m_wSpinKind = 3, a.m_wSpinAngle = 10;
+             a.die(0, 0);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        actor.resetActor();
+        actor.m_wId = 7;
+        actor.m_wKind = 2;
+        actor.m_wJob = actor.m_wMotion = 258;
+        actor.m_wRecordValid = 1;
+        actor.m_iHP = actor.m_iMaxHP = 100;
+        actor.m_wVanishTimer = 0xffff;  // as every added unit has it
+        actor.m_iX = kFeetX;
+        actor.m_iY = 110;  // the shield stands 80 pixels over the feet
+        actor.setAction(kActionStand);
+        c.arrange(actor);
+        clearScreen();
+        actor.draw();
+        EXPECT_EQ(count(kSquareColour) > 0, c.shield);
+    }
+    s_magicalShieldAnim.Release();
 }
 
 }  // namespace

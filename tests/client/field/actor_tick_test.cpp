@@ -127,11 +127,12 @@ TEST_F(ActorTick, TheBoxIncludesItsEdges) {
         EXPECT_EQ(a.m_wState, c.state) << c.x << "," << c.y;
         a.resetActor();
     }
-    // A scripted pan moves the box with the pan position.
+    // A scripted pan moves the box with the view it places around the pan's point.
     s_panActive = 1;
-    s_actorManager.m_pan.x = 3000;
-    s_actorManager.m_pan.y = 3000;
-    cACTOR& a = actor(5, 3500, 3500);
+    s_actorManager.startCameraPan(1, 47, 94, 1, 10);
+    s_actorManager.update();
+    ASSERT_EQ(s_actorManager.m_pan.x, 3008);
+    cACTOR& a = actor(6, 3500, 3500);
     tickActor(a);
     EXPECT_EQ(a.m_wState, kActorActive);
 }
@@ -373,6 +374,24 @@ TEST_F(ActorTick, ADyingActorPlaysItsDeathHeldAndAnEmptyActionFallsBackToStandin
     tickActor(a);
     EXPECT_EQ(a.m_iAction, kActionDeath);
     EXPECT_EQ(a.m_bActionHeld, 1);
+}
+
+// The kill clears the transformation with the status words, so an actor transformed in the
+// last tick falls into its death at once, not into the held stand.
+TEST_F(ActorTick, AnActorTransformedInTheLastTickDiesIntoItsDeath) {
+    testkit::InstalledBody body(dir, kBody, testkit::uniformBodySet(9, 6));
+    ASSERT_TRUE(body.loaded());
+    cACTOR& a = actor(5, 600, 500, 2);
+    a.m_wVanishTimer = 0xffff;  // as every added unit has it
+    a.m_dwStatus[3] = 0x400;
+    tickActor(a);
+    ASSERT_EQ(a.m_bTransformed, 1);
+    s_actorManager.killActor(5, 0, 0, 0);
+    EXPECT_EQ(a.m_iAction, kActionDeath);
+    EXPECT_EQ(a.m_bTransformed, 0);
+    EXPECT_EQ(a.m_bActionHeld, 1);
+    tickActor(a);
+    EXPECT_EQ(a.m_iAction, kActionDeath);
 }
 
 // A body 40 high and 20 wide: orbiters circle 10 pixels from the point 40 above the feet.

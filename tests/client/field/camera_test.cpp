@@ -276,9 +276,41 @@ TEST_F(Camera, ThePanDrawsAnActorAtItsEnd) {
     resetWorldDraw();
 }
 
+// The pan's point is the middle of the screen, not its corner; near the map's right edge the
+// view stops at its margin, so the screen shows map from 801 pixels left of the point. Actors
+// there are on the screen: the live one keeps its tick and the dead one its slot.
+TEST_F(Camera, DuringAPanTheActorsOnTheScreenAreNeitherParkedNorRemoved) {
+    s_panActive = 1;
+    s_actorManager.startCameraPan(1, 99, 100, 8, 30);
+    for (int u = 0; u < 8; ++u) s_actorManager.update();
+    ASSERT_EQ(s_actorManager.m_pan.x, 6336);
+    ASSERT_EQ(s_field.viewX, 6400 - 800 - 65);
+    auto creature = [](uint16_t id, int x) -> cACTOR& {
+        cACTOR& a = s_actors[id];
+        a.m_wId = id;
+        a.m_wKind = 2;
+        a.m_iHP = a.m_iMaxHP = 100;
+        a.setPosition(x, 3200);
+        return a;
+    };
+    cACTOR& live = creature(40, s_field.viewX + 50);
+    cACTOR& dead = creature(41, s_field.viewX + 60);
+    dead.m_wVanishTimer = 0xffff;
+    dead.die(0, 0);
+    s_actorManager.rebuildActiveList();
+    for (int u = 0; u < 4; ++u) s_actorManager.update();
+    ASSERT_EQ(s_panActive, 1);
+    EXPECT_NE(live.m_wState, kActorParked);
+    EXPECT_EQ(dead.m_wId, 41);
+    const IntRect box = getRelevanceBox();
+    EXPECT_EQ(box.left, s_field.viewX - 400);
+    EXPECT_EQ(box.top, s_field.viewY - 400);
+}
+
 // The server's pan on the half-size view: the half-size origin is placed on the pan's point
 // halved, so the tile's point stands where the full view would put it on the screen; the
-// relevance box follows the pan's point in map pixels.
+// relevance box covers the map that screen shows, twice its size from twice the half-size
+// origin (the pan's point is its middle, not its corner).
 TEST_F(Camera, OnTheHalfSizeViewAPanCentresTheTilesPointOnTheScreen) {
     s_halfScaleView = 1;
     s_actorManager.updateFollowCamera();
@@ -295,8 +327,9 @@ TEST_F(Camera, OnTheHalfSizeViewAPanCentresTheTilesPointOnTheScreen) {
     EXPECT_EQ(worldToScreenY(4800), 516 * 7 / 13);
     EXPECT_EQ(s_field.viewX, 3840 - 400) << "the full-size origin keeps its own values";
     const IntRect box = getRelevanceBox();
-    EXPECT_EQ(box.left, 3840 - 400);
-    EXPECT_EQ(box.top, 4800 - 400);
+    EXPECT_EQ(box.left, 2 * (3840 / 2 - 400) - 400);
+    EXPECT_EQ(box.top, 2 * (4800 / 2 - 516 * 7 / 13) - 400);
+    EXPECT_EQ(box.right, 2 * (3840 / 2 - 400) + 1600 + 400);
 }
 
 // The relevance box on the half-size view covers the map the screen shows: twice the screen

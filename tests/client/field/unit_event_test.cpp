@@ -49,9 +49,11 @@
 #include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "testkit/actor_record_writers.h"
+#include "testkit/actor_fixtures.h"
 #include "testkit/actor_state_writers.h"
 #include "testkit/combat_message_writers.h"
 #include "testkit/heal_message_writers.h"
+#include "testkit/temp_dir.h"
 #include "testkit/unit_event_writers.h"
 #include "tests/client/hero/item_fixtures.h"
 #include "tests/client/net/frame_delivery.h"
@@ -617,6 +619,29 @@ TEST_F(UnitEvents, TheNamedSpritesTakeTheirOwnHeaderSlots) {
             if (const EffectPoolEntry* e = s_effectManager.entry(id)) shown.push_back(e->effect);
         EXPECT_EQ(shown, std::vector<int>{effect}) << c.what;
     }
+    std::memset(s_effectSpriteTable.m_header, 0, sizeof s_effectSpriteTable.m_header);
+}
+
+// Sub-code 116's status word stands over the player's actor, at the height where a hit shows
+// the same word over its attacker; not at the feet.
+TEST_F(UnitEvents, TheHerosStatusWordStandsOverTheHead) {
+    constexpr int kBodySlot = 150;
+    testkit::TempDir dir;
+    testkit::BodySetLayout layout = testkit::uniformBodySet(8, 1);
+    layout.height = 80;
+    testkit::InstalledBody body(dir, kBodySlot, layout);
+    ASSERT_TRUE(body.loaded());
+    cACTOR& hero = actor(kHero);
+    hero.m_wJob = hero.m_wMotion = kBodySlot;
+    ASSERT_EQ(hero.getHeight(1), 80);
+    s_effectManager.reset();
+    for (uint16_t& id : hero.m_wEffectIds) id = 0xffff;
+    writeU16LE(s_effectSpriteTable.m_header + kStatusWordSlot, 70);
+    deliverFrame(makeUnitEvent(116, {}));
+    std::vector<int> heights;
+    for (uint16_t id : hero.m_wEffectIds)
+        if (const EffectPoolEntry* e = s_effectManager.entry(id)) heights.push_back(e->y);
+    EXPECT_EQ(heights, std::vector<int>{-80});
     std::memset(s_effectSpriteTable.m_header, 0, sizeof s_effectSpriteTable.m_header);
 }
 

@@ -4,6 +4,7 @@
 // while the button is held; traps and trap areas.
 #include "tests/client/field/world_input_fixture.h"
 
+#include "client/field/hero_hooks.h"
 #include "client/field/map_object_hover.h"
 #include "client/field/minimap_state.h"
 #include "client/field/open_panel.h"
@@ -218,7 +219,7 @@ TEST_F(WorldClicks, ADoorTheHeroCanOpenComesBeforeTheActorOnIt) {
 TEST_F(WorldClicks, AGroundClickWalksTheHeroUnlessThePickingTookIt) {
     testkit::TestServer server;
     ASSERT_TRUE(connectTo(server));
-    mouseAt(1000, 500);
+    mouseAt(700, 500);
     buttons(true, true);
     frame();
     EXPECT_EQ(s_hero.m_moveFlag, 1);
@@ -243,16 +244,16 @@ TEST_F(WorldClicks, AGroundClickWalksTheHeroUnlessThePickingTookIt) {
 TEST_F(WorldClicks, TheOpenPanelAndTheQuestListKeepTheGroundClick) {
     testkit::TestServer server;
     ASSERT_TRUE(connectTo(server));
-    mouseAt(1000, 500);
+    mouseAt(700, 500);
     s_currentPanel = 2;  // the status window
-    setPanelRect(900, 400, 1100, 600);
+    setPanelRect(600, 400, 800, 600);
     buttons(true, true);
     frame();
     EXPECT_EQ(s_hero.m_moveFlag, 0) << "a press on the open panel";
     buttons(false);
     frame();
     resetPanelState();
-    s_minimapHooks.questListCoversPoint = [](int x, int y) { return x >= 950 && y >= 450 ? 1 : 0; };
+    s_minimapHooks.questListCoversPoint = [](int x, int y) { return x >= 650 && y >= 450 ? 1 : 0; };
     buttons(true, true);
     frame();
     EXPECT_EQ(s_hero.m_moveFlag, 0) << "a press on the tracked-quest list";
@@ -264,6 +265,44 @@ TEST_F(WorldClicks, TheOpenPanelAndTheQuestListKeepTheGroundClick) {
     EXPECT_EQ(s_hero.m_moveFlag, 1) << "the same press on the bare ground";
     buttons(false);
     frame();
+}
+
+// Over the minimap the world's input box is empty: a held press is the minimap's walk, not a
+// walk to the ground hidden under it, and a right press uses no ability at that ground.
+TEST_F(WorldClicks, APressOnTheMinimapNeitherWalksNorAimsAtTheGroundUnderIt) {
+    testkit::TestServer server;
+    ASSERT_TRUE(connectTo(server));
+    static int s_pointUses;
+    s_pointUses = 0;
+    const HeroHooks installed = s_heroHooks;
+    s_heroHooks.useSkillAtPoint = [](int, int, int) { return ++s_pointUses; };
+    s_minimapHooks.hitTest = [](int*, int*) { return 1; };
+    s_minimapHooks.coversPoint = [](int, int) { return 1; };
+    mouseAt(700, 500);
+    buttons(true, true);
+    s_actorManager.update();
+    buttons(true);
+    for (int f = 0; f < 8; ++f) {
+        s_fourthFrame = 1;
+        s_actorManager.update();
+    }
+    EXPECT_EQ(s_hero.m_moveFlag, 0);
+    EXPECT_NE(s_hoverOwner, kHoverGroundWalk);
+    buttons(false);
+    s_actorManager.update();
+    buttons(false, false, false, true);
+    s_actorManager.update();
+    EXPECT_EQ(s_pointUses, 0);
+
+    // Off the minimap the same presses reach the ground.
+    s_minimapHooks = MinimapHooks{};
+    buttons(false, false, false, true);
+    s_actorManager.update();
+    EXPECT_EQ(s_pointUses, 1);
+    buttons(true, true);
+    s_actorManager.update();
+    EXPECT_EQ(s_hero.m_moveFlag, 1);
+    s_heroHooks = installed;
 }
 
 TEST_F(WorldClicks, TheQuestListTakesOnlyAPressNotTheHover) {
