@@ -183,9 +183,11 @@ void leaveScene() {
     const bool save = !s_sceneAbandoned || s_worldJoined;
     s_worldJoined = 0;
     if (save) s_hero.saveUserData();
-    // The name form refuses the close below, and its edit box would stay on the screen.
+    // The name form's close is no step of the close chain, and its edit box would stay on the
+    // screen; the chat box is the play's too, whatever road leads out of it.
     closeNameChoiceForm();
-    closeCurrentPanel();
+    hideChatInput();
+    closePanelForLeave();
     s_hoverOwner = kHoverNone;
     s_joinStep = kJoinStart;
     if (s_gameModeState.nextMode != kModeTitle) return;

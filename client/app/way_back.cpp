@@ -25,6 +25,7 @@
 #include "client/state/guild_name_table.h"
 #include "client/state/scene_context.h"
 #include "client/state/world_input.h"
+#include "engine/ui/tooltip.h"
 
 void resetForNextCharacter() {
     // The hero record whole: stats, items, titles with their shop rows and cuts, waypoints,
@@ -78,4 +79,7 @@ void resetForNextLogin() {
     // The guilds' emblems the server sent: the next login may choose another server, whose
     // guild of the same id is another.
     s_guildNameTable.clear();
+    // The tooltip box as the start left it: a Shift let go under the play's last box, or the
+    // play's tooltip setting, would keep the title's row tips from showing.
+    s_frameBox.Enable();
 }
