@@ -163,6 +163,8 @@ Frame makeJoinResult(const Join& j) {
     writeU16LE(f.data() + 22, j.mapNumber);
     writeU16LE(f.data() + 24, j.mapCondition);
     writeU32LE(f.data() + 64, j.partyId);
+    if (j.joinFlags) writeU16LE(f.data() + 66, j.joinFlags);
+    writeU16LE(f.data() + 76, j.statPercent);
     if (j.skillBlock)
         for (int i = 0; i < 10; ++i) writeU16LE(f.data() + 180 + 2 * i, static_cast<uint16_t>(i + 1));
     return f;

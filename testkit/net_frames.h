@@ -72,6 +72,10 @@ struct Join {
     uint16_t mapNumber = 1;
     uint16_t mapCondition = 0;
     uint32_t partyId = 0;
+    // The join block's flags (u16 at +2, over the party id's high half when nonzero) and stat
+    // percentage (u16 at +12, 100 for the whole stats).
+    uint16_t joinFlags = 0;
+    uint16_t statPercent = 100;
     bool skillBlock = true;  // 200 bytes with the ten skill-group values, else 180
 };
 Frame makeJoinResult(const Join& j);

@@ -183,9 +183,11 @@ void leaveScene() {
     const bool save = !s_sceneAbandoned || s_worldJoined;
     s_worldJoined = 0;
     if (save) s_hero.saveUserData();
-    // The name form refuses the close below, and its edit box would stay on the screen.
+    // The name form's close is no step of the close chain, and its edit box would stay on the
+    // screen; the chat box is the play's too, whatever road leads out of it.
     closeNameChoiceForm();
-    closeCurrentPanel();
+    hideChatInput();
+    closePanelForLeave();
     s_hoverOwner = kHoverNone;
     s_joinStep = kJoinStart;
     if (s_gameModeState.nextMode != kModeTitle) return;
@@ -244,9 +246,9 @@ void mapLoaded() {
     joinMapLoadThread();
     writeInstantLog("gp:ui dDATA_LOADING_STATUS_COMPLETE 1");
     uppercaseInPlace(s_field.name);
-    // The name is upper-cased first, so these lower-case words never match and every map
-    // takes its music through the music list; the comparison is kept as it stands.
-    const bool byOwnNumber = std::strstr(s_field.name, "expansion") || std::strstr(s_field.name, "duel");
+    // An expansion or duel field plays its own music number, whatever the music list gives
+    // its map number; the words are looked for as the upper-cased name spells them.
+    const bool byOwnNumber = std::strstr(s_field.name, "EXPANSION") || std::strstr(s_field.name, "DUEL");
     playMapBgm(s_field.mapNumber, byOwnNumber ? 0 : 1);
     s_joinStep = kJoinAwaitingWorld;
     if (!s_agent.m_connectionOpen) {

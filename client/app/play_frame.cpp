@@ -76,7 +76,6 @@
 
 int s_pendingTargetAction;
 int s_hideChatInputPending;
-const char* s_cursorName;
 cKarmaDrawImage s_fieldMarkers[kFieldMarkerCount];
 void (*s_playStepRecorder)(const char* step);
 
@@ -309,8 +308,10 @@ const char* actorCursor(const cACTOR& a) {
     return nullptr;
 }
 
-// The name chosen while the cursor is hidden.
+// The name chosen while the cursor is hidden, and the word the cursor set last holds for it:
+// no picture handle, and not the 0 of a cursor whose picture did not load (shown as the arrow).
 constexpr char kHiddenCursor[] = "";
+constexpr plat::CursorPicture kHiddenCursorPicture = 0xFFFFFFFFu;
 
 // A locked door: open trapped, else by the lock level; a passage door (unlock mark A still
 // set) leads away only when it is passable and has a key item to pass with.
@@ -371,9 +372,9 @@ const char* chooseCursor() {
 
 void updateCursorShape() {
     const char* name = chooseCursor();
-    if (!name || name == s_cursorName) return;
-    s_cursorName = name;
-    setCursorOnce(clientCursor(name));
+    if (!name) return;
+    // The cursor set last is one word for every mode: the title sets its own through it too.
+    if (!setCursorOnce(name == kHiddenCursor ? kHiddenCursorPicture : clientCursor(name))) return;
     // A hidden cursor: the picture set is none, so the next named cursor shows again.
     if (name == kHiddenCursor) plat::setCursorPicture(0);
 }
@@ -568,7 +569,6 @@ void resetPlayFrame() {
     resetSceneContext();
     cancelPendingTarget();
     s_hideChatInputPending = 0;
-    s_cursorName = nullptr;
     clearFieldMarkers();
     s_loadingPicture = -1;
     s_playStepRecorder = nullptr;

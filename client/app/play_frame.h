@@ -22,10 +22,8 @@ void drawWorldAndHud();
 void handleMessageBoxAnswer();
 
 // ---- The cursor ----
-// The cursor chosen last, by the resource name the client loads it under ("NORMAL_CURSOR",
-// "ATTACK", ...). The system cursor stands in for the client's own until they are loaded;
-// null while the cursor is hidden.
-extern const char* s_cursorName;
+// The cursor for what lies under the mouse, set through setCursorOnce: the system is asked
+// only when it differs from the cursor set last, in any mode.
 void updateCursorShape();
 
 // ---- Field markers ----

@@ -27,6 +27,7 @@
 #include "client/state/unit_event_words.h"
 #include "client/state/view_switches.h"
 #include "client/state/world_input.h"
+#include "engine/ui/tooltip.h"
 
 void resetForNextCharacter() {
     // The hero record whole: stats, items, titles with their shop rows and cuts, waypoints,
@@ -83,4 +84,7 @@ void resetForNextLogin() {
     s_guildNameTable.clear();
     // An operator's half-size switch is the login's: the next operator's maps load at full size.
     resetViewSwitches();
+    // The tooltip box as the start left it: a Shift let go under the play's last box, or the
+    // play's tooltip setting, would keep the title's row tips from showing.
+    s_frameBox.Enable();
 }

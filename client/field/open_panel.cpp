@@ -124,3 +124,19 @@ int isPointInPanel(int x, int y) {
     if (s_currentPanel == kPanelNone) return 0;
     return x >= s_panelRect[0] && x < s_panelRect[2] && y >= s_panelRect[1] && y < s_panelRect[3] ? 1 : 0;
 }
+
+// The scene's leave: nothing of the scene stays, so nothing may keep or refuse the close.
+// Every shown minimap view goes, and the open panel ends through its own step even under the
+// boss scene, the storage's confirm, the dead hero's menu or the NPC talk; the map reset and
+// the way back drop the panel without its step, and a panel's own words (its open flag, its
+// edit boxes) would otherwise outlive the scene.
+void closePanelForLeave() {
+    while (ask(s_panelHooks.hideMinimapView)) {
+    }
+    if (s_panelHooks.uncheckToolbar) s_panelHooks.uncheckToolbar();
+    for (const int id : kCloseChain)
+        if (s_currentPanel == id && s_panelClose[id]) s_panelClose[id]();
+    clearPanel();
+    s_panelInputLock = 0;
+    if (s_panelHooks.resetListButtons) s_panelHooks.resetListButtons();
+}

@@ -155,3 +155,7 @@ int isPointInPanel(int x, int y);
 
 // The message printed when a close is refused while the storage confirm is pending.
 constexpr int kStorageConfirmPendingMessage = 454;
+
+// The close of the scene's leave: every shown minimap view hidden and the open panel ended
+// through its own close step, with none of the refusals or keeps of closeCurrentPanel.
+void closePanelForLeave();

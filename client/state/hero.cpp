@@ -192,11 +192,9 @@ void CHero::resetSession(int full) {
     m_moveAwaitingAnswer = 0;
     m_moveRequestTick = 0;
     m_moveRequestMs = 0;
-    writeU16LE(m_joinBlock + kJoinFlagsAt, 0);
     m_formSwitchTick = 0;
     m_potionPercent = 100;
     m_regenPercent = 100;
-    writeU16LE(m_joinBlock + kStatPercentAt, 100);
     m_itemTarget2 = 0xffff;
     m_stateBits2 = 0x3ffff;
     m_moveFlag = 0;
@@ -220,6 +218,11 @@ void CHero::resetSession(int full) {
     nextQuickSlotTime = now;
     resetUnitSlots(full);
     if (full) {
+        // The join block's flags and stat percentage are the server's for the session: the
+        // join copies them and its world entry (this reset without `full`) keeps them; the
+        // full reset, before the first join, starts them at no flags and the whole stat.
+        writeU16LE(m_joinBlock + kJoinFlagsAt, 0);
+        writeU16LE(m_joinBlock + kStatPercentAt, 100);
         static_cast<ModifierBlock&>(*this) = ModifierBlock{};
         setUpUserBlock();
         m_pendingFlags |= 0x100u;

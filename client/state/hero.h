@@ -137,7 +137,8 @@ public:
     CHero();
 
     // The hero's per-connection state back to its start values; `full` also the modifier
-    // block, the companions and the user block.
+    // block, the companions, the user block and the join block's flags and stat percentage
+    // (which a world entry keeps as the join brought them).
     void resetSession(int full);
     // The user block's selections, quick slots and pinned skills emptied, the rest of its
     // first 3616 bytes zeroed (construction and a full session reset).

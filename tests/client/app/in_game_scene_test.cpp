@@ -200,6 +200,30 @@ TEST_F(InGameScene, TheJoinLoadsTheMapThenAsksToEnterAndPlaysOnceTheWorldSaysSo)
     EXPECT_EQ(s_errorCount, 0);
 }
 
+// A duel field plays its own music number, though the music list names a track for its map
+// number (which any other map would play).
+TEST_F(InGameScene, ADuelMapPlaysItsOwnMusicNumberOverTheMusicList) {
+    s_clientConfig.musicOn = 0;  // the choice is what is checked, not the sound
+    testkit::MapFile map;
+    map.width = map.height = 40;
+    map.name = "Duel Grounds";
+    map.music = 9;
+    testkit::writeMapFileAt(dir.path(), "Dusk Vale", "[2]Grassland.rmd", map);
+    std::memset(s_soundFx.m_musicTable, 0, sizeof s_soundFx.m_musicTable);
+    s_soundFx.m_musicTable[2] = 5;  // the list's track for map 2: 4
+    put(std::string("data/bgm/") + kMusicNames[4], {1});
+    put(std::string("data/bgm/") + kMusicNames[9], {1});
+    TestServer server;
+    serve(server, joinComplete);
+    enterUntilTheMapThreadWaits(server);
+    letTheMapThreadFinish();
+    frame();
+    ASSERT_EQ(s_joinStep, kJoinAwaitingWorld);
+    ASSERT_EQ(s_field.mapNumber, 2);
+    EXPECT_EQ(std::string(s_musicPath), std::string("data/bgm/") + kMusicNames[9]);
+    std::memset(s_soundFx.m_musicTable, 0, sizeof s_soundFx.m_musicTable);
+}
+
 // A join on a map whose flag bit 17 is set locks attacks and skills, and the HUD is laid
 // out again as the lock changes (the run option set after the map reset shows at once).
 TEST_F(InGameScene, AJoinOnAMapWithTheLockFlagLocksAttacksAndLaysTheHudOutAgain) {

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "client/app/game_mode.h"
+#include "client/app/client_cursors.h"
 #include "client/app/in_game_scene.h"
+#include "client/app/scene_utils.h"
 #include "client/app/popup_menu.h"
 #include "client/app/target_action.h"
 #include "client/app/world_entry.h"
@@ -47,6 +49,7 @@
 #include "engine/core/byte_order.h"
 #include "engine/sprite/animation.h"
 #include "platform/clock.h"
+#include "platform/cursor_picture.h"
 #include "platform/font.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
@@ -76,10 +79,17 @@ protected:
         resetHud();
         g_steps.clear();
         s_playStepRecorder = [](const char* step) { g_steps.emplace_back(step); };
+        // Each of the client's cursors its own picture, none set yet.
+        resetSceneUtils();
+        const uint32_t pixel = 0xFF000000u;
+        for (plat::CursorPicture& c : s_cursors) c = plat::createCursorPicture(&pixel, 1, 1, 0, 0);
         s_gameModeState.currentMode = s_gameModeState.nextMode = kModeInGame;
         s_gameModeState.phase = s_gameModeState.nextPhase = kPhaseRun;
     }
     void TearDown() override {
+        releaseClientCursors();
+        plat::resetCursorPictures();
+        resetSceneUtils();
         // Mode 8 left behind would turn a later test's shutdown into the quit question.
         resetGameModes();
         resetHud();
@@ -99,6 +109,14 @@ protected:
         a.m_wDisplayMark = 0;
         std::snprintf(a.m_szName, sizeof a.m_szName, "Lantern");
         return a;
+    }
+    // The name of the cursor the window system was given last; "" while it is hidden.
+    static const char* shownCursor() {
+        const plat::CursorPicture shown = plat::currentCursorPicture();
+        if (shown == 0) return "";
+        for (int i = 0; i < kClientCursorCount; ++i)
+            if (s_cursors[i] == shown) return kClientCursorNames[i];
+        return "(not a client cursor)";
     }
 };
 
@@ -141,7 +159,7 @@ TEST_F(PlayFrame, ABoxClosesThePopupMenuAndCancelsThePendingActionInItsFrame) {
     liveActor(11, 2, 0);
     s_hoveredActor = 11;
     updateCursorShape();
-    EXPECT_STREQ(s_cursorName, "NORMAL_CURSOR") << "an open menu keeps the normal cursor over an enemy";
+    EXPECT_STREQ(shownCursor(), "NORMAL_CURSOR") << "an open menu keeps the normal cursor over an enemy";
     s_pendingTargetAction = kTargetTrade;
     s_messageBox.open("", "question", "yes");
     updatePlayFrame();
@@ -216,8 +234,7 @@ TEST_F(PlayFrame, TheCursorFollowsWhatLiesUnderTheMouse) {
         s_inputBlocked = c.blocked;
         hero.m_wTransformSkill = c.transformed ? 7 : 0xFFFF;
         updateCursorShape();
-        ASSERT_NE(s_cursorName, nullptr);
-        EXPECT_STREQ(s_cursorName, c.cursor);
+        EXPECT_STREQ(shownCursor(), c.cursor);
     }
     // The mark bit of the player's own actor counts as a transformation.
     s_messageBox.m_bActive = 0;
@@ -226,7 +243,12 @@ TEST_F(PlayFrame, TheCursorFollowsWhatLiesUnderTheMouse) {
     hero.m_wTransformSkill = 0xFFFF;
     hero.m_wDisplayMark = 1;
     updateCursorShape();
-    EXPECT_STREQ(s_cursorName, "ATTACK");
+    EXPECT_STREQ(shownCursor(), "ATTACK");
+    // The title sets its own cursor through the same word: the play's first choice after it
+    // goes to the system even when the play chose it last before the title.
+    setCursorOnce(clientCursor("NORMAL_CURSOR"));
+    updateCursorShape();
+    EXPECT_STREQ(shownCursor(), "ATTACK");
 }
 
 // A chapter opened over an enemy: no cursor while the scene hides it, then the normal one
@@ -254,10 +276,10 @@ TEST_F(PlayFrame, AnOpenChapterSceneShowsTheNormalCursorOverWhatLiesUnderIt) {
 
     s_hoveredActor = 11;
     updateCursorShape();
-    ASSERT_STREQ(s_cursorName, "ATTACK");
+    ASSERT_STREQ(shownCursor(), "ATTACK");
     ASSERT_EQ(openChapterOpening(0), 1);
     updateCursorShape();
-    EXPECT_STREQ(s_cursorName, "") << "hidden while the scene hides it";
+    EXPECT_STREQ(shownCursor(), "") << "hidden while the scene hides it";
     uint16_t fade[4] = {};
     for (int i = 0; i < 4000 && chapterSceneHidesCursor(); ++i) {
         updateChapterScene();
@@ -269,7 +291,7 @@ TEST_F(PlayFrame, AnOpenChapterSceneShowsTheNormalCursorOverWhatLiesUnderIt) {
     ASSERT_EQ(chapterSceneHidesCursor(), 0);
     s_hoveredActor = 11;
     updateCursorShape();
-    EXPECT_STREQ(s_cursorName, "NORMAL_CURSOR");
+    EXPECT_STREQ(shownCursor(), "NORMAL_CURSOR");
 
     resetChapterScene();
     resetPanelManager();
@@ -315,9 +337,8 @@ TEST_F(PlayFrame, MapObjectsTrapsAndSignsUnderTheMouseChooseTheirCursor) {
         o.keyItem = c.keyItem;
         o.dateWords[0] = c.word62;
         o.triggered = c.triggered;
-        s_cursorName = nullptr;
         updateCursorShape();
-        EXPECT_STREQ(s_cursorName, c.cursor);
+        EXPECT_STREQ(shownCursor(), c.cursor);
     }
 
     // Chests by their list entry: locked, plain, opened.
@@ -332,17 +353,17 @@ TEST_F(PlayFrame, MapObjectsTrapsAndSignsUnderTheMouseChooseTheirCursor) {
     for (const auto& c : chests) {
         chest->flags = c.flags;
         updateCursorShape();
-        EXPECT_STREQ(s_cursorName, c.cursor) << c.flags;
+        EXPECT_STREQ(shownCursor(), c.cursor) << c.flags;
     }
 
     // A hover index without a live object is dropped and the cursor stays.
     s_hoveredMapObject = 4;
     o.kind = kMapObjectEventArea;
     updateCursorShape();
-    ASSERT_STREQ(s_cursorName, "VIEW");
+    ASSERT_STREQ(shownCursor(), "VIEW");
     o.slot = kNoMapObject;
     updateCursorShape();
-    EXPECT_STREQ(s_cursorName, "VIEW");
+    EXPECT_STREQ(shownCursor(), "VIEW");
     EXPECT_EQ(s_hoveredMapObject, kNoMapObject);
     s_hoveredMapObject = 600;
     updateCursorShape();
@@ -352,13 +373,13 @@ TEST_F(PlayFrame, MapObjectsTrapsAndSignsUnderTheMouseChooseTheirCursor) {
     s_hoveredMapObject = chest->mapObject;
     s_hoveredTrap = 3;
     updateCursorShape();
-    EXPECT_STREQ(s_cursorName, "DISARM");
+    EXPECT_STREQ(shownCursor(), "DISARM");
     s_fieldObjects.selectedFieldObject = 2;
     updateCursorShape();
-    EXPECT_STREQ(s_cursorName, "POINT_DIALOG");
+    EXPECT_STREQ(shownCursor(), "POINT_DIALOG");
     s_hoveredGroundItem = 1;
     updateCursorShape();
-    EXPECT_STREQ(s_cursorName, "PICK");
+    EXPECT_STREQ(shownCursor(), "PICK");
     resetFieldObjects();
     resetHoverState();
     resetArcaList();

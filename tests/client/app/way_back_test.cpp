@@ -16,6 +16,7 @@
 #include "client/data/item_model.h"
 #include "client/data/skill_table.h"
 #include "client/data/sprite_registry.h"
+#include "client/effects/boss_event.h"
 #include "client/field/combat_services_install.h"
 #include "client/field/duel_timer.h"
 #include "client/field/field_list_links.h"
@@ -24,6 +25,8 @@
 #include "client/field/view_globals.h"
 #include "client/field/hover_state.h"
 #include "client/hud/boost_timers.h"
+#include "client/hud/chat_input.h"
+#include "client/hud/drop_clean_window.h"
 #include "client/hud/count_popup.h"
 #include "client/hud/event_channel_actions.h"
 #include "client/hero/party_links.h"
@@ -47,6 +50,7 @@
 #include "client/state/view_switches.h"
 #include "engine/display/input_device.h"
 #include "engine/sprite/sprite.h"
+#include "engine/ui/tooltip.h"
 #include "platform/input.h"
 #include "testkit/chat_message_writers.h"
 #include "testkit/data_writers.h"
@@ -56,7 +60,9 @@
 #include "testkit/field_list_writers.h"
 #include "testkit/item_writers.h"
 #include "testkit/map_list_writer.h"
+#include "testkit/script_writers.h"
 #include "testkit/sprite_tree.h"
+#include "testkit/test_server_boss.h"
 #include "testkit/net_frames.h"
 #include "testkit/test_server_shop.h"
 #include "testkit/ui_edit_session.h"
@@ -425,6 +431,85 @@ TEST_F(WayBack, AMapChangeDuringAStorageConfirmLeavesThePanelsFreeToClose) {
     EXPECT_EQ(s_currentPanel, kPanelGameMenu);
     pressKey(plat::kKeyEscape);
     EXPECT_EQ(s_currentPanel, kPanelNone) << "the game menu closes";
+}
+
+// A panel the player's close would keep (the boss scene plays over the drop-clean window) ends
+// with the map it was open on: the new map's keys are the game's, and the window opens again.
+TEST_F(WayBack, APanelUnderABossSceneEndsThroughItsCloseWhenTheMapChanges) {
+    std::unique_ptr<testkit::EditSession> edits = testkit::openHeadlessEditSession();
+    ASSERT_TRUE(edits->ok());
+    installBossEventHooks();
+    // The sage's scene, which runs until something stops it.
+    put("data/event/bme_sage.dat", testkit::compiledScript({testkit::cutStep(0, {testkit::cutDrawMap(1)})}, 64));
+    // The inventory's button row takes its size from the second interface set, and the
+    // drop-clean button its own group and size from the drop-clean pictures.
+    ASSERT_TRUE(testkit::loadSolidSprite(s_interface2Sprite, dir.file("interface2.sd"),
+                                         std::vector<testkit::SolidFrame>(240, testkit::SolidFrame{20, 20, 0})));
+    ASSERT_TRUE(testkit::loadSolidSprite(s_dropCleanSprite, dir.file("dropclean.sd"),
+                                         std::vector<testkit::SolidFrame>(4, testkit::SolidFrame{20, 20, 0})));
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    settle(server, 3);
+    // The scene's entry put the window's boxes in the main window; here it is the headless one.
+    setUpDropCleanWindow(edits->main(), &edits->font, &edits->font);
+    pressKey(kKeyF2 + 1);
+    ASSERT_EQ(s_currentPanel, kPanelInventory);
+    const InputPoint dropClean = buttonAt(s_dropCleanButtons, kInventoryButtonDropClean);
+    click(dropClean.x, dropClean.y);
+    ASSERT_EQ(s_currentPanel, kDropCleanPanel);
+    ASSERT_EQ(isDropCleanWindowOpen(), 1);
+    ASSERT_TRUE(testkit::sendBossEvent(server, server.lastConnection()));
+    ASSERT_TRUE(framesUntil(server, [] { return s_bossEventPlayer.playing(); }));
+
+    ASSERT_TRUE(testkit::sendDemoMapChange(server, server.lastConnection(), world, 1));
+    ASSERT_TRUE(framesUntil(server, [] { return s_gameModeState.phase != kPhaseRun; }));
+    ASSERT_TRUE(framesUntil(server, [] {
+        return s_gameModeState.currentMode == kModeInGame && s_gameModeState.phase == kPhaseRun;
+    }));
+    settle(server, 3);
+    EXPECT_EQ(isDropCleanWindowOpen(), 0);
+    EXPECT_EQ(s_dropCleanWindow.searchBox.m_bVisible, 0) << "no box of the window stands on the new map";
+    pressKey(plat::kKeyEscape);
+    EXPECT_EQ(s_currentPanel, kPanelGameMenu) << "the keys are the game's again";
+    pressKey(plat::kKeyEscape);
+    EXPECT_EQ(s_currentPanel, kPanelNone);
+    pressKey(kKeyF2 + 1);
+    click(dropClean.x, dropClean.y);
+    EXPECT_EQ(isDropCleanWindowOpen(), 1) << "the window opens again";
+
+    closeDropCleanWindow();
+    resetDropCleanWindow();
+    resetBossEvents();
+    s_interface2Sprite.Release();
+    s_dropCleanSprite.Release();
+    testkit::closeHeadlessEditSession(edits);
+}
+
+// What the play leaves on the screen and in the tooltip box goes with it: a chat line being
+// typed as the connection drops, and Shift held as the lost connection's box comes up and let
+// go under it. The title stands without the chat box, and its row tips show.
+TEST_F(WayBack, TheChatBoxAndAShiftLetGoUnderTheLastBoxEndWithThePlay) {
+    std::unique_ptr<testkit::EditSession> edits = testkit::openHeadlessEditSession();
+    ASSERT_TRUE(edits->ok());
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    settle(server, 3);
+    // The scene's entry put the chat box in the main window; here it is the headless one.
+    setUpChatInput(edits->main(), &edits->font);
+    pressKey(plat::kKeyReturn);
+    ASSERT_EQ(isChatInputOpen(), 1);
+    s_keyDown[plat::kKeyLeftShift] = 1;
+    frame();
+    server.drop(server.lastConnection());
+    ASSERT_TRUE(framesUntil(server, [] { return s_messageBox.m_bActive && s_agent.m_connectionOpen == 0; }));
+    s_keyDown[plat::kKeyLeftShift] = 0;
+    answerBox(kAnswerBackToTitle);
+    ASSERT_TRUE(framesUntil(server, [] {
+        return s_gameModeState.currentMode == kModeTitle && s_gameModeState.phase == kPhaseRun;
+    }));
+    EXPECT_EQ(isChatInputOpen(), 0) << "no chat box of the play stands on the title";
+    EXPECT_NE(s_frameBox.m_bEnabled, 0) << "the title's row tips show";
+
+    releaseChatInput();
+    testkit::closeHeadlessEditSession(edits);
 }
 
 }  // namespace

@@ -32,14 +32,18 @@ TEST_F(HeroTest, SessionResetKeepsTheLastingPendingBitsAndClearsTheRest) {
     s_hero.m_controlledUnit = 7;
     s_hero.m_statPenalty = 30;
     s_hero.m_potionPercent = 3;
+    s_hero.setJoinU16(kStatPercentAt, 50);  // as the join brought them
+    s_hero.setJoinU16(kJoinFlagsAt, 1);
     s_hero.resetSession(0);
     // Bits 8, 16-18 and 22-31 stay, bit 0 is set, the others are cleared.
     EXPECT_EQ(s_hero.m_pendingFlags, 0xffc70101u);
     EXPECT_EQ(s_hero.m_stateBits, 0x0608);
     EXPECT_EQ(s_hero.m_controlledUnit, 0xffff);
     EXPECT_EQ(s_hero.m_potionPercent, 100);
-    EXPECT_EQ(readU16LE(s_hero.m_joinBlock + 12), 100);  // the stat percentage
-    EXPECT_EQ(s_hero.m_statPenalty, 30);                   // only a full reset clears it
+    // The world entry's reset keeps what the join brought; only a full reset clears them.
+    EXPECT_EQ(s_hero.joinU16(kStatPercentAt), 50);
+    EXPECT_EQ(s_hero.joinU16(kJoinFlagsAt), 1);
+    EXPECT_EQ(s_hero.m_statPenalty, 30);
     EXPECT_EQ(s_hero.m_pendingSkillSlot, 0xffff);
 
     s_hero.m_pendingFlags = 0x0u;
@@ -47,6 +51,8 @@ TEST_F(HeroTest, SessionResetKeepsTheLastingPendingBitsAndClearsTheRest) {
     EXPECT_EQ(s_hero.m_pendingFlags, 0x101u);
     EXPECT_EQ(s_hero.m_stateBits, 0x0008);
     EXPECT_EQ(s_hero.m_statPenalty, 0);
+    EXPECT_EQ(s_hero.joinU16(kStatPercentAt), 100);
+    EXPECT_EQ(s_hero.joinU16(kJoinFlagsAt), 0);
 }
 
 TEST_F(HeroTest, CharacterDataFillsTheRecordAndWhatTravelsWithIt) {

@@ -718,6 +718,28 @@ TEST_F(DemoWorldEntryTest, EnterGameBringsTheHeroTheOthersAndJoinCompletionThenA
 }
 
 
+// The join block's stat percentage and flags are the server's for the session: the world
+// entry that ends the join and the one that ends the character data keep them.
+TEST_F(DemoWorldEntryTest, TheJoinsStatPercentageAndFlagsOutliveTheWorldEntries) {
+    world.join.statPercent = 50;
+    world.join.joinFlags = 1;
+    testkit::serveDemoWorld(server, world);
+    s_loginKey = world.loginKey;
+    s_hero.m_awaitCharacterData = 1;
+    setFieldSize(40, 40);
+    ASSERT_EQ(s_agent.sendEnterGame(0, "demo", "Lantern"), 1);
+    ASSERT_TRUE(arrives(0x1121));
+    ASSERT_EQ(s_agent.sendJoinReady(), 1);
+    ASSERT_TRUE(arrives(0x123e));
+    ASSERT_TRUE(pumpUntil(server, [&] { return server.countOf(0x10a2) == 1; }));
+    EXPECT_EQ(s_hero.joinU16(kJoinFlagsAt) & 1, 1) << "the kind-82 rules of the quick slots apply";
+    const int half = s_hero.getStrength(0, 0);
+    s_hero.setJoinU16(kStatPercentAt, 100);
+    const int whole = s_hero.getStrength(0, 0);
+    ASSERT_GT(whole, 3);
+    EXPECT_NEAR(2 * half, whole, 1) << "every derived stat at the server's half";
+}
+
 TEST_F(WorldMessagesTest, ALevelShowsItsSpriteAndTheLookChangeItsNoticeOnTheHeroOnly) {
     installFieldNetServices();
     writeU16LE(s_effectSpriteTable.m_header + kLevelUpSlot, 12);
