@@ -25,7 +25,6 @@
 #include "client/state/guild_name_table.h"
 #include "client/state/scene_context.h"
 #include "client/state/unit_event_words.h"
-#include "client/state/view_switches.h"
 #include "client/state/world_input.h"
 #include "engine/ui/tooltip.h"
 
@@ -82,8 +81,6 @@ void resetForNextLogin() {
     // The guilds' emblems the server sent: the next login may choose another server, whose
     // guild of the same id is another.
     s_guildNameTable.clear();
-    // An operator's half-size switch is the login's: the next operator's maps load at full size.
-    resetViewSwitches();
     // The tooltip box as the start left it: a Shift let go under the play's last box, or the
     // play's tooltip setting, would keep the title's row tips from showing.
     s_frameBox.Enable();

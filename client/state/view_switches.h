@@ -5,5 +5,5 @@
 
 extern int s_halfSizeScreenSwitch;
 
-// The switch off: the way back for the next login, and tests.
+// Tests: the switch off.
 void resetViewSwitches();

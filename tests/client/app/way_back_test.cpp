@@ -33,7 +33,6 @@
 #include "client/net/messages/combat_services.h"
 #include "client/net/messages/event_channel_messages.h"
 #include "client/net/messages/field_list_messages.h"
-#include "client/hud/chat_commands.h"
 #include "client/hud/hud_keys.h"
 #include "client/field/map_list.h"
 #include "client/state/world_input.h"
@@ -47,7 +46,6 @@
 #include "client/state/boost_seconds.h"
 #include "client/state/message_box.h"
 #include "client/state/scene_context.h"
-#include "client/state/view_switches.h"
 #include "engine/display/input_device.h"
 #include "engine/sprite/sprite.h"
 #include "engine/ui/tooltip.h"
@@ -342,27 +340,6 @@ TEST_F(WayBack, WordsLeftWaitingByALostConnectionDoNotHoldTheNextLogin) {
     EXPECT_EQ(s_nameChoiceForm.edit.m_bVisible, 0) << "no edit box of the play stands on the title";
     resetNameForms();
     testkit::closeHeadlessEditSession(edits);
-}
-
-// Every login of this world is an operator's.
-class WayBackAsOperator : public WayBack {
-protected:
-    WayBackAsOperator() { world.join.flags |= 4u << 10; }
-};
-
-// The operator's half-size switch was the last login's: the next operator login, which never
-// asked for it, loads its first map at full size.
-TEST_F(WayBackAsOperator, TheHalfSizeSwitchEndsWithTheLogin) {
-    ASSERT_NO_FATAL_FAILURE(logIn());
-    ASSERT_EQ(s_halfScaleView, 0);
-    ASSERT_EQ(runChatCommand("@double"), 1);
-    ASSERT_NE(s_halfSizeScreenSwitch, 0);
-    ASSERT_NO_FATAL_FAILURE(loseTheConnection());
-    ASSERT_NO_FATAL_FAILURE(logIn());
-    EXPECT_GT(s_hero.m_privilege, 3);
-    EXPECT_EQ(s_halfScaleView, 0);
-    EXPECT_EQ(s_imageScale, 100);
-    resetViewSwitches();
 }
 
 // A map change ends what waited on the map it leaves: the floating label's click wait (the
