@@ -1,5 +1,5 @@
 // Type 31, the marker or ground effect that may grow, play and shrink, and type 56, the held
-// area that loops its second action until its time is up.
+// area that may grow and then loops its second action until its time is up.
 #include <algorithm>
 
 #include "client/effects/area_effects.h"
@@ -147,6 +147,9 @@ int updateHeldArea(SkillEffect& e) {
         return 0;
     }
     e.m_owner->m_bActionHeld = 1;  // the cast flag
+    // The shared draw hides a growing area: one that grows must grow here, or it is never seen.
+    const bool growShrink = effectFlags(*e.m_record) & kEffectGrowShrink;
+    if (growShrink && e.dataWord(w::growth) == w::growing && growArea(e)) return 0;
     advanceAuraFrames(e);
     if (static_cast<int32_t>(plat::tickCount() - areaEndTime(e)) >= 0) {
         e.m_owner->stopAction(1);

@@ -103,8 +103,9 @@ int placeWallSprites(SkillEffect& e, int x0, int y0, int x1, int y1) {
         SpriteEffect* s = sortedSprites().add(cells[i].x * 64 + 32, cells[i].y * 32 + 16, sprite, 0, 0, 0, 0, 1,
                                               ownerKey(e), 100, 0);
         if (!s) continue;
-        // Each cell starts at its own point of the loop, so the wall does not pulse as one.
-        s->ticks = randomInt(10000);
+        // Each cell starts at its own point of the loop, so the wall does not pulse as one;
+        // the restart of the keying that follows goes back to that point, not to the loop's.
+        s->ticks = s->startTicks = randomInt(10000);
         s->scale = size;
     }
     return 1;

@@ -25,6 +25,12 @@ void screenPoint(const SpriteEffect& e, int* x, int* y) {
     }
 }
 
+// The frames the entry's ticks have passed through, before a looping entry wraps.
+int64_t framesPassed(const SpriteEffect& e) {
+    const int64_t delay = getActionDelay(s_effectSpriteTable.getSprite(e.effect), e.action);
+    return delay * e.ticks / 64;
+}
+
 void drawOne(const SpriteEffect& e) {
     // An effect without frames has nothing to show (and no frame to take a modulus of).
     if (e.frames == 0) return;
@@ -97,8 +103,7 @@ void SpriteEffectPool::update() {
         SpriteEffect& e = m_entries[i];
         if (e.self == kSpriteFree) continue;
         ++e.ticks;
-        const int64_t delay = getActionDelay(s_effectSpriteTable.getSprite(e.effect), e.action);
-        int64_t frame = delay * e.ticks / 64;
+        int64_t frame = framesPassed(e);
         if (!e.loop && frame >= e.frames) {
             release(i);
             continue;
@@ -122,10 +127,10 @@ void SpriteEffectPool::drawEntry(int index) {
 void SpriteEffectPool::restartByKey(uint16_t key, int action) {
     for (SpriteEffect& e : m_entries) {
         if (e.self == kSpriteFree || e.key != key) continue;
-        e.ticks = 0;
-        e.frame = 0;
+        e.ticks = e.startTicks;
         e.action = static_cast<uint16_t>(std::max(0, action));
         e.frames = static_cast<uint16_t>(std::max(0, getActionFrames(s_effectSpriteTable.getSprite(e.effect), e.action)));
+        e.frame = e.frames ? static_cast<uint16_t>(framesPassed(e) % e.frames) : 0;
     }
 }
 

@@ -27,6 +27,9 @@ struct SpriteEffect {
     uint16_t loop = 0;         // never ends by itself
     uint16_t scale = 100;      // percent, before the image scale
     uint16_t key = kSpriteNoKey;
+    // Where a restart by key begins the count again: 0 but for sprites placed at their own
+    // point of the loop (a wall's cells), which a restart must not bring back into step.
+    int32_t startTicks = 0;
 };
 
 class SpriteEffectPool {
@@ -43,7 +46,7 @@ public:
     void draw();
     // Every entry free.
     void reset();
-    // Every entry of the key starts over with the action.
+    // Every entry of the key starts over with the action, at its own start.
     void restartByKey(uint16_t key, int action);
     void removeByKey(uint16_t key);
     // The live entries inside rect as depth-sort pairs (foot y, kSortSpriteEffectBase +

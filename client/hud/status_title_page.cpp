@@ -234,8 +234,9 @@ void drawTitlePage(IntegratedStatusWindow& w, int) {
     int id = 0, owned = 0;
     if (const TitleRecord* r = slotTitle(slot, &id, &owned)) {
         const UILayoutRect& a = *slotArea(slot);
-        // The effective level, 600 for a reborn hero below 601 (title 0 has no rule of its own).
-        const char* tip = buildTitleTooltip(*r, owned, s_hero.titleHeroValue(0));
+        // The value the bonus itself is measured by, so the tooltip names the level the hero
+        // gets (title 2 goes by the stored level, not the effective one).
+        const char* tip = buildTitleTooltip(*r, owned, s_hero.titleHeroValue(id));
         statusTooltip(ox + a.x, oy + a.y, ox + a.x + a.w, oy + a.y + a.h, tip);
     }
 }

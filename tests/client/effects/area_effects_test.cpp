@@ -1,6 +1,6 @@
 // The effects that stand at a place, on a manual clock through the effect manager: the
 // marker's growth, play and shrink, its own begin when sized, the timed effects of its
-// flagged frames; the held area's second action and time-out; the impact whose flagged frame
+// flagged frames; the held area's growth, second action and time-out; the impact whose flagged frame
 // lands the hit; the chain's ids; and the wandering area's course, the caster's held release
 // pose, the strike and the time limit.
 #include "tests/client/effects/area_fixture.h"
@@ -170,6 +170,34 @@ TEST_F(AreaEffects, HeldAreaLoopsItsSecondActionUntilItsTimeIsUp) {
     tick();
     EXPECT_FALSE(effect(slot));
     EXPECT_EQ(caster().m_iAction, 2) << "the caster stops with the area";
+}
+
+// The draw hides a grow-and-shrink area while it grows: the held area must grow to be seen.
+TEST_F(AreaEffects, AGrowingHeldAreaGrowsIntoSight) {
+    SkillRecord& r = defineSkill(56);
+    r.setField(SkillField::impactSprite, kTwoActions);
+    r.setField(SkillField::effectFlags, kEffectGrowShrink);
+    r.setField(SkillField::durationBase, 100);  // 1 s
+    target().setPosition(1000, 900);  // the target point on the surface
+    const uint16_t slot = cast();
+    SkillEffect& e = *effect(slot);
+    tick(true);
+    ASSERT_FALSE(e.inCastPhase());
+    const auto drawn = [&] {
+        surface_.clear();
+        s_skillManager.drawAll();
+        return surface_.countNot(0, 0, surface_.width(), surface_.height(), 0);
+    };
+    EXPECT_EQ(drawn(), 0) << "hidden while it grows";
+    std::vector<int> sizes;
+    for (int n = 0; n < 6; ++n) {
+        tick();
+        sizes.push_back(e.dataWord(w::size));
+    }
+    EXPECT_EQ(sizes, (std::vector<int>{26, 34, 45, 60, 80, 100}));
+    EXPECT_EQ(e.dataWord(w::growth), w::grown);
+    EXPECT_EQ(e.m_frame, 0) << "the frames wait for the growth";
+    EXPECT_GT(drawn(), 0);
 }
 
 TEST_F(AreaEffects, ImpactLandsItsHitOnTheFlaggedFrameOnly) {

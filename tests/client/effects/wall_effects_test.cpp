@@ -1,7 +1,7 @@
 // Walls keyed by their end cells: their cells and decorating sprites, keying twice and
-// decorating twice, removal, the keys a wall cannot hold refused before anything is marked,
-// a cast wall whose caster leaves, and the server's 0x1276 frame and unit events 132-134
-// reaching the keyed calls.
+// decorating twice, cells that keep their own point of the loop, removal, the keys a wall
+// cannot hold refused before anything is marked, a cast wall whose caster leaves, and the
+// server's 0x1276 frame and unit events 132-134 reaching the keyed calls.
 #include "tests/client/effects/area_fixture.h"
 
 #include <algorithm>
@@ -85,11 +85,12 @@ TEST_F(Walls, AWallBlocksAndDecoratesTheCellsOfItsLine) {
 TEST_F(Walls, KeyingTwiceDecoratesOnceDecoratingTwiceAddsASecondSet) {
     ASSERT_EQ(set(10, 5, 13, 5), 1);
     SpriteEffect* first = const_cast<SpriteEffect*>(s_spriteEffectPools[kSortedPool].entry(0));
-    first->ticks = 77;
+    const int32_t start = first->ticks;
+    first->ticks = start + 77;
     ASSERT_EQ(set(10, 5, 13, 5), 1);
     EXPECT_EQ(s_skillManager.liveCount(), 1);
     EXPECT_EQ(s_spriteEffectPools[kSortedPool].liveCount(), 3);
-    EXPECT_EQ(first->ticks, 0) << "the second keying restarts the sprites";
+    EXPECT_EQ(first->ticks, start) << "the second keying restarts the sprites at their own start";
     ASSERT_EQ(s_skillManager.setKeyedEffectCells(kSkill, 10, 5, 13, 5), 1);
     EXPECT_EQ(s_spriteEffectPools[kSortedPool].liveCount(), 6);
     EXPECT_EQ(s_skillManager.liveCount(), 1);
@@ -190,6 +191,23 @@ TEST_F(WallMessages, KeyedEffectsFrameSetsItsWallsLastEntryFirst) {
     EXPECT_EQ(findKeyedEffect(0, 10, 5, 13, 5)->m_slot, 1);
     EXPECT_TRUE(blocked(20, 22));
     EXPECT_EQ(findKeyedEffect(0, 20, 20, 20, 23)->m_skill.id, kSkill) << "the first word is the skill id";
+}
+
+// Each cell of a wall starts at its own random point of its loop; the keying that places the
+// sprites also restarts them, and that restart must not bring them back into step.
+TEST_F(WallMessages, AKeyedWallsCellsPlayOutOfStep) {
+    deliverFrame(testkit::makeKeyedEffects({KeyedEffectEntry{kSkill, {10, 5, 18, 5}}}));
+    ASSERT_EQ(s_spriteEffectPools[kSortedPool].liveCount(), 8);
+    s_spriteEffectPools[kSortedPool].update();
+    std::vector<int> ticks, frames;
+    for (int i = 0; i < 8; ++i) {
+        const SpriteEffect* s = s_spriteEffectPools[kSortedPool].entry(i);
+        ASSERT_TRUE(s);
+        ticks.push_back(s->ticks);
+        frames.push_back(s->frame);
+    }
+    EXPECT_NE(std::count(ticks.begin(), ticks.end(), ticks[0]), 8) << "every cell at the same point";
+    EXPECT_NE(std::count(frames.begin(), frames.end(), frames[0]), 8) << "every cell shows the same frame";
 }
 
 TEST_F(WallMessages, UnitEventsDecorateSetAndRemoveWalls) {

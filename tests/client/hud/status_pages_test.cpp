@@ -1,7 +1,7 @@
 // The status window's title page and detail pages, over the window's own records: the title
-// list and its icons, views and scrolling, the right-click refusal; the detail rows built
-// from the catalogue and the presets, scrolling, the arrows that reorder rows, the thumb and
-// the names cut to their column.
+// list and its icons, views and scrolling, the hovered title's tooltip, the right-click
+// refusal; the detail rows built from the catalogue and the presets, scrolling, the arrows
+// that reorder rows, the thumb and the names cut to their column.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -22,6 +22,7 @@
 #include "engine/core/byte_order.h"
 #include "engine/display/input_device.h"
 #include "engine/ui/text.h"
+#include "engine/ui/tooltip.h"
 #include "platform/msgbox.h"
 #include "platform/font.h"
 #include "testkit/ui_surface.h"
@@ -269,6 +270,7 @@ protected:
         setUpSystemLog(&text);
     }
     void TearDown() override {
+        s_frameBox.Release();
         StatusPages::TearDown();
         testkit::resetUiState();
     }
@@ -366,6 +368,37 @@ TEST_F(TitlePage, TheViewButtonSwitchesAndStoresTheView) {
     updateTitlePage(window(), 1);
     EXPECT_EQ(s_statusTitle.titleIconView, 0);
     EXPECT_EQ(s_clientConfig.flags, 0x1);
+}
+
+// The hovered title's tooltip names the level the hero gets: title 2 is measured by the
+// stored level, every other by the effective one.
+TEST_F(TitlePage, TheHoveredTooltipNamesTheLevelTheBonusGives) {
+    testkit::useBareFrameBox(&text);
+    s_hero.m_level = 250;
+    s_hero.m_modLevel.timed = 60;  // effective 310
+    listLayout();
+    const struct {
+        int id;
+        bool levelBlock;  // shown when the active level falls short of the owned one
+    } cases[] = {{2, true}, {7, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        ownNoTitles();
+        defineTitle(c.id);
+        writeU16LE(s_titleManager.m_records[c.id].b + 2, 1);  // level x value
+        writeU16LE(s_titleManager.m_records[c.id].b + 4, 100);
+        own(0, c.id, 3);
+        resetStatusTitlePage();
+        buildTitlePage(window());
+        s_mousePos = {window().x + 10, window().y + kStatusPageTop};
+        s_frameBox.m_bActive = 0;
+        drawTitlePage(window(), 1);
+        ASSERT_TRUE(s_frameBox.m_bActive);
+        const std::string tip = s_frameBox.m_pszText;
+        // Level 3 needs 300: the stored 250 reaches level 2 only.
+        EXPECT_EQ(tip.find("<c:LTYELLOW>2<n>") != std::string::npos, c.levelBlock) << tip;
+        EXPECT_EQ(tip.find("<c:LTYELLOW>300<n>") != std::string::npos, c.levelBlock) << tip;
+    }
 }
 
 TEST_F(TitlePage, RightClickActions) {
