@@ -36,7 +36,7 @@ void resetForNextCharacter() {
     resetGuildInfo();
     // The title and detail pages list the next character's own.
     resetStatusTitlePage();
-    resetStatusDetailPages();
+    clearCapaValues();  // the detail pages' values; the order of their rows lasts the run
     // The pet tab's raise waiting for its answer, and the pets chosen for an item use.
     resetMiniPetTab();
     // The party, its board, the pending invitation's inviter and the instance.

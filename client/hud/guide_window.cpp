@@ -25,7 +25,6 @@ namespace {
 constexpr int kGridClipWidth = 504, kGridTop = 30, kGridBottom = 483;
 constexpr int kListLeft = 506, kListRight = 776, kListWheelRight = 784;
 constexpr int kWheelPixels = 62;
-constexpr int kBarX0 = 483, kBarTop0 = 35, kBarHeight0 = 448, kArrow = 13;
 constexpr int kGridView = 381;
 constexpr int kCloseX = 758, kCloseY = 7, kCloseSize = 21;
 constexpr int kTabWidth = 189, kTabRowHeight = 32;
@@ -46,6 +45,17 @@ int loadSprites(GuideWindow& w) {
 
 bool inside(int px, int py, int x0, int y0, int x1, int y1) { return px >= x0 && px < x1 && py >= y0 && py < y1; }
 
+bool onScrollBar(const GuideWindow& w, int mx, int my, int bar) {
+    const int x = w.x + kGuideBarX[bar], top = w.y + kGuideBarTops[bar];
+    return inside(mx, my, x, top, x + kGuideBarArrow, top + kGuideBarHeights[bar]);
+}
+
+bool onAnyScrollBar(const GuideWindow& w, int mx, int my) {
+    for (int i = 0; i < kGuideScrollBars; ++i)
+        if (onScrollBar(w, mx, my, i)) return true;
+    return false;
+}
+
 const GuideRecord* chosenBand() { return s_guideTable.getRecord(s_guideWindow.band); }
 
 void clampListScrolls(GuideWindow& w) {
@@ -57,12 +67,12 @@ void clampListScrolls(GuideWindow& w) {
 }
 
 void computeThumbs(GuideWindow& w) {
-    const int track0 = std::max(kBarHeight0 - 26, 1) - 1;
+    const int track0 = std::max(kGuideBarHeights[0] - 26, 1) - 1;
     const int maxScroll = guideMaxBandScroll(s_guideTable.m_recordCount);
     w.thumbOffset[0] = maxScroll > 0 ? track0 * w.bandScroll / maxScroll : 0;
     const GuideRecord* r = chosenBand();
     for (int i = 0; i < kGuideLists; ++i) {
-        const int track = std::max(kGuideListHeights[i] - 26, 1) - 1;
+        const int track = std::max(kGuideBarHeights[i + 1] - 26, 1) - 1;
         const int over = (r ? guideListCount(*r, i) : 0) - guideVisibleLines(i);
         w.thumbOffset[i + 1] = over < 1 ? 0 : std::min(over, w.listScroll[i]) * track / over;
     }
@@ -138,9 +148,10 @@ void scrollWithWheel(GuideWindow& w, int mx, int my) {
 
 void clickGrid(GuideWindow& w, int mx, int my) {
     // The band grid's bar: arrows step a row, the track a page.
-    if (s_leftPressed && inside(mx, my, w.x + kBarX0, w.y + kBarTop0, w.x + kBarX0 + kArrow, w.y + kBarTop0 + kBarHeight0)) {
-        if (my < w.y + kBarTop0 + kArrow) w.bandScroll -= kGuideCellHeight;
-        else if (my >= w.y + kBarTop0 + kBarHeight0 - kArrow) w.bandScroll += kGuideCellHeight;
+    if (s_leftPressed && onScrollBar(w, mx, my, 0)) {
+        const int top = w.y + kGuideBarTops[0];
+        if (my < top + kGuideBarArrow) w.bandScroll -= kGuideCellHeight;
+        else if (my >= top + kGuideBarHeights[0] - kGuideBarArrow) w.bandScroll += kGuideCellHeight;
         else w.bandScroll += kGridView;
         w.bandScroll = std::clamp(w.bandScroll, 0, guideMaxBandScroll(s_guideTable.m_recordCount));
     }
@@ -164,6 +175,9 @@ void clickWindow(GuideWindow& w, int mx, int my) {
         }
         return;
     }
+    // The other tabs show neither the grid nor the lists, and a bar drawn over a line or a
+    // cell takes the press itself (the list bars only show where their lists stand).
+    if (w.tab != 0 || onAnyScrollBar(w, mx, my)) return;
     const GuideRecord* r = chosenBand();
     if (mx >= w.x + kListLeft && mx < w.x + kListRight) {
         for (int i = 0; i < kGuideLists && r; ++i) {
@@ -181,6 +195,9 @@ void clickWindow(GuideWindow& w, int mx, int my) {
         }
         return;
     }
+    // Only a cell where the grid shows it: a band scrolled out of view, or lying below the
+    // window on the blank screen, is not there to be pressed.
+    if (!inside(mx, my, w.x, w.y + kGridTop, w.x + kGridClipWidth, w.y + kGridBottom)) return;
     for (int i = 0; i < s_guideTable.m_recordCount; ++i) {
         const GuidePoint c = guideBandCell(i, w.bandScroll);
         if (i != w.band && inside(mx, my, w.x + c.x, w.y + c.y, w.x + c.x + kGuideCellWidth, w.y + c.y + kGuideCellHeight)) {
@@ -325,9 +342,10 @@ void updateGuideWindow() {
     if (w.boxShown) {
         updateBox(w);
     } else if (!w.waitRelease) {
-        scrollWithWheel(w, mx, my);
+        // The grid and the lists take the wheel and the grid's bar only where they are shown.
+        if (w.tab == 0) scrollWithWheel(w, mx, my);
         w.bandScroll = std::clamp(w.bandScroll, 0, guideMaxBandScroll(s_guideTable.m_recordCount));
-        clickGrid(w, mx, my);
+        if (w.tab == 0) clickGrid(w, mx, my);
         clampListScrolls(w);
         computeThumbs(w);
         clickWindow(w, mx, my);

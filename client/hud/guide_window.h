@@ -59,6 +59,12 @@ GuidePoint guideBandCell(int i, int bandScroll);
 int guideMaxBandScroll(int bandCount);
 constexpr int kGuideListTops[kGuideLists] = {37, 177, 307, 397};
 constexpr int kGuideListHeights[kGuideLists] = {108, 108, 86, 86};
+// The five scroll bars, the band grid's first and then one per list: arrows of 13 x 13 at
+// both ends of a 13-pixel-wide track.
+constexpr int kGuideBarX[kGuideScrollBars] = {483, 764, 764, 764, 764};
+constexpr int kGuideBarTops[kGuideScrollBars] = {35, 37, 177, 307, 397};
+constexpr int kGuideBarHeights[kGuideScrollBars] = {448, 108, 108, 86, 86};
+constexpr int kGuideBarArrow = 13;
 int guideVisibleLines(int list);
 // The number of entries of list i of a band record.
 int guideListCount(const GuideRecord& record, int list);

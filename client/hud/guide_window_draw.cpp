@@ -55,10 +55,6 @@ const char kBoxNoteSphere[] =
     "\x87\x81" "A\x95\x97\x82\xcc\x89H\x82\xaa" "1\x8c\xc2\x8f\xc1\x94\xef\x82\xb3\x82\xea\x82\xdc\x82\xb7\x81" "B";
     /* ※スフィアをお持ちの場合、瞬間移動が無料でご利用いただけます。スフィアをお持ちでない場合、風の羽が1個消費されます。 */
 
-constexpr int kBarX[kGuideScrollBars] = {483, 764, 764, 764, 764};
-constexpr int kBarTop[kGuideScrollBars] = {35, 37, 177, 307, 397};
-constexpr int kBarHeight[kGuideScrollBars] = {448, 108, 108, 86, 86};
-
 uint32_t pixel(uint32_t colour) {
     return packColorRef(colour);
 }
@@ -137,15 +133,16 @@ void drawScrollBars(const GuideWindow& w) {
     if (!w.scrollBarsOn) return;
     const int mx = s_mousePos.x, my = s_mousePos.y;
     for (int i = 0; i < kGuideScrollBars; ++i) {
-        const int x = w.x + kBarX[i], top = w.y + kBarTop[i], h = kBarHeight[i];
+        const int x = w.x + kGuideBarX[i], top = w.y + kGuideBarTops[i], h = kGuideBarHeights[i];
+        const int a = kGuideBarArrow;
         const auto arrowFrame = [&](int base, int ay) {
-            const bool over = mx >= x && mx < x + 13 && my >= ay && my < ay + 13;
+            const bool over = mx >= x && mx < x + a && my >= ay && my < ay + a;
             return over ? (s_leftDown ? base + 2 : base + 1) : base;
         };
         s_interface2Sprite.Put(x, top, arrowFrame(983, top));
-        s_interface2Sprite.Put(x, top + h - 13, arrowFrame(986, top + h - 13));
-        halfLine(pixel(0x285678), x + 6, top + 13, x + 6, top + h - 14);
-        const int ty = top + 13 + w.thumbOffset[i];
+        s_interface2Sprite.Put(x, top + h - a, arrowFrame(986, top + h - a));
+        halfLine(pixel(0x285678), x + 6, top + a, x + 6, top + h - a - 1);
+        const int ty = top + a + w.thumbOffset[i];
         halfFillRect(pixel(0x337AA8), x + 2, ty, x + 10, ty + (i == 0 ? 8 : 16));
     }
 }

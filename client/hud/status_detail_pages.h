@@ -28,6 +28,8 @@ struct StatusDetailPages {
     ClickTracker clicks;  // the press on one of the page's buttons
 };
 extern StatusDetailPages s_statusDetail;
+// The pages as a client just started (tests): no way back drops the rows, whose order the
+// player sets for the whole run.
 void resetStatusDetailPages();
 
 // The group a detail tab shows: tab 2 group 1, 3 group 2, 4 group 3, 5 group 0.

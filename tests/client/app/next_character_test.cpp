@@ -2,10 +2,10 @@
 // who has no guild, title, waypoint, pet or party, is set beside one that first plays
 // Wanderer with all of these (a guild with its name, titles with shop rows, waypoints, pets
 // summoned and chosen in the tab, a party, a storage visit, tracked quests, the counters and
-// words the unit events set), goes back and then chooses Lantern: the hero record's bytes,
-// the guild and party records, the unit events' words, the HUD's and panels' words, and what
-// the character page and the item menu print are the same, but for the clock stamps the
-// session reset takes from the clock.
+// words the unit events set, the status window's detail values), goes back and then chooses
+// Lantern: the hero record's bytes, the guild and party records, the unit events' words, the
+// detail values, the HUD's and panels' words, and what the character page and the item menu
+// print are the same, but for the clock stamps the session reset takes from the clock.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -29,6 +29,7 @@
 #include "client/hud/tracked_quests.h"
 #include "client/net/messages/combat_services.h"
 #include "client/net/messages/login_messages.h"
+#include "client/net/messages/world_messages.h"
 #include "client/panels/inventory_panel.h"
 #include "client/panels/item_context_menu.h"
 #include "client/panels/game_menu.h"
@@ -53,6 +54,7 @@
 #include "testkit/party_writers.h"
 #include "testkit/sprite_tree.h"
 #include "testkit/test_server_guild_show.h"
+#include "testkit/test_server_status.h"
 #include "testkit/test_server_storage.h"
 #include "testkit/ui_sprites.h"
 #include "testkit/unit_event_writers.h"
@@ -74,7 +76,7 @@ std::vector<uint8_t> bytesOf(const T& value) {
 
 // What a character's state shows: the records as bytes and the rest as named lines.
 struct Snapshot {
-    std::vector<uint8_t> hero, guild, party, unitEventWords;
+    std::vector<uint8_t> hero, guild, party, unitEventWords, detailValues;
     std::vector<std::string> lines;
 };
 
@@ -231,6 +233,8 @@ protected:
         party.members = {{.name = "Wanderer"}, {.name = "Corvin"}};
         server.send(c, testkit::makePartyInfo(party));
         ASSERT_TRUE(framesUntil(server, [] { return s_hero.m_wayPoints[8] != 0 && g_party.m_memberCount != 0; }));
+        server.send(c, testkit::makeServerValues({{5, 2.5f}}));
+        ASSERT_TRUE(framesUntil(server, [] { return s_serverValueTable[5] == 2.5f; }));
         // The counter over the player's head, a counter and an amount that grow, a kept word.
         server.send(c, testkit::makeUnitEvent(168, {7}));
         server.send(c, testkit::makeUnitEvent(96, {3}));
@@ -266,6 +270,7 @@ protected:
         s.unitEventWords = bytesOf(s_unitEventWords);
         const std::vector<uint8_t> word228 = bytesOf(s_unitEventWord228);
         s.unitEventWords.insert(s.unitEventWords.end(), word228.begin(), word228.end());
+        s.detailValues = bytesOf(s_serverValueTable);
         for (int position = 0; position < kCharacterTextPositions; ++position)
             s.lines.push_back("page " + std::to_string(position) + ": " + characterPageText(position));
         for (int cell = 0; cell < kStatCellCount; ++cell) s.lines.push_back("stat tip: " + statCellTip(cell));
@@ -295,6 +300,7 @@ protected:
         EXPECT_EQ(differences(fresh.guild, next.guild), "") << "guild record";
         EXPECT_EQ(differences(fresh.party, next.party), "") << "party record";
         EXPECT_EQ(differences(fresh.unitEventWords, next.unitEventWords), "") << "unit event words";
+        EXPECT_EQ(differences(fresh.detailValues, next.detailValues), "") << "detail values";
         ASSERT_EQ(fresh.lines.size(), next.lines.size());
         for (size_t i = 0; i < fresh.lines.size(); ++i) EXPECT_EQ(fresh.lines[i], next.lines[i]);
     }

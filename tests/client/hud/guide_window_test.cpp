@@ -236,6 +236,55 @@ TEST_F(GuideWindowTest, TabsBandsAndTheWheel) {
     EXPECT_EQ(w.listScroll[2], 0);
 }
 
+// Presses and turns that find nothing of the grid or the lists to act on: a scroll bar drawn
+// over a grid cell or a list line takes the press itself, a cell counts only where the grid
+// shows it, and tabs 1 and 2 show neither grid nor lists. Each case starts on band 0, whose
+// list 0 holds 7 entries, with nothing chosen.
+TEST_F(GuideWindowTest, WhatTheGridAndListsDoNotShowTakesNoPress) {
+    struct Case {
+        const char* what;
+        int bands, tab, x, y;
+        bool wheel;
+        int bandScroll, listScroll0;
+    };
+    const Case cases[] = {
+        {"the grid's bar track over band 4's cell", 30, 0, 490, 100, false, 141, 0},
+        {"list 0's down arrow over its line 4", 11, 0, 770, 139, false, 0, 0},
+        {"a band's cell below the window", 30, 0, 55, 510, false, 0, 0},
+        {"list 0's first line on tab 1", 11, 1, 520, 65, false, 0, 0},
+        {"band 1's cell on tab 2", 11, 2, 45 + 94 + 10, 82, false, 0, 0},
+        {"the grid's bar on tab 1", 30, 1, 490, 100, false, 0, 0},
+        {"the wheel over list 0 on tab 1", 11, 1, 520, 65, true, 0, 0},
+    };
+    GuideWindow& w = s_guideWindow;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fillGuideTable(c.bands, 7, 3);
+        openGuideWindow();
+        ASSERT_TRUE(isGuideWindowOpen());
+        clickAt(w.x + 20, w.y + 10);            // tab 0
+        clickAt(w.x + 45 + 10, w.y + 72 + 10);  // band 0
+        ASSERT_EQ(w.band, 0);
+        clickAt(w.x + 189 * c.tab + 20, w.y + 10);
+        ASSERT_EQ(w.tab, c.tab);
+        if (c.wheel) {
+            s_mousePos = {w.x + c.x, w.y + c.y};
+            s_wheel = -120;
+            updateGuideWindow();
+            s_wheel = 0;
+        } else {
+            clickAt(w.x + c.x, w.y + c.y);
+        }
+        EXPECT_EQ(w.band, 0);
+        EXPECT_EQ(w.selectedList, -1);
+        EXPECT_EQ(w.boxShown, 0);
+        EXPECT_EQ(w.bandScroll, c.bandScroll);
+        EXPECT_EQ(w.listScroll[0], c.listScroll0);
+        closeGuideWindow();
+    }
+    EXPECT_TRUE(teleports().empty());
+}
+
 TEST_F(GuideWindowTest, TeleportSendsOncePerSecond) {
     openGuideWindow();
     GuideWindow& w = s_guideWindow;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "client/app/way_back.h"
 #include "client/data/item_model.h"
 #include "client/field/actor.h"
 #include "client/hero/hero.h"
@@ -517,6 +518,35 @@ TEST_F(DetailPageDrawn, RowsShowNamesServerValuesAndFixedValuesInTheirColumns) {
     // Lines past the group's nine rows: an empty name, "-" in both value columns.
     const std::vector<std::string> line9 = drawnAt(-1, top + 51 + 22 * 9);
     EXPECT_EQ(std::count(line9.begin(), line9.end(), "-"), 2);
+}
+
+// The order the player gives the rows with the arrows is kept for the whole run: the way
+// back to character select leaves it as it was.
+TEST_F(DetailPageDrawn, RowOrderOutlastsTheWayBackToCharacterSelect) {
+    openIntegratedStatus();
+    s_integratedStatus.tab = 2;  // group 1: the preset's ids 1..9 in order
+    drawIntegratedStatus();
+    const int x = s_integratedStatus.x + 304, top = s_integratedStatus.y + kStatusPageTop;
+    click(x + 1, top + 59 + 22 + 1);  // line 1's down arrow: ids 2 and 3 trade places
+    const auto groupIds = [] {
+        std::vector<int> ids;
+        for (int i = 0; i < s_statusDetail.rowCount[0][1]; ++i)
+            ids.push_back(s_integratedStatus.capaTable.records[s_statusDetail.rows[0][1][i]].id);
+        return ids;
+    };
+    ASSERT_EQ(groupIds(), (std::vector<int>{1, 3, 2, 4, 5, 6, 7, 8, 9}));
+
+    resetForNextCharacter();
+    frame(0, 0);  // the window sees its panel gone and closes
+    openIntegratedStatus();
+    ASSERT_TRUE(isIntegratedStatusOpen());
+    s_integratedStatus.tab = 2;
+    s_drawn.clear();
+    drawIntegratedStatus();
+    EXPECT_EQ(groupIds(), (std::vector<int>{1, 3, 2, 4, 5, 6, 7, 8, 9}));
+    // Id 3's fixed value 5 is printed on line 1.
+    const std::vector<std::string> line1 = drawnAt(-1, top + 51 + 22);
+    EXPECT_EQ(std::count(line1.begin(), line1.end(), "5"), 1);
 }
 
 // Every line's two arrows are drawn, the up arrow of each row as well as the down arrow.
