@@ -256,6 +256,10 @@ void cACTOR::draw() {
         if (m_wRidden && !isOutOfPicture(*this)) applyBodyPalette();  // the only thing a ridden actor gets
         return;
     }
+    // Body and weapon sprites are shared by every actor of that body or weapon: this actor's
+    // palettes go on before any of its draws, the fading, fallen and cloned ones included.
+    applyBodyPalette();
+    applyWeaponPalette();
     if (drawVanishing()) return;
     cANM_BASE* body = getAnimationSet();
     if (m_wKnockedDown || (m_dwStatus[3] & 0x200)) {
@@ -295,7 +299,6 @@ void cACTOR::draw() {
         y = p.y;
     }
     if (m_wExtraEffectId != kNone) s_effectManager.draw(m_wExtraEffectId, x, y);
-    applyBodyPalette();
 
     if (!drawDying(*this, *body, x, y)) {
         drawRebirthAura(x, y, 0);

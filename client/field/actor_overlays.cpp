@@ -464,7 +464,9 @@ void cACTOR::drawSeeThrough() {
     const int x = worldToScreenX(m_iX);
     int y = worldToScreenY(m_iY) - getLiftHeight(0);
     drawActorMount(*this, x, &y, true);
+    // Other actors of this body or weapon were drawn since this one's own draw.
     applyBodyPalette();
+    applyWeaponPalette();
     const int f = concealedLevel(*this, 16, 16, 4, 8);
     drawEquipmentLayers(x, y, 1, FX_ALPHA, kShadowLevel);
     if (m_wMotion == 253 && (m_dwStatus[0] & 0x1)) {

@@ -9,6 +9,7 @@
 #include "client/app/client_config.h"
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
+#include "client/field/actor_palettes.h"
 #include "client/field/field_map.h"
 #include "client/field/view_globals.h"
 #include "client/field/world_draw.h"
@@ -234,6 +235,41 @@ TEST_F(DepthPassOnScreen, FinishedCorpsesAreLeftToTheGroundPass) {
     EXPECT_EQ(at(80, 70), kBackground);
     s_actorManager.drawFinishedCorpses({80, 80, 80, 80});
     EXPECT_EQ(at(80, 70), testkit::kActorBodyColour);
+}
+
+// The see-through redraw comes after the whole sorted pass: another hero drawn in between
+// with the same weapon sprite leaves it untinted, yet the player's weapon is redrawn in its
+// own glow, as it is when the player stands alone.
+TEST_F(DepthPassOnScreen, ThePlayersSeeThroughRedrawKeepsItsWeaponsGlow) {
+    buildWeaponGlowTable();
+    s_frameCounter = 20;  // glow row 4 at step 40: green 40 % toward orange
+    s_hero.m_pendingTargetActor = 0xffff;
+    uint16_t alone = 0;
+    for (bool withOther : {false, true}) {
+        SCOPED_TRACE(withOther ? "another hero drawn after the player" : "the player alone");
+        resetActorTable();
+        screen.assign(screen.size(), kBackground);
+        standing(20, 80, 80);
+        s_actors[20].m_wLookItem0 = kWeaponItem;
+        s_actors[20].m_wLookEffect = 4;
+        if (withOther) {
+            standing(30, 40, 90);  // in front: drawn after the player in the rows
+            s_actors[30].m_wLookItem0 = kWeaponItem;
+        }
+        s_pPlayerActor = &s_actors[20];
+        s_actorManager.rebuildActiveList();
+        drawDepthPass();
+        ASSERT_EQ(s_actors[20].m_seeThroughFrame, s_frameCounter + 1);
+        if (!withOther) {
+            alone = at(92, 68);
+            EXPECT_EQ(alone >> 10 & 31, 12) << "the glow's red";
+        } else {
+            EXPECT_EQ(at(92, 68), alone);
+            EXPECT_EQ(at(52, 78), testkit::kActorWeaponColour);
+        }
+    }
+    s_pPlayerActor = nullptr;
+    s_frameCounter = 0;
 }
 
 }  // namespace
