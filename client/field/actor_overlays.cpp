@@ -499,11 +499,13 @@ void cACTOR::drawSeeThrough() {
             s_sageStoneAnim.m_sprite.RestorePalette();
         }
     }
+    // The lying pose was lent for the body only: the bubble may turn a speaker to the player,
+    // and that turn has to outlast the redraw.
+    m_iAction = savedAction, m_iDirection = savedDirection, m_iFrame = savedFrame;
     if (m_wMotion == 285)
         s_guildFlagAnim.Put(x, y, 0, 0, animatedFrame(s_guildFlagAnim, s_frameCounter, 0), 100, 100, FX_OPAQUE,
                             kFullLevel);
     drawSpeechBubble(x, y);
-    m_iAction = savedAction, m_iDirection = savedDirection, m_iFrame = savedFrame;
     drawCastSkillEffect(x, y);
 }
 

@@ -76,6 +76,15 @@ bool currentFrameRect(cACTOR& a, FrameRect* r) {
     return false;
 }
 
+// The attached effects that end the plate, once a frame: the see-through redraw asks for the
+// plate a second time, and a plate that steps aside (a speaker's, an unnamed level) still
+// owes them.
+void drawPlateEffects(cACTOR& a, int x, int y) {
+    if (a.m_plateEffectsFrame == s_frameCounter + 1) return;
+    a.m_plateEffectsFrame = s_frameCounter + 1;
+    a.drawEffects(x, y);
+}
+
 bool isNpcKind(const cACTOR& a) { return a.m_wKind == 1 || a.m_wKind >= 3; }
 bool isSummoned(const cACTOR& a) { return a.m_wSummonLike != 0 || a.isSummonedKind(); }
 bool isOwnOrParty(const cACTOR& a) { return &a == s_pPlayerActor || isPartyMember(a.m_wId, nullptr); }
@@ -304,7 +313,11 @@ void cACTOR::drawNamePlate(int x, int y) {
     cANM_BASE* set = getAnimationSet();
     if (!hasActions(set) || m_iAction < 0 || m_iAction >= set->m_iActionCount) return;
     if ((m_dwFlags & 0x8004) || (m_dwStatus[3] & 0x4000) || m_wRidden) return;
-    if (m_wSpeechTimer && !m_wSpeechFlags) return;
+    if (m_wSpeechTimer && !m_wSpeechFlags) {
+        // The bubble takes the plate's place for the speech, not the numbers and sparks.
+        if (!m_wDeadTimer) drawPlateEffects(*this, x, y);
+        return;
+    }
     if (!m_szName[0]) {
         requestNewInfo();
         return;
@@ -313,7 +326,7 @@ void cACTOR::drawNamePlate(int x, int y) {
     const int m = m_wMotion;
     if (m == 253 && (m_dwStatus[0] & 0x1)) return;
     if (m == 254 || m == 256) {
-        drawEffects(x, y);
+        drawPlateEffects(*this, x, y);
         return;
     }
 
@@ -323,12 +336,12 @@ void cACTOR::drawNamePlate(int x, int y) {
     if (level == 0) {
         if (this == s_pPlayerActor) {
             m_wLevel = static_cast<uint16_t>(s_hero.m_level);
-            drawEffects(x, y);
+            drawPlateEffects(*this, x, y);
             return;
         }
         if (!isNpcKind(*this)) {
             requestNewInfo();
-            drawEffects(x, y);
+            drawPlateEffects(*this, x, y);
             return;
         }
     }
@@ -423,7 +436,7 @@ void cACTOR::drawNamePlate(int x, int y) {
     }
     if (plateShowsTrackStar(*this)) drawHeader(152, x, top - 30, s_frameCounter);
     m_plateFrame = s_frameCounter + 1;
-    if (!m_wDeadTimer) drawEffects(x, y);
+    if (!m_wDeadTimer) drawPlateEffects(*this, x, y);
 }
 
 void cACTOR::drawNpcMark(int x, int y) {
