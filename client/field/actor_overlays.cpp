@@ -72,17 +72,10 @@ int headHeight(cACTOR& a) {
 // How far above the feet the raised status sprite stands: over the head, over a ridden
 // mount body, or over the top of a frozen pose's frame.
 int statusRaise(cACTOR& a) {
-    if (a.m_wRidePose != kNone)
-        return getBodyHeight(getMonsterSprite(86 + a.m_wRidePose)) * a.m_wHeightPct / 100 + 40;
+    if (a.m_wRidePose != kNone) return riderHeight(a);
     if (a.m_iAction == kActionFrozen) {
         FrameRect r{};
-        cANM_BASE* set = a.getAnimationSet();
-        bool found = false;
-        if (auto* whole = dynamic_cast<cANM*>(set))
-            found = whole->GetFrameRect(a.m_iAction, a.m_iDirection, a.m_iFrame, &r, 100);
-        else if (auto* stream = dynamic_cast<cANMQ*>(set))
-            found = stream->GetFrameRect(a.m_iAction, a.m_iDirection, a.m_iFrame, &r, 100);
-        if (found) return r.bottom - r.top + 5;
+        if (actorFrameRect(a, &r)) return r.bottom - r.top + 5;
     }
     return headHeight(a);
 }
@@ -517,12 +510,7 @@ void cACTOR::drawTargetMarker() {
     int top = worldToScreenY(m_iY) - getBodyHeight(set) * m_wHeightPct / 100;
     if (isDead()) {
         FrameRect r{};
-        bool found = false;
-        if (auto* whole = dynamic_cast<cANM*>(set))
-            found = whole->GetFrameRect(m_iAction, m_iDirection, m_iFrame, &r, 100);
-        else if (auto* stream = dynamic_cast<cANMQ*>(set))
-            found = stream->GetFrameRect(m_iAction, m_iDirection, m_iFrame, &r, 100);
-        if (found) {
+        if (actorFrameRect(*this, &r)) {
             top = worldToScreenY(m_iY) + r.top;
             x += (r.left + r.right) / 2;
         }
