@@ -389,8 +389,9 @@ void updateFieldEffects() {
     for (SpriteEffectPool& pool : s_spriteEffectPools) pool.update();
     const int playerX = s_pPlayerActor ? s_pPlayerActor->m_iX : 0;
     const int playerY = s_pPlayerActor ? s_pPlayerActor->m_iY : 0;
-    s_fireworkShow.update(s_keyPressed[plat::kKeySpace], playerX, playerY, s_worldMouseX, s_worldMouseY,
-                          s_secondTick);
+    // A blank typed into the chat line is no launch, as it is no pick-up.
+    const bool launchPressed = s_keyPressed[plat::kKeySpace] && !isChatInputOpen();
+    s_fireworkShow.update(launchPressed, playerX, playerY, s_worldMouseX, s_worldMouseY, s_secondTick);
 }
 
 }  // namespace

@@ -735,10 +735,12 @@ public:
     uint16_t m_wMoveSubState;
     uint16_t m_wLeapDistance;
     uint16_t m_wLeapCamera;
-    // The frame (+1) in which the plate, and the see-through redraw, were last drawn: a value
-    // of a past frame reads as not drawn, so nothing has to clear them each frame.
+    // The frame (+1) in which the plate, the see-through redraw and the plate's attached
+    // effects were last drawn: a value of a past frame reads as not drawn, so nothing has to
+    // clear them each frame.
     int32_t m_plateFrame;
     int32_t m_seeThroughFrame;
+    int32_t m_plateEffectsFrame;
 };
 
 extern cACTOR s_actors[kActorCount];

@@ -9,6 +9,7 @@
 #include "client/field/hero_hooks.h"
 #include "client/field/actor_manager.h"
 #include "client/field/actor_overlays.h"
+#include "client/field/actor_plate.h"
 #include "client/field/actor_set.h"
 #include "client/field/iso_geometry.h"
 #include "client/field/skill_effect_hooks.h"
@@ -37,7 +38,6 @@ constexpr int kRedDrakeCarpet = 4;
 constexpr int kStandingMount = 6;
 constexpr int kOrbFormState = 6;
 constexpr int kAuraKinds = 4;
-constexpr int kFirstRideBody = 86;
 constexpr int kMiniPetAction = 1, kMiniPetFrame = 2;
 
 int headerEffect(int slot) { return effectIndexSlot(s_effectSpriteTable.m_header, slot); }
@@ -99,7 +99,7 @@ void drawMount(cACTOR& a, int x, int* y, bool halfTone) {
 // The body a rider in a riding pose sits on, in the pose's stand or run action.
 void drawRideMount(const cACTOR& a, int x, int y) {
     const int pose = a.m_wRidePose;
-    cANM_BASE* mount = getMonsterSprite(kFirstRideBody + pose);
+    cANM_BASE* mount = rideMountBody(a);
     if (!mount) return;
     int action = a.m_iAction - 3 * pose;
     if (action == 12)
@@ -256,6 +256,10 @@ void cACTOR::draw() {
         if (m_wRidden && !isOutOfPicture(*this)) applyBodyPalette();  // the only thing a ridden actor gets
         return;
     }
+    // Body and weapon sprites are shared by every actor of that body or weapon: this actor's
+    // palettes go on before any of its draws, the fading, fallen and cloned ones included.
+    applyBodyPalette();
+    applyWeaponPalette();
     if (drawVanishing()) return;
     cANM_BASE* body = getAnimationSet();
     if (m_wKnockedDown || (m_dwStatus[3] & 0x200)) {
@@ -295,7 +299,6 @@ void cACTOR::draw() {
         y = p.y;
     }
     if (m_wExtraEffectId != kNone) s_effectManager.draw(m_wExtraEffectId, x, y);
-    applyBodyPalette();
 
     if (!drawDying(*this, *body, x, y)) {
         drawRebirthAura(x, y, 0);

@@ -72,17 +72,10 @@ int headHeight(cACTOR& a) {
 // How far above the feet the raised status sprite stands: over the head, over a ridden
 // mount body, or over the top of a frozen pose's frame.
 int statusRaise(cACTOR& a) {
-    if (a.m_wRidePose != kNone)
-        return getBodyHeight(getMonsterSprite(86 + a.m_wRidePose)) * a.m_wHeightPct / 100 + 40;
+    if (a.m_wRidePose != kNone) return riderHeight(a);
     if (a.m_iAction == kActionFrozen) {
         FrameRect r{};
-        cANM_BASE* set = a.getAnimationSet();
-        bool found = false;
-        if (auto* whole = dynamic_cast<cANM*>(set))
-            found = whole->GetFrameRect(a.m_iAction, a.m_iDirection, a.m_iFrame, &r, 100);
-        else if (auto* stream = dynamic_cast<cANMQ*>(set))
-            found = stream->GetFrameRect(a.m_iAction, a.m_iDirection, a.m_iFrame, &r, 100);
-        if (found) return r.bottom - r.top + 5;
+        if (actorFrameRect(a, &r)) return r.bottom - r.top + 5;
     }
     return headHeight(a);
 }
@@ -464,7 +457,9 @@ void cACTOR::drawSeeThrough() {
     const int x = worldToScreenX(m_iX);
     int y = worldToScreenY(m_iY) - getLiftHeight(0);
     drawActorMount(*this, x, &y, true);
+    // Other actors of this body or weapon were drawn since this one's own draw.
     applyBodyPalette();
+    applyWeaponPalette();
     const int f = concealedLevel(*this, 16, 16, 4, 8);
     drawEquipmentLayers(x, y, 1, FX_ALPHA, kShadowLevel);
     if (m_wMotion == 253 && (m_dwStatus[0] & 0x1)) {
@@ -497,11 +492,13 @@ void cACTOR::drawSeeThrough() {
             s_sageStoneAnim.m_sprite.RestorePalette();
         }
     }
+    // The lying pose was lent for the body only: the bubble may turn a speaker to the player,
+    // and that turn has to outlast the redraw.
+    m_iAction = savedAction, m_iDirection = savedDirection, m_iFrame = savedFrame;
     if (m_wMotion == 285)
         s_guildFlagAnim.Put(x, y, 0, 0, animatedFrame(s_guildFlagAnim, s_frameCounter, 0), 100, 100, FX_OPAQUE,
                             kFullLevel);
     drawSpeechBubble(x, y);
-    m_iAction = savedAction, m_iDirection = savedDirection, m_iFrame = savedFrame;
     drawCastSkillEffect(x, y);
 }
 
@@ -513,12 +510,7 @@ void cACTOR::drawTargetMarker() {
     int top = worldToScreenY(m_iY) - getBodyHeight(set) * m_wHeightPct / 100;
     if (isDead()) {
         FrameRect r{};
-        bool found = false;
-        if (auto* whole = dynamic_cast<cANM*>(set))
-            found = whole->GetFrameRect(m_iAction, m_iDirection, m_iFrame, &r, 100);
-        else if (auto* stream = dynamic_cast<cANMQ*>(set))
-            found = stream->GetFrameRect(m_iAction, m_iDirection, m_iFrame, &r, 100);
-        if (found) {
+        if (actorFrameRect(*this, &r)) {
             top = worldToScreenY(m_iY) + r.top;
             x += (r.left + r.right) / 2;
         }

@@ -37,6 +37,7 @@ int s_hideTrackStars;
 namespace {
 
 constexpr uint16_t kNone = 0xffff;
+constexpr int kFirstRideBody = 86;  // the mount bodies of the riding poses, one a pose
 constexpr int kHpPercentText = 966;
 constexpr int kBubbleWidth = 120;
 constexpr int kBubbleTailFrame = 134;
@@ -67,13 +68,13 @@ cTEXT& plateText() {
     return text;
 }
 
-// The box of the actor's current frame, relative to the feet.
-bool currentFrameRect(cACTOR& a, FrameRect* r) {
-    cANM_BASE* set = a.getAnimationSet();
-    if (auto* whole = dynamic_cast<cANM*>(set)) return whole->GetFrameRect(a.m_iAction, a.m_iDirection, a.m_iFrame, r, 100);
-    if (auto* stream = dynamic_cast<cANMQ*>(set))
-        return stream->GetFrameRect(a.m_iAction, a.m_iDirection, a.m_iFrame, r, 100);
-    return false;
+// The attached effects that end the plate, once a frame: the see-through redraw asks for the
+// plate a second time, and a plate that steps aside (a speaker's, an unnamed level) still
+// owes them.
+void drawPlateEffects(cACTOR& a, int x, int y) {
+    if (a.m_plateEffectsFrame == s_frameCounter + 1) return;
+    a.m_plateEffectsFrame = s_frameCounter + 1;
+    a.drawEffects(x, y);
 }
 
 bool isNpcKind(const cACTOR& a) { return a.m_wKind == 1 || a.m_wKind >= 3; }
@@ -279,6 +280,19 @@ int buffIconOffset(int k, int n) {
     return k % 2 ? -step : step;
 }
 
+bool actorFrameRect(cACTOR& a, FrameRect* r, int scale) {
+    cANM_BASE* set = a.getAnimationSet();
+    if (auto* whole = dynamic_cast<cANM*>(set))
+        return whole->GetFrameRect(a.m_iAction, a.m_iDirection, a.m_iFrame, r, scale);
+    if (auto* stream = dynamic_cast<cANMQ*>(set))
+        return stream->GetFrameRect(a.m_iAction, a.m_iDirection, a.m_iFrame, r, scale);
+    return false;
+}
+
+cANM_BASE* rideMountBody(const cACTOR& a) { return getMonsterSprite(kFirstRideBody + a.m_wRidePose); }
+
+int riderHeight(const cACTOR& a) { return getBodyHeight(rideMountBody(a)) * a.m_wHeightPct / 100 + 40; }
+
 int cACTOR::isPlateDrawn() const { return m_plateFrame == s_frameCounter + 1; }
 
 int cACTOR::getPlateHeight() {
@@ -288,13 +302,12 @@ int cACTOR::getPlateHeight() {
     if (m == 285) return 120;
     if (m == 252) return 0;
     if (m == 255 || inMotions(m, 257, 259)) return -40 * s_imageScale / 100;
-    if (m_wRidePose != kNone)
-        return getBodyHeight(getMonsterSprite(86 + m_wRidePose)) * m_wHeightPct / 100 + 40;
+    if (m_wRidePose != kNone) return riderHeight(*this);
     // A class body in its frozen pose: the frame's reach above the feet (its top, which holds
     // the origin, negated), 15 more, scaled, and 15 more again.
     if (m_iAction == kActionFrozen && m < kHeroBodyCount) {
         FrameRect r{};
-        if (currentFrameRect(*this, &r))
+        if (actorFrameRect(*this, &r))
             return (-r.top + 15) * m_wHeightPct / 100 + 15;
     }
     return getBodyHeight(set) * m_wHeightPct / 100 + 20;
@@ -304,7 +317,11 @@ void cACTOR::drawNamePlate(int x, int y) {
     cANM_BASE* set = getAnimationSet();
     if (!hasActions(set) || m_iAction < 0 || m_iAction >= set->m_iActionCount) return;
     if ((m_dwFlags & 0x8004) || (m_dwStatus[3] & 0x4000) || m_wRidden) return;
-    if (m_wSpeechTimer && !m_wSpeechFlags) return;
+    if (m_wSpeechTimer && !m_wSpeechFlags) {
+        // The bubble takes the plate's place for the speech, not the numbers and sparks.
+        if (!m_wDeadTimer) drawPlateEffects(*this, x, y);
+        return;
+    }
     if (!m_szName[0]) {
         requestNewInfo();
         return;
@@ -313,7 +330,7 @@ void cACTOR::drawNamePlate(int x, int y) {
     const int m = m_wMotion;
     if (m == 253 && (m_dwStatus[0] & 0x1)) return;
     if (m == 254 || m == 256) {
-        drawEffects(x, y);
+        drawPlateEffects(*this, x, y);
         return;
     }
 
@@ -323,12 +340,12 @@ void cACTOR::drawNamePlate(int x, int y) {
     if (level == 0) {
         if (this == s_pPlayerActor) {
             m_wLevel = static_cast<uint16_t>(s_hero.m_level);
-            drawEffects(x, y);
+            drawPlateEffects(*this, x, y);
             return;
         }
         if (!isNpcKind(*this)) {
             requestNewInfo();
-            drawEffects(x, y);
+            drawPlateEffects(*this, x, y);
             return;
         }
     }
@@ -349,7 +366,7 @@ void cACTOR::drawNamePlate(int x, int y) {
     int D = getPlateHeight();
     if (m_wDeadTimer && !isNpcKind(*this)) {
         FrameRect r{};
-        if (currentFrameRect(*this, &r)) {
+        if (actorFrameRect(*this, &r)) {
             D = 20 - r.top;
             x += (r.left + r.right) / 2;
         }
@@ -423,7 +440,7 @@ void cACTOR::drawNamePlate(int x, int y) {
     }
     if (plateShowsTrackStar(*this)) drawHeader(152, x, top - 30, s_frameCounter);
     m_plateFrame = s_frameCounter + 1;
-    if (!m_wDeadTimer) drawEffects(x, y);
+    if (!m_wDeadTimer) drawPlateEffects(*this, x, y);
 }
 
 void cACTOR::drawNpcMark(int x, int y) {
@@ -432,7 +449,7 @@ void cACTOR::drawNpcMark(int x, int y) {
     int d = getPlateHeight();
     if (m_iAction == kActionFrozen) {
         FrameRect r{};
-        if (currentFrameRect(*this, &r))
+        if (actorFrameRect(*this, &r))
             d = r.bottom - r.top + 5;
     }
     const int markY = y + bob - d - 30;

@@ -4,6 +4,8 @@
 #include <cstdint>
 
 class cACTOR;
+class cANM_BASE;
+struct FrameRect;
 
 // Bits 0 and 2 of the map rules word of the world join; neither join layout (0x1120, 0x1121)
 // gives the word a place, so both stay 0 unless a test sets them.
@@ -46,3 +48,11 @@ int plateLevel(const cACTOR& actor);
 // and summons whose last change (the hero's companion tick) lies more than 299999 ms back,
 // unless the map hides those stars.
 bool plateShowsTrackStar(const cACTOR& actor);
+// The box of the actor's current frame (its action, direction and frame) relative to its
+// feet, at the given scale percent; false when its set has no such frame.
+bool actorFrameRect(cACTOR& actor, FrameRect* rect, int scale = 100);
+// The body a rider in a riding pose sits on (null when it is not loaded).
+cANM_BASE* rideMountBody(const cACTOR& actor);
+// How far above the feet a rider in a riding pose reaches: the mount body's height at the
+// actor's height percentage, and 40 more.
+int riderHeight(const cACTOR& actor);

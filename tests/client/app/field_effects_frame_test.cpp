@@ -21,6 +21,7 @@
 #include "client/field/sprite_effect_pool.h"
 #include "client/field/view_globals.h"
 #include "client/field/world_draw.h"
+#include "client/hud/chat_input.h"
 #include "client/net/agent.h"
 #include "client/state/message_box.h"
 #include "engine/core/error_box.h"
@@ -29,6 +30,8 @@
 #include "engine/display/input_device.h"
 #include "platform/clock.h"
 #include "platform/input.h"
+#include "platform/msgbox.h"
+#include "platform/window.h"
 #include "testkit/sprite_effect_writers.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_surface.h"
@@ -113,6 +116,35 @@ TEST_F(FieldEffectsFrame, ThePlayFrameStepsThePoolsTheShakeTheFireworksAndTheCou
     updatePlayFrame();
     EXPECT_EQ(s_screenShakePool.lastOffset().y, 4);
     EXPECT_EQ(s_countdowns[0].secondsLeft(), 9);
+}
+
+// Space is the launch key only while nothing is being typed: a blank in a chat line spends
+// no launch, and the same press with the box shut does.
+TEST_F(FieldEffectsFrame, ASpaceTypedInTheChatBoxLaunchesNoFirework) {
+    plat::setHeadless(true);
+    plat::WindowDesc d;
+    d.title = "play";
+    d.clientWidth = 320;
+    d.clientHeight = 240;
+    d.proc = plat::defaultWindowProc;
+    const plat::WindowId window = plat::createWindow(d);
+    ASSERT_NE(window, 0u);
+    setUpChatInput(window, nullptr);
+    s_fireworkShow.setLauncher(9, 0, 2);
+    ASSERT_EQ(openChatInput(1, -1), 0);
+    s_keyPressed[plat::kKeySpace] = 1;
+    updatePlayFrame();
+    EXPECT_EQ(s_fireworkShow.launcher().launches, 2);
+
+    hideChatInput();
+    ASSERT_FALSE(isChatInputOpen());
+    s_frameCounter = 1;
+    updatePlayFrame();
+    EXPECT_EQ(s_fireworkShow.launcher().launches, 1);
+    s_keyPressed[plat::kKeySpace] = 0;
+    releaseChatInput();
+    testkit::resetUiState();
+    plat::resetWindows();
 }
 
 TEST_F(FieldEffectsFrame, TheWorldDrawLayersThePoolsAroundTheSortedPassAndTheCountdownOverIt) {

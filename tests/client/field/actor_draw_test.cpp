@@ -527,6 +527,59 @@ TEST_F(ActorDraw, PalettesOfTheFrameColourBodyAndWeaponAndGoBackAfterwards) {
     EXPECT_EQ(actor.m_wLookEffect, 0xffff);
 }
 
+// Two heroes share the body and weapon sprites: whatever the first left on them, the second
+// is drawn in its own look grade and with its own weapon, whether it fades in, lies knocked
+// down or stands with a raised clone.
+TEST_F(ActorDraw, AnActorDrawnAfterAnotherOfItsBodyWearsItsOwnPalettes) {
+    constexpr uint16_t kGradeZero = 0x0421, kGradeOne = 0x1234;
+    s_bodyPalettes[0].palettes[0] = std::make_unique<uint16_t[]>(256);
+    s_bodyPalettes[0].palettes[1] = std::make_unique<uint16_t[]>(256);
+    s_bodyPalettes[0].palettes[0][1] = kGradeZero;
+    s_bodyPalettes[0].palettes[1][1] = kGradeOne;
+    s_bodyPalettes[0].count = 2;
+    buildWeaponGlowTable();
+    s_frameCounter = 40;
+    equip();
+    actor.m_iDirection = 0;
+    actor.m_iFrame = 0;
+    actor.m_wLookEffect = 4;  // the first one's weapon glows toward orange
+    const int top = kFeetY - ActorSpriteSizes{}.bodyHeight;
+    struct Case {
+        const char* what;
+        std::function<void(cACTOR&)> set;
+        int bodyX, bodyY;  // a pixel of the second one's body
+        bool weaponShows;  // its weapon stands at the usual place
+    };
+    const Case cases[] = {
+        {"appearing", [](cACTOR& b) { b.m_wVanishTimer = 0xfffe; }, kFeetX, kFeetY - 4, true},
+        {"knocked down", [](cACTOR& b) { b.m_dwStatus[3] |= 0x200; }, kFeetX, kFeetY - 1, false},
+        {"raised clone", [](cACTOR& b) { b.m_wMirrorImages = 1, b.m_wFloatOffset = 5; }, kFeetX - 60, top - 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cACTOR second;
+        second.resetActor();
+        second.m_wId = 1;
+        second.m_wJob = 0;
+        second.m_wMotion = 0;
+        second.m_wRecordValid = 1;
+        second.m_iAction = kActionStand;
+        second.m_iX = kFeetX;
+        second.m_iY = kFeetY;
+        second.m_wLookItem0 = kWeaponItem;
+        second.m_wLookGrade = 1;
+        c.set(second);
+        actor.draw();
+        ASSERT_EQ(at(kFeetX, kFeetY - 4), kGradeZero);
+        clearScreen();
+        second.draw();
+        EXPECT_EQ(at(c.bodyX, c.bodyY), kGradeOne);
+        if (c.weaponShows) EXPECT_EQ(at(kFeetX + kWeaponOnlyX, kFeetY + kEquipmentRow), kActorWeaponColour);
+        clearScreen();
+    }
+    resetBodyPalettes();
+}
+
 TEST_F(ActorDraw, ThePlayersLeftAbilityReachTurnsRoundItsActorWhenAsked) {
     // Black ground, so the white arc shows; the same picture without the arc to compare.
     auto drawn = [&] {

@@ -3,12 +3,15 @@
 // ground pass; and a list that drops (and logs once) what exceeds its room.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "client/app/client_config.h"
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
+#include "client/field/actor_palettes.h"
+#include "client/field/effect_manager.h"
 #include "client/field/field_map.h"
 #include "client/field/view_globals.h"
 #include "client/field/world_draw.h"
@@ -19,10 +22,12 @@
 #include "engine/core/error_box.h"
 #include "engine/core/text_log.h"
 #include "engine/render/render_target.h"
+#include "engine/sprite/drawn_sprites.h"
 #include "platform/msgbox.h"
 #include "testkit/actor_sprites.h"
 #include "testkit/png_writer.h"
 #include "testkit/temp_dir.h"
+#include "testkit/ui_sprites.h"
 
 namespace {
 
@@ -234,6 +239,105 @@ TEST_F(DepthPassOnScreen, FinishedCorpsesAreLeftToTheGroundPass) {
     EXPECT_EQ(at(80, 70), kBackground);
     s_actorManager.drawFinishedCorpses({80, 80, 80, 80});
     EXPECT_EQ(at(80, 70), testkit::kActorBodyColour);
+}
+
+// The see-through redraw comes after the whole sorted pass: another hero drawn in between
+// with the same weapon sprite leaves it untinted, yet the player's weapon is redrawn in its
+// own glow, as it is when the player stands alone.
+TEST_F(DepthPassOnScreen, ThePlayersSeeThroughRedrawKeepsItsWeaponsGlow) {
+    buildWeaponGlowTable();
+    s_frameCounter = 20;  // glow row 4 at step 40: green 40 % toward orange
+    s_hero.m_pendingTargetActor = 0xffff;
+    uint16_t alone = 0;
+    for (bool withOther : {false, true}) {
+        SCOPED_TRACE(withOther ? "another hero drawn after the player" : "the player alone");
+        resetActorTable();
+        screen.assign(screen.size(), kBackground);
+        standing(20, 80, 80);
+        s_actors[20].m_wLookItem0 = kWeaponItem;
+        s_actors[20].m_wLookEffect = 4;
+        if (withOther) {
+            standing(30, 40, 90);  // in front: drawn after the player in the rows
+            s_actors[30].m_wLookItem0 = kWeaponItem;
+        }
+        s_pPlayerActor = &s_actors[20];
+        s_actorManager.rebuildActiveList();
+        drawDepthPass();
+        ASSERT_EQ(s_actors[20].m_seeThroughFrame, s_frameCounter + 1);
+        if (!withOther) {
+            alone = at(92, 68);
+            EXPECT_EQ(alone >> 10 & 31, 12) << "the glow's red";
+        } else {
+            EXPECT_EQ(at(92, 68), alone);
+            EXPECT_EQ(at(52, 78), testkit::kActorWeaponColour);
+        }
+    }
+    s_pPlayerActor = nullptr;
+    s_frameCounter = 0;
+}
+
+// A speaking actor's plate steps aside for its bubble, its attached effects do not: a damage
+// number on the player's head is drawn once a frame whether the player speaks or not, and
+// the see-through redraw, which brings the player's plate again every frame, adds no copy.
+TEST_F(DepthPassOnScreen, ASpeakersDamageNumberIsDrawnOnceAFrame) {
+    static int hitTextFrames;
+    std::vector<testkit::SolidFrame> digits;
+    for (int n = 0; n < 100; ++n) digits.push_back({1 + n / 10, 8, 0x001f});
+    ASSERT_EQ(testkit::loadSolidSprite(s_hitTextSprite, dir.file("hit_text.sd"), digits), 1);
+    observeDrawnSprites([](const DrawnSprite& d) { hitTextFrames += d.set == &s_hitTextSprite; });
+    s_hero.m_pendingTargetActor = 0xffff;
+    for (uint16_t speech : {0, 320}) {
+        SCOPED_TRACE(speech ? "speaking" : "silent");
+        resetActorTable();
+        s_effectManager.reset();
+        standing(20, 80, 80);
+        cACTOR& player = s_actors[20];
+        std::snprintf(player.m_szName, sizeof player.m_szName, "Wanderer");
+        player.m_wLevel = 30;
+        player.m_wSpeechTimer = speech;
+        std::snprintf(player.m_szSpeech, sizeof player.m_szSpeech, "Hello");
+        s_pPlayerActor = &player;
+        const uint16_t number = player.showDamageNumber(kNoEffect, 7, 0);
+        ASSERT_NE(number, kNoEffect);
+        hitTextFrames = 0;
+        s_effectManager.draw(number, 0, 0);
+        const int once = hitTextFrames;
+        ASSERT_GT(once, 0);
+        s_actorManager.rebuildActiveList();
+        ++s_frameCounter;
+        hitTextFrames = 0;
+        drawDepthPass();
+        ASSERT_EQ(player.m_seeThroughFrame, s_frameCounter + 1);
+        EXPECT_EQ(hitTextFrames, once);
+    }
+    observeDrawnSprites(nullptr);
+    s_hitTextSprite.Release();
+    s_effectManager.reset();
+    s_pPlayerActor = nullptr;
+    s_frameCounter = 0;
+}
+
+// A speaking NPC turns to the player as its bubble is drawn, and stays turned: the
+// see-through redraw that draws the bubble puts back only what it lent for a lying pose.
+TEST_F(DepthPassOnScreen, ASpeakingNpcTurnsToThePlayer) {
+    standing(20, 40, 80);   // the player, west of the NPC
+    standing(30, 120, 80);  // the NPC
+    cACTOR& npc = s_actors[30];
+    npc.m_wKind = 3;
+    npc.m_iAction = -1;
+    npc.setAction(kActionStand);  // its action's four directions
+    npc.m_iDirection = 0;
+    npc.m_wSpeechTimer = 100;
+    std::snprintf(npc.m_szSpeech, sizeof npc.m_szSpeech, "Welcome");
+    s_pPlayerActor = &s_actors[20];
+    s_hero.m_pendingTargetActor = 0xffff;
+    const int towardPlayer = npc.directionTo(40, 80, 0);
+    ASSERT_NE(towardPlayer, 0);
+    s_actorManager.rebuildActiveList();
+    drawDepthPass();
+    ASSERT_EQ(npc.m_seeThroughFrame, s_frameCounter + 1);
+    EXPECT_EQ(npc.m_iDirection, towardPlayer);
+    s_pPlayerActor = nullptr;
 }
 
 }  // namespace
