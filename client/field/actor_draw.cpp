@@ -259,7 +259,7 @@ void cACTOR::draw() {
     // Body and weapon sprites are shared by every actor of that body or weapon: this actor's
     // palettes go on before any of its draws, the fading, fallen and cloned ones included.
     applyBodyPalette();
-    applyWeaponPalette();
+    if (isVanishing(m_wVanishTimer) || m_wKnockedDown || (m_dwStatus[3] & 0x200)) applyWeaponPalette();
     if (drawVanishing()) return;
     cANM_BASE* body = getAnimationSet();
     if (m_wKnockedDown || (m_dwStatus[3] & 0x200)) {
@@ -287,6 +287,7 @@ void cACTOR::draw() {
         return;
     }
 
+    applyWeaponPalette();
     drawClones(*this, *body, x, y);
     s_skillEffectHooks.drawEffect(m_wSkillSlot);
 
