@@ -25,6 +25,7 @@
 #include "client/hud/minimap.h"
 #include "client/net/agent.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/guild_emblem_panel.h"
 #include "client/panels/inventory_items.h"
 #include "client/panels/npc_dialog.h"
 #include "client/panels/skill_window.h"
@@ -183,6 +184,12 @@ void escape() {
             closeCurrentPanel();
         }
         closeNpcDialog();
+        return;
+    }
+    // No other panel and no close button closes the emblem editor, but the player must be able
+    // to leave it without submitting: its own close sends nothing.
+    if (isGuildEmblemOpen()) {
+        closeGuildEmblem();
         return;
     }
     // The open panel closes; with none open the game menu opens.

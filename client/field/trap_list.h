@@ -33,7 +33,7 @@ struct TrapInstanceList {
     int hovered = 0xffff;  // the trap under the mouse
     int clicked = 0xffff;  // the trap the hero was sent to (the marker in use)
     int freeHint = 0;      // lowered by each removal
-    uint32_t frameCounter = 0;
+    uint32_t frameCounter = 0;  // ticked every frame; the trap draw does not read it (see drawTrapInstance)
 
     // 1 when stored; 0 when the id is out of range or its slot is already live.
     int addIndexedRecord(const TrapInstance& record);
@@ -61,7 +61,9 @@ struct TrapInstanceList {
     void drawTrap(int slot) const;
 };
 
-// One trap: its skill's animation, shadow first, tinted when selected.
+// One trap: its skill's animation, shadow first, tinted when selected. Traps are drawn still:
+// `counter` is the trap's place in the live list for the flat ones (neighbours show different
+// steps) and 0 for the standing ones, never the frame counter.
 void drawTrapInstance(const TrapInstance& trap, uint32_t counter, bool selected);
 // The list emptied (start-up and map reset): the same as s_trapInstances.clear().
 void clearTrapInstances();

@@ -431,6 +431,9 @@ void openGuildEmblem() {
     p.badgeKind = 0;
     s_panelRect[0] = s_screenWidth - s_screenWidth / 3 - 12;
     s_panelRect[2] = s_screenWidth;
+    // The last panel's close button would stand over the editor and close nothing: the editor
+    // closes through Escape (`closeGuildEmblem`) or the server's answer.
+    s_panelCloseButton.Reset();
     if (s_panelButtons.m_uCapacity == 0) s_panelButtons.Init(&s_interfaceSprite, kPanelButtonCapacity, 0, 0, 0);
     s_panelButtons.Reset();
     const int w3 = interfaceFrameWidth(kFrameOk);

@@ -4,7 +4,8 @@
 // with a live preview at normal and three times its size. Parts the guild has not unlocked
 // are covered and refused at submit. The server opens the editor (0x11f2); OK, after the
 // checks and a confirmation (answer 1109), sends the emblem (0x1088); the result (0x11f3)
-// closes it. No close button and no other panel closes it. Main thread only.
+// closes it. No close button and no other panel closes it; Escape runs its own close, which
+// sends nothing. Main thread only.
 #include <cstdint>
 
 #include "engine/ui/button_group.h"
@@ -79,6 +80,7 @@ int emblemCellAt(int page, int x, int y);
 // Message 0x11f2: the editor opens with a fresh record (nothing when it is open).
 void openGuildEmblem();
 void setGuildEmblemPage(int page);
+// Its own close (Escape in play): nothing is sent, and an answer still on its way finds it closed.
 void closeGuildEmblem();
 int isGuildEmblemOpen();
 void drawGuildEmblemPanel();

@@ -63,4 +63,6 @@ void showTimetableRowButtons();
 int sendGuildTimetableApply();
 
 void installGuildTimetable();
+// Every word back to start, the selected block 0 among them. The row buttons are built at each
+// opening, so the way back to the next character runs it too.
 void resetGuildTimetable();

@@ -117,3 +117,6 @@ int sendJournalGiveUp();
 // Registers panel 4 and the quest-slot message's reopen.
 void installQuestJournal();
 void resetQuestJournal();
+// The next character: no slot chosen, the first tab, no give-up question, the list at its top.
+// The widgets stay as the start-up built them.
+void resetQuestJournalForNextCharacter();

@@ -32,7 +32,13 @@
 #include "client/state/login_session.h"
 #include "client/hud/drop_clean_window.h"
 #include "client/net/net_services.h"
+#include "client/field/open_panel.h"
+#include "client/hero/guild_links.h"
+#include "client/net/messages/guild_messages.h"
 #include "client/panels/friend_list.h"
+#include "client/panels/guild_emblem_panel.h"
+#include "client/panels/panel_manager.h"
+#include "client/panels/panel_widgets.h"
 #include "client/panels/inventory_items.h"
 #include "client/panels/storage2_panel.h"
 #include "client/state/config_record.h"
@@ -44,8 +50,10 @@
 #include "engine/ui/edit_box.h"
 #include "engine/ui/tooltip.h"
 #include "platform/clock.h"
+#include "testkit/guild_message_writers.h"
 #include "testkit/net_frames.h"
 #include "tests/client/hud/real_mouse.h"
+#include "tests/client/net/frame_delivery.h"
 #include "tests/client/net/net_fixture.h"
 
 namespace {
@@ -97,6 +105,10 @@ protected:
         s_arcaList.currentChest = 70;
     }
     void TearDown() override {
+        resetGuildEmblemPanel();
+        resetPanelWidgets();
+        resetPanelManager();
+        resetGuildServices();
         resetFieldMessages();
         releaseChatInput();
         resetChatPane();
@@ -441,6 +453,25 @@ TEST_F(GameKeys, EscapeEndsTheFirstThingThatIsPending) {
     EXPECT_TRUE(isChatInputOpen());
     keys({}, {0x01});
     EXPECT_FALSE(isChatInputOpen());
+}
+
+// The emblem editor refuses every other close, so Escape is the player's way out of it: the
+// editor closes, nothing goes to the server, and the game menu does not open in its place.
+// No close button left by the panel before stands over it.
+TEST_F(GameKeys, EscapeLeavesTheEmblemEditorWithoutSending) {
+    installGuildServices();
+    installGuildEmblemPanel();
+    initPanelWidgets();  // as the start-up does
+    buildPanelCloseButton();  // as the panel open before the editor left it
+    ASSERT_GT(s_panelCloseButton.m_uCount, 0);
+    nettest::deliverFrame(testkit::makeGuildEmblemOpen());
+    ASSERT_TRUE(isGuildEmblemOpen());
+    EXPECT_EQ(s_panelCloseButton.m_uCount, 0) << "a close button over the editor would close nothing";
+    EXPECT_EQ(closeCurrentPanel(), 1) << "no other close reaches the editor";
+    keys({}, {0x01});
+    EXPECT_FALSE(isGuildEmblemOpen());
+    EXPECT_EQ(s_currentPanel, kPanelNone);
+    EXPECT_TRUE(nothingSent());
 }
 
 TEST_F(GameKeys, ChatChannelsPagesAndTabs) {

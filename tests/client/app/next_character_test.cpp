@@ -4,8 +4,9 @@
 // summoned and chosen in the tab, a party, a storage visit, tracked quests, the counters and
 // words the unit events set, the status window's detail values), goes back and then chooses
 // Lantern: the hero record's bytes, the guild and party records, the unit events' words, the
-// detail values, the HUD's and panels' words, and what the character page and the item menu
-// print are the same, but for the clock stamps the session reset takes from the clock.
+// detail values, the HUD's and panels' words (the journal's chosen slot and the timetable's
+// block among them), and what the character page and the item menu print are the same, but
+// for the clock stamps the session reset takes from the clock.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -33,10 +34,12 @@
 #include "client/panels/inventory_panel.h"
 #include "client/panels/item_context_menu.h"
 #include "client/panels/game_menu.h"
+#include "client/panels/guild_timetable.h"
 #include "client/panels/mini_pet_tab.h"
 #include "client/panels/panel_manager.h"
 #include "client/panels/panel_widgets.h"
 #include "client/panels/party_info.h"
+#include "client/panels/quest_journal.h"
 #include "client/panels/warehouse.h"
 #include "client/state/guild_info.h"
 #include "client/state/message_box.h"
@@ -163,6 +166,8 @@ protected:
         resetItemTables();
         resetStoragePanel();
         resetMiniPetTab();
+        resetQuestJournal();
+        resetGuildTimetable();
         resetPanelManager();
         resetSkillTable();
         s_titleManager.clear();
@@ -250,6 +255,9 @@ protected:
         frame();
         ASSERT_EQ(s_currentPanel, kPanelInventory);
         s_trackedQuests.trackedSlots[0] = 0;
+        // A journal slot and a timetable block chosen, as their clicks choose them.
+        selectQuestSlot(2);
+        s_guildTimetable.selectedBlock = 3;
         // A storage visit with its confirm waiting for the answer.
         testkit::StorageScript storage;
         testkit::openStorageVisit(server, c, storage);
@@ -289,6 +297,9 @@ protected:
                      std::to_string(v.randomQuality) + "/" + std::to_string(v.variableQuality);
         s.lines.push_back(views);
         s.lines.push_back("tracked " + std::to_string(s_trackedQuests.trackedSlots[0]));
+        s.lines.push_back("journal slot " + std::to_string(s_questJournal.selectedSlot) + " tab " +
+                          std::to_string(s_questJournal.tab));
+        s.lines.push_back("timetable block " + std::to_string(s_guildTimetable.selectedBlock));
         s.lines.push_back("pet tab " + std::to_string(s_miniPetTab.raisePending) + " " +
                           std::to_string(s_hero.m_selectedMiniPet));
         s.lines.push_back("storage " + std::to_string(s_storagePanel.confirmPending));
