@@ -146,7 +146,7 @@ void closeCostumeShop() {
     s.open = 0;
     s.jobMenuOpen = 0;
     releasePreview(s);
-    if (s_currentPanel == kCostumeShopPanel) resetPanelState();
+    endPanel(kCostumeShopPanel);
 }
 
 int isCostumeShopOpen() { return s_costumeShop.open && s_currentPanel == kCostumeShopPanel ? 1 : 0; }
