@@ -1,6 +1,6 @@
 // The way back: what a login's play leaves waiting (a storage confirm, a pet skill raise, an
 // item waiting for its target, a count popup, a duel's clock, the server's boost seconds, the
-// record block, a held camera pan, the actor carrying the player) is set through its real steps, the connection drops, the lost connection's box
+// record block, the costume bag, a held camera pan, the actor carrying the player) is set through its real steps, the connection drops, the lost connection's box
 // leads to the title, and the next login through character select plays as the first did:
 // panels open and close, the pet tab raises again and a press on the ground is the world's.
 #include <string>
