@@ -4,6 +4,7 @@
 #include "client/field/duel_timer.h"
 #include "client/hero/hero.h"
 #include "client/hero/quick_slots.h"
+#include "client/hud/costume_bag.h"
 #include "client/hud/count_popup.h"
 #include "client/hud/hud_bar.h"
 #include "client/hud/status_detail_pages.h"
@@ -77,6 +78,7 @@ void resetForNextCharacter() {
     // The server's boost seconds belong to the play that received them.
     resetBoostSeconds();
     resetUnitEventWords();  // the head counters and the words the unit events set are the character's
+    s_costumeBag.clear();   // the server fills the next character's bag when its inventory opens
 }
 
 void resetForNextLogin() {

@@ -378,6 +378,12 @@ int CCostumeManager::applyBodyPalette(int index, int variant, int palette) {
     // The body of this variant: kinds 1 and 2 stand for variants 1 and 3.
     cANM* body = getBodyAnimation(index, v == 1 ? 1 : v == 3 ? 2 : 0);
     if (!body) return 0;
+    // The first palette is the body's own, loaded with it: a cache slot taken by later
+    // palettes would change the colours of every actor drawn in that body.
+    if (palette <= 0 && e->bodyPalettes[v]) {
+        body->m_sprite.SetPalette(e->bodyPalettes[v]);
+        return 1;
+    }
     std::string path;
     if (!findCostumeFile(replaceExtension(e->record.bodyNames[v], ".plt").c_str(), path)) return 0;
     const uint16_t* colours = cachedPalette(index, -1, v, palette, path.c_str());

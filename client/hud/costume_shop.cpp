@@ -33,7 +33,11 @@ bool validRow(const CostumeShop& s) {
     return s.selected >= 0 && s.selected < s.length && s.list[s.selected] != kNoCostumeItem;
 }
 
+// The previewed body is the one the field draws for every actor in that costume: a palette
+// picked in the preview goes with the preview, and the body gets its first one back.
 void releasePreview(CostumeShop& s) {
+    if (s.costume >= 0 && s.palette != 0) s_costumeManager.applyBodyPalette(s.costume, 0, 0);
+    s.palette = 0;
     s.body = nullptr;
     s.costume = -1;
     s.previewCentreKnown = 0;
@@ -142,7 +146,7 @@ void closeCostumeShop() {
     s.open = 0;
     s.jobMenuOpen = 0;
     releasePreview(s);
-    if (s_currentPanel == kCostumeShopPanel) resetPanelState();
+    endPanel(kCostumeShopPanel);
 }
 
 int isCostumeShopOpen() { return s_costumeShop.open && s_currentPanel == kCostumeShopPanel ? 1 : 0; }

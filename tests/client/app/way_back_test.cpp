@@ -1,6 +1,6 @@
 // The way back: what a login's play leaves waiting (a storage confirm, a pet skill raise, an
 // item waiting for its target, a count popup, a duel's clock, the server's boost seconds, the
-// record block, a held camera pan, the actor carrying the player) is set through its real steps, the connection drops, the lost connection's box
+// record block, the costume bag, a held camera pan, the actor carrying the player) is set through its real steps, the connection drops, the lost connection's box
 // leads to the title, and the next login through character select plays as the first did:
 // panels open and close, the pet tab raises again and a press on the ground is the world's.
 #include <string>
@@ -27,6 +27,8 @@
 #include "client/hud/boost_timers.h"
 #include "client/hud/chat_input.h"
 #include "client/hud/drop_clean_window.h"
+#include "client/hud/costume_bag.h"
+#include "client/hud/costume_links.h"
 #include "client/hud/count_popup.h"
 #include "client/hud/event_channel_actions.h"
 #include "client/hero/party_links.h"
@@ -51,6 +53,7 @@
 #include "engine/ui/tooltip.h"
 #include "platform/input.h"
 #include "testkit/chat_message_writers.h"
+#include "testkit/costume_writers.h"
 #include "testkit/data_writers.h"
 #include "testkit/demo_mini_pets.h"
 #include "testkit/actor_state_writers.h"
@@ -126,6 +129,8 @@ protected:
         installCombatServices();
         installEventChannelActions();
         installFieldListServices();
+        // The costume bag arrives as the real start-up registers it.
+        registerCostumeHandlers();
     }
     void TearDown() override {
         resetCombatServices();
@@ -266,6 +271,11 @@ TEST_F(WayBack, WordsLeftWaitingByALostConnectionDoNotHoldTheNextLogin) {
     // The hero rides one of the others.
     server.send(server.lastConnection(), testkit::makeActorLink(1, world.others[0].index));
     ASSERT_TRUE(framesUntil(server, [this] { return s_pPlayerActor->m_iX != world.heroX; }));
+    // The character's costume bag, with a costume worn.
+    server.send(server.lastConnection(),
+                testkit::makeCostumeBag({.count = 1, .items = {testkit::kDemoCostumeFirstTemplate},
+                                         .worn = {testkit::kDemoCostumeFirstTemplate, 0xffff}}));
+    ASSERT_TRUE(framesUntil(server, [] { return s_costumeBag.count == 1; }));
     // A duel's clock opens its box and counts.
     server.send(server.lastConnection(), testkit::makeUnitEvent(193, {0, 3}));
     ASSERT_TRUE(framesUntil(server, [] { return s_messageBox.m_bActive && s_messageBox.m_buttonIds[0] == kAnswerDuelBox; }));
@@ -274,6 +284,9 @@ TEST_F(WayBack, WordsLeftWaitingByALostConnectionDoNotHoldTheNextLogin) {
     ASSERT_EQ(s_miniPetTab.raisePending, 1);
     ASSERT_NO_FATAL_FAILURE(loseTheConnection());
     EXPECT_EQ(pendingTargetBits(), 0) << "no item waits for its target at the title";
+    EXPECT_EQ(s_costumeBag.count, 0) << "the costume bag was the last character's";
+    EXPECT_EQ(s_costumeBag.getItem(0), kNoCostumeItem);
+    EXPECT_EQ(s_costumeBag.getWornItem(kCostumeWornMain), kNoCostumeItem);
 
     ASSERT_NO_FATAL_FAILURE(logIn());
     EXPECT_EQ(boostSecondsLeft(kBoost200), 0) << "the boost was the last login's";

@@ -196,6 +196,9 @@ TEST_F(CostumeDataTest, DemoCostumesGiveBodiesPalettesAndParts) {
     // A palette number past the file is held to its last palette.
     ASSERT_EQ(s_costumeManager.applyBodyPalette(0, 0, 9), 1);
     EXPECT_EQ(body->m_sprite.m_pPalette[1], 0xFFFF);
+    // The first palette gives the body its own colours back.
+    ASSERT_EQ(s_costumeManager.applyBodyPalette(0, 0, 0), 1);
+    EXPECT_EQ(body->m_sprite.m_pPalette[1], rgb555To565(testkit::kDemoCostumeBodyColours[0]));
     EXPECT_EQ(s_costumeManager.applyBodyPalette(5, 0, 0), 0);
 
     // The guard: its body as a slot-0 part, its weapon piece with its own palette file.

@@ -346,6 +346,41 @@ TEST_F(CostumeShopTest, PreviewDrawsBodyPalettesWingsAndTurns) {
     surface->savePng("costume_shop_nobody");
 }
 
+// The body the preview colours is the one the field draws for every actor in that costume:
+// a palette picked in the preview lasts only while that costume is previewed. Picked again,
+// the coat shows its first palette, and once the shop is closed the field's coat does too.
+TEST_F(CostumeShopTest, APalettePickedInThePreviewEndsWithThePreview) {
+    openWithList(5000);
+    hudtest::RealMouse hand(updateCostumeShop);
+    ASSERT_TRUE(hand.ok());
+    const auto clickOn = [&](const ShopRect& r) { hand.click((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2); };
+    const ShopRect& l = s_costumeShop.listBox;
+    const auto clickRow = [&](int row) { hand.click(l.x0 + 5, l.y0 + 2 + row * kCostumeShopRowHeight + 5); };
+    const ShopRect box = s_costumeShop.previewBox;
+    constexpr uint16_t kBlue = testkit::kDemoCostumeBodyColours[0], kWhite = 0x7FFF;
+
+    clickOn(costumePaletteButton(2));  // the coat in white
+    ASSERT_EQ(s_costumeShop.palette, 2);
+    clickRow(1);
+    clickRow(0);
+    ASSERT_EQ(s_costumeShop.costume, 0);
+    EXPECT_EQ(s_costumeShop.palette, 0);
+    surface->clear();
+    drawCostumeShop();
+    EXPECT_GT(countIn(box, kBlue), 100);
+    EXPECT_EQ(countIn(box, kWhite), 0);
+
+    clickOn(costumePaletteButton(2));
+    clickOn(s_costumeShop.close);
+    ASSERT_FALSE(isCostumeShopOpen());
+    cANM_BASE* coat = s_costumeHooks.bodyAnimation(0, 0);
+    ASSERT_NE(coat, nullptr);
+    surface->clear();
+    coat->PutAction(400, 400, 2, 0, 0, 100, 100);
+    EXPECT_GT(surface->count(0, 0, 800, 600, kBlue), 20);
+    EXPECT_EQ(surface->count(0, 0, 800, 600, kWhite), 0);
+}
+
 // The shop reads the drag from the dragged slot itself: opened during a drag (which the
 // opening lets go) it takes clicks at once, and it waits only while an item is held.
 TEST_F(CostumeShopTest, ClicksWaitOnlyWhileAnItemIsDragged) {
