@@ -234,6 +234,7 @@ void openMemberPopup(int row) {
     const GuildMember* m = g_guild.getMember(row);
     if (!m) return;
     w.m_hoverMember = w.m_popupMember = row;
+    copyTextDbcs(w.m_popupName, m->name, sizeof w.m_popupName);
     s_frameBox.Clear();
     s_popupMenu.Close();
     s_popupMenu.Open(s_mousePos.x, s_mousePos.y + 20);
@@ -659,11 +660,12 @@ int onGuildPopupChoice(int id) {
     bool asks = false;
     for (const auto& a : kAsks) asks = asks || a.id == id;
     if (!asks && !category) return 0;
-    // Only the pop-up this window opened carries these ids for a member.
-    const GuildMember* m = isGuildWindowOpen() ? g_guild.getMember(W().m_popupMember) : nullptr;
-    if (!m) return 1;
+    // Only the pop-up this window opened carries these ids for a member, and they act on the
+    // member it opened for, wherever the list has moved him since.
+    const GuildWindow& w = W();
+    if (!isGuildWindowOpen() || w.m_popupMember == kGuildNoRow || !w.m_popupName[0]) return 1;
     char name[18];
-    copyTextDbcs(name, m->name, sizeof name);
+    copyTextDbcs(name, w.m_popupName, sizeof name);
     for (const auto& a : kAsks)
         if (a.id == id) {
             askWithName(a.text, name, a.answer);
@@ -757,6 +759,7 @@ void resetGuildWindow() {
     w.m_hoverSkill = w.m_hoverMember = w.m_popupMember = kGuildNoRow;
     w.m_skillScroll = w.m_memberScroll = 0;
     std::memset(w.m_inviterName, 0, sizeof w.m_inviterName);
+    std::memset(w.m_popupName, 0, sizeof w.m_popupName);
     w.m_inviteValue = 0;
     w.m_rowRightClicks.forget();
     if (w.m_tabsMade) {

@@ -57,6 +57,9 @@ struct GuildWindow {
     int m_hoverSkill = kGuildNoRow;
     int m_hoverMember = kGuildNoRow;
     int m_popupMember = kGuildNoRow;
+    // The name of the member the pop-up opened for: a list re-sorted while it is open moves
+    // other members to its row.
+    char m_popupName[18] = {};
     int m_skillScroll = 0;
     int m_memberScroll = 0;
     char m_inviterName[18] = {};

@@ -198,7 +198,9 @@ void updatePartyGaugeHover() {
     }
     g_party.m_hoverGauge = g_party.m_hoverCompanion = g_party.m_hoverSummon = kNone;
     g_partyGroups.m_hoverGroup = g_partyGroups.m_hoverRow = kNone;
-    if (s_currentPanel != 0) return;
+    // The side-battle view draws team gauges in place of the stack, and the stored widths
+    // are still those of the last stack drawn: nothing of the stack may be hovered then.
+    if (s_currentPanel != 0 || s_battle.active) return;
 
     const int rowH = rowHeight();
     const int mx = s_mousePos.x, my = s_mousePos.y;

@@ -187,12 +187,16 @@ uint16_t personalShopColourFromPixel(uint16_t rgb555) { return rgb555To565(rgb55
 
 // ---- Opening and closing ----
 
-void openPersonalShopOwner(const PersonalShopFrame& message) {
+int openPersonalShopOwner(const PersonalShopFrame& message) {
     PersonalShopOwnerOpenRecord r;
-    if (!decodePersonalShopOwnerOpen(message.frame, r)) return;
+    if (!decodePersonalShopOwnerOpen(message.frame, r)) return 0;
     // The open pattern's close comes first: closing a visitor view still open would empty the
     // shop set up here.
-    if (!openPanel(kPanelPersonalShop)) return;
+    if (!openPanel(kPanelPersonalShop)) {
+        // Refused by the owner's own view of this very shop: the shop is still shown.
+        const PersonalShopState& open = s_personalShop;
+        return s_currentPanel == kPanelPersonalShop && !open.visitor && open.shopId == r.shopId ? 1 : 0;
+    }
     pointInventoryViewsAtHero();
     startPanelOpen();
     PersonalShopState& s = s_personalShop;
@@ -223,6 +227,7 @@ void openPersonalShopOwner(const PersonalShopFrame& message) {
     copyTextDbcs(s.titleBuffer, greeting, sizeof s.titleBuffer);
     layoutInventory();
     setUpOwnerButtons();
+    return 1;
 }
 
 void openPersonalShopVisitor(const PersonalShopFrame& message) {

@@ -68,7 +68,7 @@ extern PersonalShopState s_personalShop;
 extern uint16_t s_heroShopId;
 
 // ---- Opening and closing ----
-void openPersonalShopOwner(const PersonalShopFrame& message);    // 0x1204
+int openPersonalShopOwner(const PersonalShopFrame& message);     // 0x1204: 1 when shown
 void openPersonalShopVisitor(const PersonalShopFrame& message);  // 0x120D
 void closePersonalShop();
 void closeRemovedPersonalShop();  // 0x120B for the open shop

@@ -324,6 +324,15 @@ void onShopFrame(const uint8_t* frame) {
     if (auto entry = sv().*Entry) entry({packetOpcode(frame), frame, packetLength(frame)});
 }
 
+// A shop the panel cannot show (a panel refuses to close) is closed at once with the owner's
+// own close request, so that the server does not keep a shop the hero has no way to close.
+void onOwnerOpen(const uint8_t* frame) {
+    answered();
+    if (!sv().openOwner || sv().openOwner({packetOpcode(frame), frame, packetLength(frame)})) return;
+    PersonalShopOwnerOpenRecord r;
+    if (decodePersonalShopOwnerOpen(frame, r)) s_agent.sendPersonalShopClose(r.shopId);
+}
+
 void onRow(const uint8_t* frame) {
     answered();
     PersonalShopRowRecord r;
@@ -362,7 +371,7 @@ void registerPersonalShopMessageHandlers() {
     setPacketHandler(0x120c, onPlaces);
     setPacketHandler(0x1214, onList);
     setPacketHandler(0x1207, onShopInfo);
-    setPacketHandler(0x1204, onShopFrame<&S::openOwner>);
+    setPacketHandler(0x1204, onOwnerOpen);
     setPacketHandler(0x120d, onShopFrame<&S::openVisitor>);
     // 0x1208 tells the visitor of a purchase, 0x1209 the owner of a sale.
     setPacketHandler(0x1208, onShopFrame<&S::purchase>);

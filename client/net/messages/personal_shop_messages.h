@@ -151,7 +151,9 @@ struct PersonalShopServices {
     void (*closeShop)() = nullptr;
     // The open shop whose sign the server removed (0x120b): told, then closed.
     void (*closeRemovedShop)() = nullptr;
-    void (*openOwner)(const PersonalShopFrame&) = nullptr;
+    // 0x1204: 1 when the owner's shop is shown; 0 when it is not (the open panel refused to
+    // close).
+    int (*openOwner)(const PersonalShopFrame&) = nullptr;
     void (*openVisitor)(const PersonalShopFrame&) = nullptr;
     void (*rowChanged)(const PersonalShopRowRecord&) = nullptr;
     void (*rowRemoved)(uint16_t row) = nullptr;

@@ -74,7 +74,10 @@ void installRecorders() {
     ps.shopInfo = [](const PersonalShopInfoRecord& r) { record("info '" + std::string(r.object.title) + "'"); };
     ps.closeShop = [] { record("close"); };
     ps.closeRemovedShop = [] { record("close removed"); };
-    ps.openOwner = [](const PersonalShopFrame& f) { record("owner " + std::to_string(f.length)); };
+    ps.openOwner = [](const PersonalShopFrame& f) {
+        record("owner " + std::to_string(f.length));
+        return 1;
+    };
     ps.openVisitor = [](const PersonalShopFrame& f) { record("visitor " + std::to_string(f.length)); };
     ps.rowChanged = [](const PersonalShopRowRecord& r) { record("row " + std::to_string(r.row)); };
     ps.rowRemoved = [](uint16_t row) { record("row gone " + std::to_string(row)); };

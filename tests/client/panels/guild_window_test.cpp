@@ -19,6 +19,7 @@
 
 #include "client/data/text_table.h"
 #include "client/hero/guild_links.h"
+#include "client/app/popup_menu.h"
 #include "client/net/messages/guild_messages.h"
 #include "client/hero/guild_skills.h"
 #include "client/net/agent.h"
@@ -249,6 +250,12 @@ protected:
                 out.push_back(p);
             }
         return out;
+    }
+    // A right press and release over the member's row, as the hand gives it.
+    static void rightClickRow(const char* member) {
+        hudtest::RealMouse hand(updateGuildWindow);
+        ASSERT_TRUE(hand.ok());
+        hand.click(s_guildWindow.m_x + 100, s_guildWindow.m_y + 80 + 18 * g_guild.findMember(member), 1);
     }
     void openPage(int page) {
         s_hero.m_pendingFlags &= ~1u;
@@ -519,7 +526,8 @@ TEST_F(GuildPagesTest, TheMemberPopUpOpensOnARightClickOverTheRow) {
 TEST_F(GuildPagesTest, PopUpChoicesAskWithTheNameOrSendTheMemberCommand) {
     joinGuild(6, {{"Mira", 6, 0}, {"Ash", 1, 0}});
     openPage(kGuildPageMembers);
-    s_guildWindow.m_popupMember = g_guild.findMember("Ash");
+    rightClickRow("Ash");
+    ASSERT_EQ(s_guildWindow.m_popupMember, g_guild.findMember("Ash"));
     std::snprintf(s_sceneContext.targetName, sizeof s_sceneContext.targetName, "other");
     EXPECT_EQ(onGuildPopupChoice(kGuildPopupExpel), 1);
     EXPECT_STREQ(s_messageBox.m_text, "Expel Ash?");
@@ -544,6 +552,26 @@ TEST_F(GuildPagesTest, PopUpChoicesAskWithTheNameOrSendTheMemberCommand) {
     expected[6] = 1;
     expected[8] = 0;
     EXPECT_EQ(commands[1], expected);
+}
+
+// A member who joins while the pop-up is open sorts in above the clicked one: the choice still
+// acts on the member the pop-up opened for, not on whoever now stands at his row.
+TEST_F(GuildPagesTest, APopUpChoiceActsOnItsMemberAfterTheListMoves) {
+    joinGuild(6, {{"Mira", 6, 0}, {"Ash", 1, 0}});
+    openPage(kGuildPageMembers);
+    rightClickRow("Ash");
+    const int clickedRow = s_guildWindow.m_popupMember;
+    GuildMemberUpdateRecord joined;
+    std::snprintf(joined.name, sizeof joined.name, "Zed");
+    joined.rank = 5;
+    joined.level = 40;
+    joined.counters[0] = 3;
+    nettest::deliverFrame(testkit::makeGuildMemberUpdate(joined));
+    ASSERT_EQ(g_guild.findMember("Zed"), clickedRow) << "the newcomer took the clicked row";
+    runPopupMenuChoice(kGuildPopupCategoryFirst);
+    const auto commands = sent(0x10c2, 1);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(commands[0].data() + 20), "Ash");
 }
 
 TEST_F(GuildPagesTest, AMemberListArrivingRebuildsTheOpenMemberPageWithoutAskingAgain) {

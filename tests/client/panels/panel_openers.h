@@ -91,7 +91,8 @@ inline std::vector<Opener> panelOpeners(uint16_t heroActor) {
     rows.push_back({"NPC shop (0x1282)", kPanelNpcShop,
                     [] { nettest::deliverFrame(testkit::makeNpcShopTemplates({40})); }, nullptr});
     rows.push_back({"personal shop's owner view (0x1204)", kPanelPersonalShop,
-                    [] { nettest::deliverFrame(testkit::makePersonalShopOwnerOpen(1, 10, 10)); }, nullptr});
+                    [] { nettest::deliverFrame(testkit::makePersonalShopOwnerOpen(1, 10, 10)); }, nullptr,
+                    0x1095});
     rows.push_back({"carrot shop", kPanelCarrotShop, [] { openCarrotShop(0); }, nullptr});
     rows.push_back({"costume shop", kPanelCostumeShop, [] { openCostumeShop(); }, nullptr});
     // The window makes its profile folder as it opens: in a folder of the test's own, never the

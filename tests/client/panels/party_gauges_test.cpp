@@ -1,7 +1,8 @@
 // The party's name gauges on a real 800 x 600 surface with a solid-colour name bar set: the
 // stack's layout, the bar by the member's state (away, on another map, present), the hover
 // that names the member's actor, no gauge for the hero's own entry, none while a panel is
-// open, and actors the client does not know asked for while drawn.
+// open, none once the side-battle view replaces the stack, and actors the client does not
+// know asked for while drawn.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,18 +11,22 @@
 #include "client/data/sprite_registry.h"
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
+#include "client/field/combat_services_install.h"
 #include "client/field/field_messages.h"
 #include "client/field/open_panel.h"
 #include "client/hero/hero.h"
+#include "client/net/agent.h"
 #include "client/panels/party_gauges.h"
 #include "client/panels/party_info.h"
 #include "client/state/config_record.h"
 #include "engine/core/text_bytes.h"
 #include "engine/display/input_device.h"
 #include "engine/sprite/sprite.h"
+#include "testkit/field_event_writers.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_sprites.h"
 #include "testkit/ui_surface.h"
+#include "tests/client/net/frame_delivery.h"
 
 namespace {
 
@@ -71,6 +76,7 @@ protected:
         resetActorManager();
         resetPartyInfo();
         resetPartyGauges();
+        resetFieldMessages();
         resetHero();
         s_mousePos = {0, 0};
         surface.reset();
@@ -130,6 +136,25 @@ TEST_F(PartyGaugesTest, WithAPanelOpenNothingIsDrawnOrHovered) {
     g_party.m_members[2].m_gaugeWidth = 103;
     updatePartyGaugeHover();
     EXPECT_EQ(g_party.m_hoverGauge, kPartyNone);
+}
+
+TEST_F(PartyGaugesTest, TheSideBattleViewLeavesNoMemberGaugeToHover) {
+    registerPacketHandlers();
+    installCombatServices();
+    s_mousePos = {800 - 60, rowTop(1) + 4};
+    drawPartyGauges();
+    updatePartyGaugeHover();
+    ASSERT_EQ(getSelectedMemberActorId(), kNear);
+
+    // The battle's teams arrive with the hero already on the map: the team gauges take the
+    // screen, and the member's old row must no longer aim a click, skill or belt item at him.
+    nettest::deliverFrame(testkit::makeBattleTeams("Lions", "Wolves", 0, 0, 1));
+    for (int frame = 0; frame < 2; ++frame) {
+        updatePartyGaugeHover();
+        drawPartyGauges();
+        EXPECT_EQ(g_party.m_hoverGauge, kPartyNone) << frame;
+        EXPECT_EQ(getSelectedMemberActorId(), 0xffff) << frame;
+    }
 }
 
 TEST_F(PartyGaugesTest, AnActorWithoutAMaximumDividesByOne) {

@@ -167,6 +167,22 @@ TEST_F(PersonalShopTest, TheOwnerViewOpensWithItsSignAndTitleBoxAndRefusesToClos
     EXPECT_EQ(server.countOf(0x1095), 0);
 }
 
+// An owner's shop the server opens where it cannot be shown is closed again at once, by its own
+// id; the same shop opened again over its own view is still shown and stays open.
+TEST_F(PersonalShopTest, AnOwnersShopThatCannotBeShownIsClosedAgain) {
+    openOwner();
+    deliverFrame(testkit::makePersonalShopOwnerOpen(kShopId, 1200, 640));
+    pumpRounds(server, 3);
+    EXPECT_EQ(server.countOf(0x1095), 0);
+
+    constexpr uint16_t kOtherShop = kShopId + 1;
+    deliverFrame(testkit::makePersonalShopOwnerOpen(kOtherShop, 1000, 600));
+    EXPECT_EQ(s_personalShop.shopId, kShopId);
+    const Frame close = received(0x1095, 1);
+    ASSERT_EQ(close.size(), 8u);
+    EXPECT_EQ(readU16LE(close.data() + 6), kOtherShop);
+}
+
 // A talk begun while the owner's shop is open is refused with the shop's close and lays out
 // nothing over it: the shop keeps its buttons, and its leave button still asks.
 TEST_F(PersonalShopTest, ATalkBegunOverTheOwnersShopLeavesItsButtonsToIt) {
