@@ -278,6 +278,9 @@ int updateWorldMap() {
     // The area tab took this press already: a second one would ask the travel question again
     // once it was answered.
     d.hitTest(mx, my, w.selectedTab == kWorldMapTabAreas ? 0 : s_leftPressed, 0);
+    // A press asks only in the frame the area tab takes it: one kept from while the tab was
+    // closed would ask later, when the tab opens again, with no press.
+    d.clickedMap = -1;
     if (d.hoveredArea != w.lastArea && !w.pinned) buildWorldMapInfo();
     if (w.pinned) {
         w.hoveredInfoLine = 0xFFFF;

@@ -275,6 +275,23 @@ TEST_F(WorldMapPanelTest, DestinationPressAsksAndTheAnswerTravels) {
     s_hero.m_hitCounter = s_hero.m_hitCounter2 = 0;
 }
 
+// In destination mode a click on the area tab's button closes the tab; an area pressed then
+// asks nothing, and opening the tab again asks nothing for it either.
+TEST_F(WorldMapPanelTest, AnAreaPressedWhileTheAreaTabIsClosedIsNotAskedLater) {
+    ASSERT_EQ(openWorldMap(1, 4), 1);
+    clickAt(40, 434);
+    ASSERT_EQ(s_worldMap.selectedTab, kWorldMapNoTab);
+    clickAt(250, 50);
+    EXPECT_EQ(s_messageBox.m_bActive, 0);
+    EXPECT_EQ(s_worldMapData.selectedArea, 1) << "the press still chooses the area and its route";
+    clickAt(40, 434);
+    ASSERT_EQ(s_worldMap.selectedTab, kWorldMapTabAreas);
+    s_mousePos = {400, 300};
+    updateWorldMap();
+    updateWorldMap();
+    EXPECT_EQ(s_messageBox.m_bActive, 0);
+}
+
 TEST_F(WorldMapPanelTest, AClickPinsTheInfoBoxAndTheNextUnpinsIt) {
     ASSERT_EQ(openWorldMap(0, -1), 1);
     s_mousePos = {250, 50};
