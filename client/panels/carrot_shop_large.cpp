@@ -629,7 +629,8 @@ void setupCarrotShopLarge() {
         }
     }
     dropSearchBox();
-    makeSearchBox();
+    // With no list the window is not drawn: a search box would stand alone over the world.
+    if (carrotListCount() > 0) makeSearchBox();
     if (!s.gridScrollMade) {
         s.gridScroll.Init(&s_interfaceSprite, 0, kGridScrollFrames);
         s.resultsScroll.Init(&s_interfaceSprite, 0, kGridScrollFrames);
@@ -692,6 +693,8 @@ void drawCarrotShopLarge() {
 void updateCarrotShopLarge() {
     CarrotShop& s = shop();
     s_closeChatInput = 1;
+    // Not drawn with no list, so nothing of it takes a press: only the close chain closes it.
+    if (carrotListCount() == 0) return;
     layoutTopAndTabs();
     layoutCards();
     layoutCart();

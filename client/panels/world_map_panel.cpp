@@ -159,6 +159,14 @@ void runTabButtons() {
     }
 }
 
+// The shown tab view and the tab buttons lie over the map picture: a press on them is theirs,
+// not one on the area beneath.
+bool overTabs(int x, int y) {
+    const WorldMapPanel& w = s_worldMap;
+    const bool viewShown = w.selectedTab >= kWorldMapTabAreas && w.selectedTab <= kWorldMapTabQuests;
+    return (viewShown && w.tabView.contains(x, y)) || w.tabs.GetIdAt(x, y) >= 0;
+}
+
 }  // namespace
 
 int readWorldMapConfig(const char* text, std::vector<WorldMapConfigRow>& rows) {
@@ -254,9 +262,11 @@ int updateWorldMap() {
     WorldMapPanel& w = s_worldMap;
     WorldMapData& d = s_worldMapData;
     const int mx = s_mousePos.x, my = s_mousePos.y;
+    const bool onTabs = overTabs(mx, my);
+    const int areaPress = onTabs ? 0 : s_leftPressed;
     switch (w.selectedTab) {
         case kWorldMapTabAreas:
-            d.hitTest(mx, my, s_leftPressed, w.mode);
+            d.hitTest(mx, my, areaPress, w.mode);
             if (w.mode) askTravel();
             break;
         case kWorldMapTabParty: updatePartyTab(); break;
@@ -265,7 +275,8 @@ int updateWorldMap() {
     }
     // The area under the mouse now (the hover of the last frame may lie where the hand was).
     const int area = d.hitTest(mx, my, 0, 0);
-    if (s_areaClicks.update(area >= 0 ? area : kNoAreaPart, s_leftPressed, s_leftDown) >= 0) {
+    const int part = onTabs ? -1 : area >= 0 ? area : kNoAreaPart;
+    if (s_areaClicks.update(part, s_leftPressed, s_leftDown) >= 0) {
         const bool wasPinned = w.pinned != 0;
         w.pinned = !w.pinned;
         if (wasPinned) {
@@ -277,7 +288,10 @@ int updateWorldMap() {
     }
     // The area tab took this press already: a second one would ask the travel question again
     // once it was answered.
-    d.hitTest(mx, my, w.selectedTab == kWorldMapTabAreas ? 0 : s_leftPressed, 0);
+    d.hitTest(mx, my, w.selectedTab == kWorldMapTabAreas ? 0 : areaPress, 0);
+    // A press asks only in the frame the area tab takes it: one kept from while the tab was
+    // closed would ask later, when the tab opens again, with no press.
+    d.clickedMap = -1;
     if (d.hoveredArea != w.lastArea && !w.pinned) buildWorldMapInfo();
     if (w.pinned) {
         w.hoveredInfoLine = 0xFFFF;

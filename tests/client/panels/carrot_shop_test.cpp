@@ -713,6 +713,45 @@ TEST_F(CarrotShopPanel, TheCloseMarkClosesOnTheReleaseOverIt) {
     EXPECT_EQ(isCarrotShopOpen(), 0);
 }
 
+// With no list the large window is not drawn: it makes no search box and its places take no
+// press (the close mark, a top button, the cart's emptying button, the search box). Only the
+// close chain closes it.
+TEST_F(CarrotShopPanel, TheLargeWindowWithNoListMakesNoSearchBoxAndTakesNoPress) {
+    s_clientConfig.gameOption33 = 1;
+    setBlock(testkit::carrotShopBlock({}));
+    deliver(testkit::makeUnitEvent(40, {0, 5}));
+    ASSERT_EQ(isCarrotShopOpen(), 1);
+    ASSERT_EQ(carrotListCount(), 0);
+    EXPECT_EQ(s_carrotShop.searchBoxCreated, 0);
+    const struct {
+        const char* what;
+        const int* rect;
+    } places[] = {{"close mark", s_carrotShop.closeRect},
+                  {"top button 1", s_carrotShop.topButtonRects[1]},
+                  {"cart button 2", s_carrotShop.cartButtonRects[2]},
+                  {"search box", s_carrotShop.searchRect}};
+    for (const auto& p : places) {
+        SCOPED_TRACE(p.what);
+        // Each place on a window of its own, so that one that closed it fails alone.
+        s_messageBox.close();
+        if (!isCarrotShopOpen()) deliver(testkit::makeUnitEvent(40, {0, 5}));
+        s_carrotShop.cartCount = 1;
+        s_mousePos = {p.rect[0] + 1, p.rect[1] + 1};
+        updateCarrotShop();
+        s_leftPressed = s_leftDown = 1;
+        updateCarrotShop();
+        s_leftPressed = s_leftDown = 0;
+        updateCarrotShop();
+        EXPECT_EQ(isCarrotShopOpen(), 1);
+        EXPECT_EQ(s_messageBox.m_bActive, 0);
+        EXPECT_EQ(s_carrotShop.cartCount, 1);
+        EXPECT_EQ(s_carrotShop.searchBoxCreated, 0);
+    }
+    s_carrotShop.cartCount = 0;
+    closeCurrentPanel();
+    EXPECT_EQ(isCarrotShopOpen(), 0);
+}
+
 // A card's tooltip ends above the HUD bar: a long description from the lowest row moves up.
 TEST_F(CarrotShopPanel, ALowCardsTooltipEndsAboveTheHudBar) {
     constexpr int kHudHeight = 360;  // a tall bar, so the short test description reaches it

@@ -42,7 +42,7 @@
 namespace {
 
 using testkit::Frame;
-constexpr int kTown = 10, kField = 11, kFar = 12, kCave1 = 30, kCave2 = 31, kNowhere = 99;
+constexpr int kTown = 10, kField = 11, kFar = 12, kLow = 13, kCave1 = 30, kCave2 = 31, kNowhere = 99;
 
 class WorldMapPanelTest : public herotest::HeroNetTest {
 protected:
@@ -72,7 +72,7 @@ protected:
         }
         resetMapList();
         const std::pair<int, const char*> maps[] = {{kTown, "Town"},   {kField, "Field"},      {kFar, "Far"},
-                                                    {kCave1, "Cave B1"}, {kCave2, "Cave B2"}};
+                                                    {kCave1, "Cave B1"}, {kCave2, "Cave B2"}, {kLow, "Low"}};
         for (const auto& [map, name] : maps) {
             s_mapList[map].id = static_cast<uint16_t>(map);
             std::snprintf(s_mapList[map].name, sizeof s_mapList[map].name, "%s", name);
@@ -108,9 +108,10 @@ protected:
         HeroNetTest::TearDown();
     }
     // Areas: 0 town (10..99), 1 field (200..299), 2 far town at the right edge with the cave.
-    void writeWorld() {
-        testkit::writeWorldMapFiles(dir.path(),
-                                    {{.id = 0, .map = kTown, .code = "Tow", .x0 = 10, .y0 = 10, .x1 = 101, .y1 = 101},
+    // `extra` areas are added after them.
+    void writeWorld(const std::vector<testkit::WorldMapAreaRow>& extra = {}) {
+        std::vector<testkit::WorldMapAreaRow> areas = {
+            {.id = 0, .map = kTown, .code = "Tow", .x0 = 10, .y0 = 10, .x1 = 101, .y1 = 101},
                                      {.id = 1, .map = kField, .code = "Fie", .x0 = 200, .y0 = 10, .x1 = 301, .y1 = 101},
                                      {.id = 2,
                                       .map = kFar,
@@ -119,7 +120,9 @@ protected:
                                       .y0 = 10,
                                       .x1 = 701,
                                       .y1 = 101,
-                                      .dungeons = {0, 1, 7, 65535, 0}}},
+                                      .dungeons = {0, 1, 7, 65535, 0}}};
+        areas.insert(areas.end(), extra.begin(), extra.end());
+        testkit::writeWorldMapFiles(dir.path(), areas,
                                     {{.id = 0, .maps = {kCave1, kCave2}, .lowLevel = 20, .highLevel = 30},
                                      {.id = 1, .maps = {kNowhere}, .disclosure = 65535}},
                                     {{1, 0, 1, 5, {150, 50}}, {2, 1, 2, 5, {400, 50}}});
@@ -273,6 +276,55 @@ TEST_F(WorldMapPanelTest, DestinationPressAsksAndTheAnswerTravels) {
     EXPECT_EQ(server.countOf(0x10c6), 1);
     EXPECT_EQ(server.countOf(0x10bb), 1);
     s_hero.m_hitCounter = s_hero.m_hitCounter2 = 0;
+}
+
+// In destination mode a click on the area tab's button closes the tab; an area pressed then
+// asks nothing, and opening the tab again asks nothing for it either.
+TEST_F(WorldMapPanelTest, AnAreaPressedWhileTheAreaTabIsClosedIsNotAskedLater) {
+    ASSERT_EQ(openWorldMap(1, 4), 1);
+    clickAt(40, 434);
+    ASSERT_EQ(s_worldMap.selectedTab, kWorldMapNoTab);
+    clickAt(250, 50);
+    EXPECT_EQ(s_messageBox.m_bActive, 0);
+    EXPECT_EQ(s_worldMapData.selectedArea, 1) << "the press still chooses the area and its route";
+    clickAt(40, 434);
+    ASSERT_EQ(s_worldMap.selectedTab, kWorldMapTabAreas);
+    s_mousePos = {400, 300};
+    updateWorldMap();
+    updateWorldMap();
+    EXPECT_EQ(s_messageBox.m_bActive, 0);
+}
+
+// The tab buttons (y 424-444) and the shown tab view (y 450-595) lie over an area reaching
+// from y 420 to 560: a press on them presses no area there, in either mode. Where no button
+// stands, or the tab view is not shown, the area takes the press.
+TEST_F(WorldMapPanelTest, ThePressesOfTheTabsAreNotTheAreasBeneath) {
+    writeWorld({{.id = 3, .map = kLow, .code = "Low", .x0 = 100, .y0 = 420, .x1 = 301, .y1 = 561}});
+    // Destination mode: the area tab is open and its view shown.
+    ASSERT_EQ(openWorldMap(1, -1), 1);
+    clickAt(250, 500);
+    EXPECT_EQ(s_messageBox.m_bActive, 0) << "a press inside the tab view";
+    EXPECT_EQ(s_worldMapData.selectedArea, 0);
+    clickAt(120, 434);  // where the hidden party button would stand
+    EXPECT_NE(s_messageBox.m_bActive, 0) << "no usable button there";
+    s_messageBox.close();
+    closeWorldMap();
+
+    // View mode: the quest button and the quest tab's view neither move the selection nor pin.
+    ASSERT_EQ(openWorldMap(0, -1), 1);
+    clickAt(200, 434);
+    ASSERT_EQ(s_worldMap.selectedTab, kWorldMapTabQuests);
+    clickAt(250, 500);
+    EXPECT_EQ(s_worldMapData.selectedArea, 0);
+    EXPECT_EQ(s_worldMap.pinned, 0);
+    // The tab closed, the same place is the area's.
+    clickAt(200, 434);
+    ASSERT_EQ(s_worldMap.selectedTab, kWorldMapNoTab);
+    EXPECT_EQ(s_worldMapData.selectedArea, 0);
+    clickAt(250, 500);
+    EXPECT_EQ(s_worldMapData.selectedArea, 3);
+    EXPECT_EQ(s_worldMap.pinned, 1);
+    EXPECT_EQ(s_worldMap.pinnedArea, 3);
 }
 
 TEST_F(WorldMapPanelTest, AClickPinsTheInfoBoxAndTheNextUnpinsIt) {
