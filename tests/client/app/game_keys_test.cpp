@@ -22,6 +22,7 @@
 #include "client/field/actor_manager.h"
 #include "client/field/center_notice.h"
 #include "client/field/chest_list.h"
+#include "client/field/combat_services_install.h"
 #include "client/field/field_messages.h"
 #include "client/field/hover_state.h"
 #include "client/field/view_globals.h"
@@ -29,8 +30,10 @@
 #include "client/hud/chat_commands.h"
 #include "client/hud/chat_input.h"
 #include "client/hud/chat_pane.h"
+#include "client/hud/item_message_input.h"
 #include "client/state/login_session.h"
 #include "client/hud/drop_clean_window.h"
+#include "client/net/messages/combat_services.h"
 #include "client/net/net_services.h"
 #include "client/panels/friend_list.h"
 #include "client/panels/inventory_items.h"
@@ -44,8 +47,11 @@
 #include "engine/ui/edit_box.h"
 #include "engine/ui/tooltip.h"
 #include "platform/clock.h"
+#include "testkit/item_writers.h"
 #include "testkit/net_frames.h"
+#include "testkit/unit_event_writers.h"
 #include "tests/client/hud/real_mouse.h"
+#include "tests/client/net/frame_delivery.h"
 #include "tests/client/net/net_fixture.h"
 
 namespace {
@@ -441,6 +447,39 @@ TEST_F(GameKeys, EscapeEndsTheFirstThingThatIsPending) {
     EXPECT_TRUE(isChatInputOpen());
     keys({}, {0x01});
     EXPECT_FALSE(isChatInputOpen());
+}
+
+// The box a message item opens waits for that item's line only while it is open: after
+// Escape the next line typed is an ordinary chat line, not the item's message.
+TEST_F(GameKeys, EscapeEndsTheWaitForAnItemsMessage) {
+    constexpr uint16_t kLetterTpl = 40;
+    installItemMessageInput();
+    installUnitEventServices();
+    itemTemplateTable()[kLetterTpl] = testkit::itemTemplate({.id = kLetterTpl, .name = "Letter", .kind = 1, .moreOptionCodes = {307}});
+    s_hero.m_bagSize = 10;
+    s_hero.m_bag[2] = testkit::makeItem({.templateIndex = kLetterTpl, .count = 1});
+    ASSERT_EQ(s_hero.useItem(2), 1);
+    ASSERT_TRUE(pumpUntil(server, [&] { return server.countOf(0x10c7) == 1; }));
+    // The server allows the message item: the typing line opens with its preset.
+    nettest::deliverFrame(testkit::makeUnitEvent(215, {}));
+    ASSERT_TRUE(isChatInputOpen());
+    server.clearReceived();
+    s_agent.setItemRequestPending(0);
+    keys({}, {0x01});
+    ASSERT_FALSE(isChatInputOpen());
+
+    plat::advanceManualClock(10'000'000);
+    s_keyPressed[plat::kKeyReturn] = 1;
+    updateChatPane();
+    ASSERT_TRUE(isChatInputOpen());
+    setChatInputText("hi");
+    updateChatPane();
+    s_keyPressed[plat::kKeyReturn] = 0;
+    ASSERT_FALSE(s_messageBox.m_bActive) << "no question about sending with the item";
+    ASSERT_TRUE(pumpUntil(server, [&] { return server.countOf(0x1029) == 1; }));
+    EXPECT_EQ(server.countOf(0x10c7), 0);
+    resetCombatServices();
+    resetItemTables();
 }
 
 TEST_F(GameKeys, ChatChannelsPagesAndTabs) {
