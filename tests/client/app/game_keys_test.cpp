@@ -31,6 +31,9 @@
 #include "client/hud/chat_input.h"
 #include "client/hud/chat_pane.h"
 #include "client/hud/item_message_input.h"
+#include "client/hud/minimap.h"
+#include "client/hud/tracked_quests.h"
+#include "client/field/open_panel.h"
 #include "client/state/login_session.h"
 #include "client/hud/drop_clean_window.h"
 #include "client/net/messages/combat_services.h"
@@ -480,6 +483,33 @@ TEST_F(GameKeys, EscapeEndsTheWaitForAnItemsMessage) {
     EXPECT_EQ(server.countOf(0x10c7), 0);
     resetCombatServices();
     resetItemTables();
+}
+
+// A minimap key acts in the frame it is pressed in, also while the pointer rests on the HUD
+// bar (which holds the mouse word then), and never later: pressed under an open panel it is
+// gone, not played when the panel closes.
+TEST_F(GameKeys, AMinimapKeyActsInItsOwnFrameOrNotAtAll) {
+    constexpr int kN = 0x31;
+    resetPanelState();
+    resetMinimap();
+    layoutMinimap();
+    s_hoverOwner = kHoverHudBar;  // the bar takes the word while the pointer is on it
+    keys({}, {kN});
+    updateMinimap();
+    EXPECT_EQ(s_trackedQuests.questListShown, 1);
+    keys({}, {kN});
+    updateMinimap();
+    EXPECT_EQ(s_trackedQuests.questListShown, 0);
+
+    s_hoverOwner = kHoverNone;
+    s_currentPanel = 1;  // the inventory
+    keys({}, {kN});
+    updateMinimap();
+    keys({});
+    s_currentPanel = kPanelNone;
+    updateMinimap();
+    EXPECT_EQ(s_trackedQuests.questListShown, 0) << "the key pressed under the panel is gone";
+    resetMinimapState();
 }
 
 TEST_F(GameKeys, ChatChannelsPagesAndTabs) {
