@@ -191,6 +191,9 @@ void leaveScene() {
     s_hoverOwner = kHoverNone;
     s_joinStep = kJoinStart;
     if (s_gameModeState.nextMode != kModeTitle) return;
+    // A report or trade log still running names the player who leaves: it is written now,
+    // before the way back resets the hero's names (a map change writes it at the join).
+    s_chatHistory.flushCaptures();
     // The HUD bar's, the shared panel and the panel list button groups go with the scene.
     releaseHudButtons();
     releasePanelWidgets();

@@ -78,10 +78,11 @@ void answerParty(int accept, int second, int third, int fourth) {
     s_agent.sendPartyInviteAnswer(s_pendingInviterName, static_cast<uint16_t>(accept ? 1 : 0), second, third, fourth);
 }
 
-// The party window's expel (0) and hand-over (1) of the selected member; nothing without one.
-void sendSelectedMemberCommand(uint16_t kind) {
-    if (g_party.m_selectedMember >= g_party.m_memberCount) return;
-    s_agent.sendPartyMemberCommand(kind, g_party.m_members[g_party.m_selectedMember].m_name);
+// The party window's expel (0) and hand-over (1) of the member its box asked about; nothing
+// without one.
+void sendAskedMemberCommand(uint16_t kind) {
+    if (s_askedMemberName[0] == 0) return;
+    s_agent.sendPartyMemberCommand(kind, s_askedMemberName);
 }
 
 void respawnThenWait(uint16_t choice) {
@@ -169,7 +170,7 @@ int runSceneAnswer(int answer) {
         case 1133: answerParty(0, 0, 0, 1); break;
         case 1016: s_agent.sendPartyLeave(); break;
         case 1017:
-        case 1018: sendSelectedMemberCommand(answer == 1017 ? 0 : 1); break;
+        case 1018: sendAskedMemberCommand(answer == 1017 ? 0 : 1); break;
         case kAnswerTradeAccept:
         case kAnswerTradeRefuse: answerTradeRequest(answer == kAnswerTradeAccept); break;
         case kAnswerFriendRemove: removeChosenFriend(); break;

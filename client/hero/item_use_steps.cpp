@@ -32,6 +32,7 @@ constexpr uint16_t kRecordBlockCommand = 53;
 constexpr uint16_t kOptionRemoverKind = 213;
 constexpr uint16_t kOptionRemoverOption = 264;
 constexpr int kOptionNameAt = 16;
+constexpr int kInventoryPanelId = 1, kOptionEditorPanelId = 43;
 
 CHero& hero() { return s_hero; }
 
@@ -60,8 +61,13 @@ void loseOneUnit(int slot) {
     hero().spendFromSlot(static_cast<uint16_t>(slot), 1);
 }
 
+// The bag shown afresh after a service result. Only the panels the result is about are dropped
+// without their close: the option editor (whose choice 137 reads) and an open inventory, which
+// then opens again. Any other panel is left to the opening, which closes it through its own
+// step, or refuses and stays (the chapter scene, the forms), the inventory then not shown.
 void openInventoryAgain() {
-    resetPanelState();
+    endPanel(kOptionEditorPanelId);
+    endPanel(kInventoryPanelId);
     if (s_itemServices.openInventory) s_itemServices.openInventory();
 }
 

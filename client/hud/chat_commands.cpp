@@ -88,12 +88,16 @@ bool unitNameFits(const char* name) {
 int guildStorageSplit(const char* args) {
     int32_t v[4];
     int32_t sum = 0;
+    bool negative = false;
     for (int32_t& x : v) {
         x = readChatNumber(&args);
         sum += x < 0 ? 0 : x;
+        negative = negative || x < 0;
     }
     const int usable = g_guild.m_wLimit5;
-    if (s_hero.m_guildId == 0xffff || s_hero.m_guildRank != kGuildMasterRank || sum != usable) {
+    // A negative size counts as none in the sum but would go out as a huge one: it is refused
+    // as a sum that does not fit.
+    if (s_hero.m_guildId == 0xffff || s_hero.m_guildRank != kGuildMasterRank || sum != usable || negative) {
         noticeWithCount(kTextStorageSplitUse, usable);
         return 1;
     }

@@ -162,8 +162,12 @@ const char* chatInputText() {
     return s_chatInput.text;
 }
 
+// A line awaited for an item is awaited in this box: once the box is gone (Escape, a close
+// request, a window that takes its place) the wait ends, or the next ordinary line would be
+// taken for the item's message.
 void hideChatInput() {
     if (s_chatEditMade) s_chatEdit.Hide(0);
+    s_hero.m_pendingFlags &= ~kPendingChatItemBit;
 }
 
 void applyChatInputCloseRequest() {

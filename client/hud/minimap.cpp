@@ -380,6 +380,10 @@ void layoutMinimap() {
 
 void updateMinimap() {
     MinimapState& m = state();
+    // A key's command is the frame's it was pressed in, whatever holds the mouse; while a
+    // panel is open it is dropped, or it would act by itself once the panel closes.
+    const int command = m.minimapCommand;
+    m.minimapCommand = kMinimapCommandNone;
     if (s_currentPanel != kPanelNone) return;
     recomputeView();
     applyAllowedSizes();
@@ -388,7 +392,14 @@ void updateMinimap() {
         layoutMinimap();
         placeLargeView();
     }
-    if (m.questFilterShown) {
+    if (command == kMinimapQuestList || command == kMinimapLargeView || command == kMinimapQuestFilter)
+        runPanelButton(command);
+    else if (command != kMinimapCommandNone) runCommand(command);
+    // M opens the world map: the minimap waits behind it from here.
+    if (s_currentPanel != kPanelNone) return;
+    // A press the message box or the popup menu takes is no click on a toggle under it, and
+    // the owner word stays theirs.
+    if (m.questFilterShown && !overlayHoldsMouse()) {
         s_minimapQuestFilter.Process(s_mousePos.x, s_mousePos.y, nullptr, s_leftPressed, s_leftDown, 1);
         if (m.filterRect.contains(s_mousePos.x, s_mousePos.y)) {
             s_hoverOwner = kHoverQuestFilter;
@@ -398,14 +409,9 @@ void updateMinimap() {
     releaseHoverOwner(kHoverQuestFilter);
     if (s_hoverOwner != kHoverNone && s_hoverOwner != kHoverMinimapButtons) return;
 
-    const int command = m.minimapCommand;
-    m.minimapCommand = kMinimapCommandNone;
     const int panelId = s_minimapPanelButtons.Process(s_mousePos.x, s_mousePos.y, nullptr, s_leftPressed, s_leftDown, 0);
     const int sizeId = s_minimapSizeButtons.Process(s_mousePos.x, s_mousePos.y, nullptr, s_leftPressed, s_leftDown, 0);
-    if (command == kMinimapQuestList || command == kMinimapLargeView || command == kMinimapQuestFilter)
-        runPanelButton(command);
-    else if (command != kMinimapCommandNone) runCommand(command);
-    else if (panelId >= 0) runPanelButton(panelId);
+    if (command == kMinimapCommandNone && panelId >= 0) runPanelButton(panelId);
     if (sizeId >= 0) runCommand(sizeId);
     const bool held = s_leftDown && (s_minimapPanelButtons.HitTest(s_mousePos.x, s_mousePos.y) >= 0 ||
                                      s_minimapSizeButtons.HitTest(s_mousePos.x, s_mousePos.y) >= 0);

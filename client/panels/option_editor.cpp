@@ -57,13 +57,17 @@ int isOptionEditorOpen() { return s_currentPanel == kPanelOptionEditor ? 1 : 0; 
 
 int optionEditorSelectedOption() { return s_optionEditor.selectedOption; }
 
+// The question stays up while the server may open another panel in the editor's place (the
+// chapter scene among them): an answer then asks nothing for an editor no longer shown, and
+// ends only the editor, never the panel that displaced it.
 int sendOptionEdit(int answer) {
     const OptionPanelState& s = s_optionEditor;
+    if (!isOptionEditorOpen()) return 0;
     if (s.selectedOption < 0 || s.selectedOption >= s.optionCount) return 0;
     const uint16_t code = answer == kOptionEditorCopyAnswer ? kCopyCommand : kTakeOutCommand;
     const int sent = s_agent.sendCommand(code, static_cast<uint16_t>(s.toolSlot), static_cast<uint16_t>(s.targetSlot),
                                          static_cast<uint16_t>(s.selectedOption));
-    resetPanelState();
+    closeOptionEditor();
     return sent;
 }
 

@@ -21,6 +21,7 @@
 #include "platform/clock.h"
 
 char s_pendingInviterName[kSocialNameSize] = {};
+char s_askedMemberName[kSocialNameSize] = {};
 uint16_t s_partyInstanceId = kPartyNone;
 
 namespace {
@@ -95,6 +96,8 @@ void resetParty() {
     g_party.m_hadPartyBeforeMapLoad = 0;
     g_party.m_memberCount = 0;
     g_party.m_selectedMember = kPartyNone;
+    // A question about a member of the party that ended names no one.
+    std::memset(s_askedMemberName, 0, sizeof s_askedMemberName);
     g_party.m_relayPartyId = kPartyNone;
     g_party.m_hoverGauge = kPartyNone;
     g_party.m_updateRequested = 0;

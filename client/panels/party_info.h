@@ -12,6 +12,9 @@
 
 // The name whose party request or invitation box is open (the box's answers send it back).
 extern char s_pendingInviterName[kSocialNameSize];
+// The member the party window's expel or hand-over box asks about, kept by name when the box
+// opens: a member who leaves meanwhile shifts the rows under the chosen one. Empty: none.
+extern char s_askedMemberName[kSocialNameSize];
 // The instance id answered when the player leaves the party; 0xffff none.
 extern uint16_t s_partyInstanceId;
 

@@ -144,6 +144,12 @@ const PartyMember* selectedMember() {
     return sel < g_party.m_memberCount ? &g_party.m_members[sel] : nullptr;
 }
 
+// A box about the chosen member: the answer sends the name kept here, not the row's.
+void askAboutMember(const PartyMember* m, const char* text, int yesId) {
+    copyTextDbcs(s_askedMemberName, m ? m->m_name : "", sizeof s_askedMemberName);
+    askYesNo(text, yesId);
+}
+
 void runButton(int id) {
     PartyWindow& pw = s_partyWindow;
     switch (id) {
@@ -164,12 +170,12 @@ void runButton(int id) {
             s_hoverOwner = kHoverPanelPick;
             break;
         }
-        case kPartyButtonExpel: askYesNo(messageText(kTextExpelAsk), kAnswerPartyExpel); break;
+        case kPartyButtonExpel: askAboutMember(selectedMember(), messageText(kTextExpelAsk), kAnswerPartyExpel); break;
         case kPartyButtonNextPage: sendBoardPageRequest(static_cast<uint16_t>(g_party.m_boardNextId), 1); break;
         case kPartyButtonPrevPage: sendBoardPageRequest(static_cast<uint16_t>(g_party.m_boardPrevId), 0); break;
         case kPartyButtonLeader:
             if (const PartyMember* m = selectedMember(); m && !m->m_offline)
-                askYesNo(fieldText(kTextLeaderAsk, "s", m->m_name), kAnswerPartyLeader);
+                askAboutMember(m, fieldText(kTextLeaderAsk, "s", m->m_name), kAnswerPartyLeader);
             break;
         case kPartyButtonMembers: pw.m_mode = kPartyModeNone; break;
         case kPartyButtonLeaderInvite:

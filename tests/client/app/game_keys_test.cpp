@@ -22,6 +22,7 @@
 #include "client/field/actor_manager.h"
 #include "client/field/center_notice.h"
 #include "client/field/chest_list.h"
+#include "client/field/combat_services_install.h"
 #include "client/field/field_messages.h"
 #include "client/field/hover_state.h"
 #include "client/field/view_globals.h"
@@ -29,8 +30,13 @@
 #include "client/hud/chat_commands.h"
 #include "client/hud/chat_input.h"
 #include "client/hud/chat_pane.h"
+#include "client/hud/item_message_input.h"
+#include "client/hud/minimap.h"
+#include "client/hud/tracked_quests.h"
+#include "client/field/open_panel.h"
 #include "client/state/login_session.h"
 #include "client/hud/drop_clean_window.h"
+#include "client/net/messages/combat_services.h"
 #include "client/net/net_services.h"
 #include "client/field/open_panel.h"
 #include "client/hero/guild_links.h"
@@ -51,7 +57,9 @@
 #include "engine/ui/tooltip.h"
 #include "platform/clock.h"
 #include "testkit/guild_message_writers.h"
+#include "testkit/item_writers.h"
 #include "testkit/net_frames.h"
+#include "testkit/unit_event_writers.h"
 #include "tests/client/hud/real_mouse.h"
 #include "tests/client/net/frame_delivery.h"
 #include "tests/client/net/net_fixture.h"
@@ -472,6 +480,66 @@ TEST_F(GameKeys, EscapeLeavesTheEmblemEditorWithoutSending) {
     EXPECT_FALSE(isGuildEmblemOpen());
     EXPECT_EQ(s_currentPanel, kPanelNone);
     EXPECT_TRUE(nothingSent());
+}
+
+// The box a message item opens waits for that item's line only while it is open: after
+// Escape the next line typed is an ordinary chat line, not the item's message.
+TEST_F(GameKeys, EscapeEndsTheWaitForAnItemsMessage) {
+    constexpr uint16_t kLetterTpl = 40;
+    installItemMessageInput();
+    installUnitEventServices();
+    itemTemplateTable()[kLetterTpl] = testkit::itemTemplate({.id = kLetterTpl, .name = "Letter", .kind = 1, .moreOptionCodes = {307}});
+    s_hero.m_bagSize = 10;
+    s_hero.m_bag[2] = testkit::makeItem({.templateIndex = kLetterTpl, .count = 1});
+    ASSERT_EQ(s_hero.useItem(2), 1);
+    ASSERT_TRUE(pumpUntil(server, [&] { return server.countOf(0x10c7) == 1; }));
+    // The server allows the message item: the typing line opens with its preset.
+    nettest::deliverFrame(testkit::makeUnitEvent(215, {}));
+    ASSERT_TRUE(isChatInputOpen());
+    server.clearReceived();
+    s_agent.setItemRequestPending(0);
+    keys({}, {0x01});
+    ASSERT_FALSE(isChatInputOpen());
+
+    plat::advanceManualClock(10'000'000);
+    s_keyPressed[plat::kKeyReturn] = 1;
+    updateChatPane();
+    ASSERT_TRUE(isChatInputOpen());
+    setChatInputText("hi");
+    updateChatPane();
+    s_keyPressed[plat::kKeyReturn] = 0;
+    ASSERT_FALSE(s_messageBox.m_bActive) << "no question about sending with the item";
+    ASSERT_TRUE(pumpUntil(server, [&] { return server.countOf(0x1029) == 1; }));
+    EXPECT_EQ(server.countOf(0x10c7), 0);
+    resetCombatServices();
+    resetItemTables();
+}
+
+// A minimap key acts in the frame it is pressed in, also while the pointer rests on the HUD
+// bar (which holds the mouse word then), and never later: pressed under an open panel it is
+// gone, not played when the panel closes.
+TEST_F(GameKeys, AMinimapKeyActsInItsOwnFrameOrNotAtAll) {
+    constexpr int kN = 0x31;
+    resetPanelState();
+    resetMinimap();
+    layoutMinimap();
+    s_hoverOwner = kHoverHudBar;  // the bar takes the word while the pointer is on it
+    keys({}, {kN});
+    updateMinimap();
+    EXPECT_EQ(s_trackedQuests.questListShown, 1);
+    keys({}, {kN});
+    updateMinimap();
+    EXPECT_EQ(s_trackedQuests.questListShown, 0);
+
+    s_hoverOwner = kHoverNone;
+    s_currentPanel = 1;  // the inventory
+    keys({}, {kN});
+    updateMinimap();
+    keys({});
+    s_currentPanel = kPanelNone;
+    updateMinimap();
+    EXPECT_EQ(s_trackedQuests.questListShown, 0) << "the key pressed under the panel is gone";
+    resetMinimapState();
 }
 
 TEST_F(GameKeys, ChatChannelsPagesAndTabs) {

@@ -64,12 +64,11 @@ protected:
         server.clearReceived();
         SceneContext& c = s_sceneContext;
         std::strcpy(c.targetName, "Ash");
-        // the party window's selected member, whom 1017 expels and 1018 makes leader
+        // the inviter the invitation's box answers, and the member the party window's box
+        // asked about, whom 1017 expels and 1018 makes leader
         resetPartyInfo();
         std::strcpy(s_pendingInviterName, "Birch");
-        g_party.m_memberCount = 2;
-        std::strcpy(g_party.m_members[1].m_name, "Cedar");
-        g_party.m_selectedMember = 1;
+        std::strcpy(s_askedMemberName, "Cedar");
         c.targetUseSlot = 5;
         c.questionSlot = 9;
         c.questionExtra[0] = 31;

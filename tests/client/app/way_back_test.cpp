@@ -3,6 +3,7 @@
 // record block, the costume bag, a held camera pan, the actor carrying the player) is set through its real steps, the connection drops, the lost connection's box
 // leads to the title, and the next login through character select plays as the first did:
 // panels open and close, the pet tab raises again and a press on the ground is the world's.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "client/field/view_globals.h"
 #include "client/field/hover_state.h"
 #include "client/hud/boost_timers.h"
+#include "client/hud/chat_commands.h"
 #include "client/hud/chat_input.h"
 #include "client/hud/drop_clean_window.h"
 #include "client/hud/costume_bag.h"
@@ -52,6 +54,7 @@
 #include "engine/sprite/sprite.h"
 #include "engine/ui/tooltip.h"
 #include "platform/input.h"
+#include "testkit/chat_log_reader.h"
 #include "testkit/chat_message_writers.h"
 #include "testkit/costume_writers.h"
 #include "testkit/data_writers.h"
@@ -159,6 +162,11 @@ protected:
             return s_gameModeState.currentMode == kModeInGame && s_gameModeState.phase == kPhaseRun;
         }));
         ASSERT_NE(s_pPlayerActor, nullptr);
+    }
+    std::vector<std::pair<int, std::string>> messages() const override {
+        std::vector<std::pair<int, std::string>> m = LoopbackWorldTest::messages();
+        m.emplace_back(338, "REPORT");
+        return m;
     }
     void pressKey(int key) {
         s_keyPressed[key] = 1;
@@ -477,6 +485,30 @@ TEST_F(WayBack, APanelUnderABossSceneEndsThroughItsCloseWhenTheMapChanges) {
 // What the play leaves on the screen and in the tooltip box goes with it: a chat line being
 // typed as the connection drops, and Shift held as the lost connection's box comes up and let
 // go under it. The title stands without the chat box, and its row tips show.
+// A report still running when the player goes back to the title is the leaving player's:
+// its log is written on the way out, under that account and character.
+TEST_F(WayBack, AReportStillRunningIsWrittenUnderTheNamesOfThePlayerWhoLeaves) {
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    settle(server, 3);
+    ASSERT_EQ(runChatCommand("@REPORT"), 1);
+    server.drop(server.lastConnection());
+    ASSERT_TRUE(framesUntil(server, [] { return s_messageBox.m_bActive && s_agent.m_connectionOpen == 0; }));
+    answerBox(kAnswerBackToTitle);
+    ASSERT_TRUE(framesUntil(server, [] {
+        return s_gameModeState.currentMode == kModeTitle && s_gameModeState.phase == kPhaseRun;
+    }));
+    std::vector<std::string> logs;
+    if (std::filesystem::exists(dir.file("REPORT")))
+        for (const auto& e : std::filesystem::directory_iterator(dir.file("REPORT"))) logs.push_back(e.path().filename().string());
+    ASSERT_EQ(logs.size(), 1u) << "written at the way back, not at the next login or the exit";
+    EXPECT_EQ(logs[0].rfind("REPORT[" + world.account + "] ", 0), 0u) << logs[0];
+    testkit::ChatLog log;
+    std::string error;
+    ASSERT_TRUE(testkit::readChatLog(dir.file("REPORT/" + logs[0]), log, error)) << error;
+    EXPECT_EQ(log.account, world.account);
+    EXPECT_EQ(log.character, "Wanderer");
+}
+
 TEST_F(WayBack, TheChatBoxAndAShiftLetGoUnderTheLastBoxEndWithThePlay) {
     std::unique_ptr<testkit::EditSession> edits = testkit::openHeadlessEditSession();
     ASSERT_TRUE(edits->ok());

@@ -83,6 +83,7 @@ TEST_F(ChatLineTest, CommandsSendTheirRequestsOrSayWhyNot) {
     const std::vector<Case> cases = {
         {"@split 10 10 10 10", masterOfFortySlots, {commandFrame(16, {10, 10, 10, 10})}, "", ""},
         {"@split 10 10 10 9", masterOfFortySlots, {}, "sections add up to 40", ""},
+        {"@split -5 20 10 10", masterOfFortySlots, {}, "sections add up to 40", ""},
         {"@split 10 10 10 10", [] { masterOfFortySlots(); guildRank(4); }, {}, "sections add up to 40", ""},
         {"@petname 3 Fluffy", [] { petThree(true); }, {unitNameFrame(3, 1, "Fluffy")}, "", ""},
         {"@petname 3 Fluffy", [] { petThree(false); }, {}, "", ""},

@@ -703,6 +703,29 @@ TEST_F(HudBar, TheCompanionIconAndTheEffectItemShowTheirTips) {
 
 // A pinned skill's tip shows the skill's icon, a quick slot's bag item the item's picture; a
 // worn item in a quick slot shows its description alone.
+// A pinned skill's tip stands beside the pin under the pointer: anchored on that pin's own
+// cell, which holds the pointer, so the tip is not ended in the next frame either.
+TEST_F(HudBar, APinnedSkillsTipIsAnchoredOnItsPin) {
+    learnPinSkill(6);
+    learnPinSkill(7);
+    s_hero.m_userData.m_wPinnedSkills[0][0] = 6;
+    s_hero.m_userData.m_wPinnedSkills[0][1] = 7;
+    HudRect sw;
+    getDropCleanRect(&sw);
+    for (int pin = 0; pin < 2; ++pin) {
+        SCOPED_TRACE(pin);
+        const int left = sw.x0 - 21 - 19 * pin;
+        s_mousePos = {left + 9, 505};
+        char text[2048];
+        const HudTip tip = hudTooltipText(text, sizeof text);
+        ASSERT_TRUE(tip.shown);
+        EXPECT_EQ(tip.rect.x0, left);
+        EXPECT_EQ(tip.rect.x1, left + 16);
+        EXPECT_EQ(tip.rect.y0, 500);
+        EXPECT_EQ(tip.rect.y1, 517);
+    }
+}
+
 TEST_F(HudBar, PinnedSkillAndQuickSlotItemTipsCarryTheirPictures) {
     testkit::SmiSpec icons;
     for (uint16_t colour : {0x1111, 0x2222, 0x3333})

@@ -39,6 +39,7 @@
 #include "testkit/temp_dir.h"
 #include "testkit/ui_sprites.h"
 #include "testkit/ui_surface.h"
+#include "tests/client/hud/box_over_window.h"
 #include "tests/client/hud/hud_text_fixture.h"
 #include "tests/client/hud/real_mouse.h"
 
@@ -229,6 +230,29 @@ TEST_F(MinimapUpdateTest, TheQuestListTakesTheMouseWhileShown) {
         EXPECT_EQ(t.questListShown, 0) << "a click on the header closes the list";
     }
     s_minimapHooks = MinimapHooks{};
+}
+
+// While the message box holds the mouse, a click on a quest filter toggle under it is the
+// box's: the toggle keeps its state and the owner word stays the box's.
+TEST_F(MinimapUpdateTest, AClickTheMessageBoxHoldsLeavesTheFilterToggles) {
+    testkit::TempDir dir;
+    hudtest::BoxOverWindow box(dir);
+    ASSERT_TRUE(box.ok());
+    s_field.minimapState.minimapCommand = kMinimapQuestFilter;  // the O key
+    updateMinimap();
+    ASSERT_EQ(s_field.minimapState.questFilterShown, 1);
+    ButtonRect toggle{};
+    ASSERT_EQ(s_minimapQuestFilter.GetButtonRect(0, &toggle), 1);
+    ASSERT_EQ(s_minimapQuestFilter.IsChecked(0), 1);
+    openNoticeBox("", "a notice", -1);
+    hudtest::RealMouse hand([] {
+        hudtest::BoxOverWindow::steps();
+        updateMinimap();
+    });
+    ASSERT_TRUE(hand.ok());
+    hand.click(toggle.left + 2, toggle.top + 2);
+    EXPECT_EQ(s_minimapQuestFilter.IsChecked(0), 1);
+    EXPECT_EQ(s_hoverOwner, kHoverMessageBox);
 }
 
 // The tracked-quest rows take the size of frame 17 of the interface set, also when it is

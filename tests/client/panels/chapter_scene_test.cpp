@@ -13,12 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "client/app/scene_answers.h"
 #include "client/data/quest_table.h"
 #include "client/data/sprite_registry.h"
 #include "client/field/combat_services_install.h"
 #include "client/field/open_panel.h"
 #include "client/field/sprite_effect_pool.h"
 #include "client/hero/net_links.h"
+#include "client/panels/option_editor.h"
 #include "client/panels/panel_manager.h"
 #include "client/panels/warehouse.h"
 #include "client/state/config_record.h"
@@ -32,6 +34,8 @@
 #include "platform/font.h"
 #include "testkit/chapter_book_writers.h"
 #include "testkit/data_writers.h"
+#include "testkit/item_use_writers.h"
+#include "testkit/item_writers.h"
 #include "testkit/shop_message_writers.h"
 #include "testkit/trade_storage_writers.h"
 #include "testkit/test_server_storage.h"
@@ -363,6 +367,35 @@ TEST_F(ChapterSceneTest, EveryOpenerLeavesTheSceneToPlayToItsEnd) {
     rows.push_back({"a second storage list (the server's open)", kPanelStorage2,
                     [] { nettest::deliverFrame(testkit::makeStorage2Open(1, 1, std::vector<uint8_t>(12, 0))); },
                     nullptr, 0x107d});
+    // The option editor's question, still up when the scene took the editor's place, and the
+    // item-service results that show the bag again: the answer and the results leave the scene.
+    constexpr uint16_t kTool = 300, kSword = 301;
+    testkit::putItemTemplate(kTool, {.id = kTool, .name = "Tool", .itemClass = 43, .kind = 40, .jobMask = 0xFFFFFFFF});
+    testkit::putItemTemplate(kSword,
+                             {.id = kSword, .name = "Sword", .itemClass = 20, .fixedOption = 1, .jobMask = 0xFFFFFFFF});
+    testkit::putOptionRecord({.index = 10, .code = 7, .minA = 1, .maxA = 9, .name = "Opt10", .levelAdd = 10});
+    const auto carryToolAndSword = [] {
+        *s_hero.getItem(0, 0, 1) = testkit::makeItem(testkit::itemOf(kTool));
+        testkit::ItemSpec sword = testkit::itemOf(kSword);
+        sword.flags = 0x2;
+        sword.options[0] = {10, 3, 0};
+        *s_hero.getItem(5, 0, 1) = testkit::makeItem(sword);
+    };
+    for (const int answer : {kOptionEditorCopyAnswer, kOptionEditorTakeOutAnswer}) {
+        rows.push_back({"the option editor's answer " + std::to_string(answer), kPanelNone,
+                        [answer] { runSceneAnswer(answer); }, nullptr, 0,
+                        [carryToolAndSword, answer] {
+                            carryToolAndSword();
+                            nettest::deliverFrame(
+                                testkit::makeUnitEvent(232, {0, 5, answer == kOptionEditorCopyAnswer ? 0u : 1u}));
+                            ASSERT_EQ(s_currentPanel, kPanelOptionEditor);
+                        }});
+    }
+    for (const uint16_t code : {137, 139, 140}) {
+        rows.push_back({"item-service result " + std::to_string(code), kPanelInventory,
+                        [code] { nettest::deliverFrame(testkit::makeItemServiceResult(code, 0, 5)); },
+                        [] { s_messageBox.close(); }, 0, carryToolAndSword});
+    }
     // Command 10 among the requests of the general command 0x10bf the rows' closes send too.
     const auto tens = [this] {
         int n = 0;
@@ -372,6 +405,7 @@ TEST_F(ChapterSceneTest, EveryOpenerLeavesTheSceneToPlayToItsEnd) {
     };
     for (const paneltest::Opener& row : rows) {
         SCOPED_TRACE(row.name);
+        if (row.before) row.before();
         row.open();
         EXPECT_EQ(s_currentPanel, row.id) << "with nothing refusing, the row opens its panel";
         if (row.undo) row.undo();
@@ -379,6 +413,7 @@ TEST_F(ChapterSceneTest, EveryOpenerLeavesTheSceneToPlayToItsEnd) {
         if (row.id == kPanelChapterScene) resetPanelState();
         ASSERT_EQ(s_currentPanel, kPanelNone);
 
+        if (row.before) row.before();
         nettest::deliverFrame(testkit::makeUnitEvent(78, {0, 0}));
         ASSERT_EQ(s_currentPanel, kPanelChapterScene);
         for (int i = 0; i < 3; ++i) panelFrame();

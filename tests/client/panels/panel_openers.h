@@ -45,6 +45,9 @@ struct Opener {
     // A session the server opened answers a refused opening with the request of its own close
     // (0 when the row sends nothing).
     uint16_t refusalAnswer = 0;
+    // What the row's open answers, made ready before the refusing panel opens (the panel the
+    // question is about, still open); run before each open, null when the row needs nothing.
+    std::function<void()> before = nullptr;
 };
 
 // The fallen hero's menu opens through the frame's panel update, on the hero's own actor.

@@ -296,6 +296,59 @@ TEST_F(PartyWindowTest, LeavingAsksAndTheAnswerSends0x104b) {
     EXPECT_EQ(s_currentPanel, kPanelNone);
 }
 
+// The expel and hand-over boxes stay open while the server may drop a member: the answer
+// names the member the box was opened for, not whoever has moved into the chosen row.
+TEST_F(PartyWindowTest, ExpelAndHandOverNameTheMemberTheBoxWasOpenedFor) {
+    struct Case {
+        int button, answer;
+        uint16_t kind;
+    };
+    const Case cases[] = {{kPartyButtonExpel, kAnswerPartyExpel, 0}, {kPartyButtonLeader, kAnswerPartyLeader, 1}};
+    int sent = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        resetPartyInfo();
+        resetMessageBox();
+        s_currentPanel = kPanelNone;
+        party({"Hero", "Ann", "Bob", "Cid"});
+        openPartyWindow();
+        frame(0, 0, false);
+        frame(s_partyWindow.m_x + 20, s_partyWindow.m_y + 6 + 2 * kPartyMemberPitch + 10, true);
+        ASSERT_EQ(g_party.m_selectedMember, 2);
+        press(c.button);
+        ASSERT_TRUE(s_messageBox.m_bActive);
+        EXPECT_EQ(s_messageBox.m_buttonIds[0], c.answer);
+        if (c.answer == kAnswerPartyLeader) EXPECT_STREQ(s_messageBox.m_text, "Make Bob the leader?");
+        // Ann leaves while the box is open: Bob moves up to row 1, Cid into row 2.
+        deliver(testkit::makePartyMemberChanged(0, 1));
+        ASSERT_EQ(g_party.m_memberCount, 3);
+        ASSERT_STREQ(g_party.m_members[2].m_name, "Cid");
+        runSceneAnswer(c.answer);
+        Frame expected(26, 0);
+        expected[0] = 26;
+        expected[2] = 0x4c;
+        expected[3] = 0x10;
+        expected[6] = static_cast<uint8_t>(c.kind);
+        std::memcpy(expected.data() + 8, "Bob", 3);
+        EXPECT_EQ(toGame(0x104c, ++sent), expected);
+    }
+    // The party ends while the expel box is open: yes names no one. The leave sent after it
+    // arrives behind anything the answer sent.
+    resetPartyInfo();
+    s_currentPanel = kPanelNone;
+    party({"Hero", "Ann"});
+    openPartyWindow();
+    frame(s_partyWindow.m_x + 20, s_partyWindow.m_y + 6 + kPartyMemberPitch + 10, true);
+    press(kPartyButtonExpel);
+    ASSERT_EQ(s_messageBox.m_buttonIds[0], kAnswerPartyExpel);
+    deliver(testkit::makePartyMemberChanged(0, 1));
+    ASSERT_EQ(g_party.m_memberCount, 0);
+    runSceneAnswer(kAnswerPartyExpel);
+    runSceneAnswer(kAnswerPartyLeave);
+    ASSERT_FALSE(toGame(0x104b).empty());
+    EXPECT_EQ(game.countOf(0x104c), sent);
+}
+
 TEST_F(PartyWindowTest, TheLeaderSetsRulesThroughPopups) {
     party({"Hero", "Ann"});
     openPartyWindow();
