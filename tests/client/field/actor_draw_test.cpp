@@ -574,7 +574,9 @@ TEST_F(ActorDraw, AnActorDrawnAfterAnotherOfItsBodyWearsItsOwnPalettes) {
         clearScreen();
         second.draw();
         EXPECT_EQ(at(c.bodyX, c.bodyY), kGradeOne);
-        if (c.weaponShows) EXPECT_EQ(at(kFeetX + kWeaponOnlyX, kFeetY + kEquipmentRow), kActorWeaponColour);
+        if (c.weaponShows) {
+            EXPECT_EQ(at(kFeetX + kWeaponOnlyX, kFeetY + kEquipmentRow), kActorWeaponColour);
+        }
         clearScreen();
     }
     resetBodyPalettes();

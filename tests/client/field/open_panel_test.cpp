@@ -123,7 +123,9 @@ TEST_F(OpenPanelTest, AnOpeningAnswersWhetherThePanelOpenedWhereTheCloseAnswersO
             if (c.opens) {
                 EXPECT_EQ(s_currentPanel, 3);
                 EXPECT_EQ(s_closed, c.open == 2 ? 1 : 0) << "the panel before closed through its own step";
-                if (c.open != kPanelNone) EXPECT_EQ(s_panelInputLock, 0);
+                if (c.open != kPanelNone) {
+                    EXPECT_EQ(s_panelInputLock, 0);
+                }
             } else {
                 EXPECT_EQ(s_currentPanel, c.open);
                 EXPECT_EQ(s_closed, 0);

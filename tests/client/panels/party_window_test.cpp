@@ -318,7 +318,9 @@ TEST_F(PartyWindowTest, ExpelAndHandOverNameTheMemberTheBoxWasOpenedFor) {
         press(c.button);
         ASSERT_TRUE(s_messageBox.m_bActive);
         EXPECT_EQ(s_messageBox.m_buttonIds[0], c.answer);
-        if (c.answer == kAnswerPartyLeader) EXPECT_STREQ(s_messageBox.m_text, "Make Bob the leader?");
+        if (c.answer == kAnswerPartyLeader) {
+            EXPECT_STREQ(s_messageBox.m_text, "Make Bob the leader?");
+        }
         // Ann leaves while the box is open: Bob moves up to row 1, Cid into row 2.
         deliver(testkit::makePartyMemberChanged(0, 1));
         ASSERT_EQ(g_party.m_memberCount, 3);

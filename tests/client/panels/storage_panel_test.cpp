@@ -351,7 +351,9 @@ TEST_F(StoragePanelTest, EveryOpenerLeavesTheStorageWaitingForItsConfirm) {
         pumpRounds(server, 3);
         // Only a session the server opened answers, with its own close.
         EXPECT_EQ(server.received().size(), sent + (row.refusalAnswer ? 1 : 0)) << "the refused opening sent something";
-        if (row.refusalAnswer) EXPECT_EQ(server.received().back().opcode, row.refusalAnswer);
+        if (row.refusalAnswer) {
+            EXPECT_EQ(server.received().back().opcode, row.refusalAnswer);
+        }
         if (row.undo) row.undo();
         // The result ends the visit; the storage's next update closes it.
         ASSERT_TRUE(until([] { return s_storagePanel.confirmPending == 0; }));
