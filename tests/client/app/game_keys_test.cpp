@@ -38,7 +38,6 @@
 #include "client/hud/drop_clean_window.h"
 #include "client/net/messages/combat_services.h"
 #include "client/net/net_services.h"
-#include "client/field/open_panel.h"
 #include "client/hero/guild_links.h"
 #include "client/net/messages/guild_messages.h"
 #include "client/panels/friend_list.h"
@@ -532,11 +531,11 @@ TEST_F(GameKeys, AMinimapKeyActsInItsOwnFrameOrNotAtAll) {
     EXPECT_EQ(s_trackedQuests.questListShown, 0);
 
     s_hoverOwner = kHoverNone;
-    s_currentPanel = 1;  // the inventory
+    ASSERT_EQ(openPanel(1), 1);  // the inventory, as its opener takes the screen
     keys({}, {kN});
     updateMinimap();
     keys({});
-    s_currentPanel = kPanelNone;
+    endPanel(1);
     updateMinimap();
     EXPECT_EQ(s_trackedQuests.questListShown, 0) << "the key pressed under the panel is gone";
     resetMinimapState();
