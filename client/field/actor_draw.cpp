@@ -287,7 +287,6 @@ void cACTOR::draw() {
         return;
     }
 
-    applyWeaponPalette();
     drawClones(*this, *body, x, y);
     s_skillEffectHooks.drawEffect(m_wSkillSlot);
 

@@ -56,6 +56,22 @@ bool closeRefused() {
     return false;
 }
 
+// Runs the open panel's close steps in the chain's order and lets the panel go. With
+// `deadHeroKeepsMenu`, a dead hero's game menu stays (answer false) before its row runs.
+bool endOpenPanel(bool deadHeroKeepsMenu) {
+    bool menuRowSeen = false;
+    for (const int id : kCloseChain) {
+        if (s_currentPanel != id) continue;
+        if (id == kGameMenuPanel && !menuRowSeen && deadHeroKeepsMenu && deadHeroHoldsGameMenu()) return false;
+        if (id == kGameMenuPanel) menuRowSeen = true;
+        if (s_panelClose[id]) s_panelClose[id]();
+    }
+    clearPanel();
+    s_panelInputLock = 0;
+    if (s_panelHooks.resetListButtons) s_panelHooks.resetListButtons();
+    return true;
+}
+
 // How a close ended: what each caller tells apart in its own answer.
 enum class CloseEnd { ViewHidden, Refused, Kept, NothingOpen, Closed };
 
@@ -69,17 +85,7 @@ CloseEnd runClose(bool viewEndsClose, bool keepForTalk) {
     if (ask(s_panelHooks.npcDialogueKeepsPanel) && keepForTalk) return CloseEnd::Kept;
     if (s_panelHooks.uncheckToolbar) s_panelHooks.uncheckToolbar();
     if (s_currentPanel == kPanelNone) return CloseEnd::NothingOpen;
-    bool menuRowSeen = false;
-    for (const int id : kCloseChain) {
-        if (s_currentPanel != id) continue;
-        if (id == kGameMenuPanel && !menuRowSeen && deadHeroHoldsGameMenu()) return CloseEnd::Refused;
-        if (id == kGameMenuPanel) menuRowSeen = true;
-        if (s_panelClose[id]) s_panelClose[id]();
-    }
-    clearPanel();
-    s_panelInputLock = 0;
-    if (s_panelHooks.resetListButtons) s_panelHooks.resetListButtons();
-    return CloseEnd::Closed;
+    return endOpenPanel(true) ? CloseEnd::Closed : CloseEnd::Refused;
 }
 
 }  // namespace
@@ -134,9 +140,5 @@ void closePanelForLeave() {
     while (ask(s_panelHooks.hideMinimapView)) {
     }
     if (s_panelHooks.uncheckToolbar) s_panelHooks.uncheckToolbar();
-    for (const int id : kCloseChain)
-        if (s_currentPanel == id && s_panelClose[id]) s_panelClose[id]();
-    clearPanel();
-    s_panelInputLock = 0;
-    if (s_panelHooks.resetListButtons) s_panelHooks.resetListButtons();
+    endOpenPanel(false);
 }
