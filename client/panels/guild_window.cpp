@@ -762,6 +762,7 @@ void resetGuildWindow() {
     std::memset(w.m_popupName, 0, sizeof w.m_popupName);
     w.m_inviteValue = 0;
     w.m_rowRightClicks.forget();
+    s_raiseStamp = 0;
     if (w.m_tabsMade) {
         w.m_tabs.Reset();
         w.m_commands.Reset();
