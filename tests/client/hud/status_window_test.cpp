@@ -82,7 +82,7 @@ int g_otherClosed = 0;
 TEST_F(StatusWindowTest, OpeningClosesAnotherPanelAndAPanelChangeClosesTheWindow) {
     g_otherClosed = 0;
     registerPanelClose(1, [] { ++g_otherClosed; });
-    s_currentPanel = 1;
+    ASSERT_EQ(openPanel(1), 1);
     openIntegratedStatus();
     EXPECT_EQ(g_otherClosed, 1);
     EXPECT_EQ(s_currentPanel, kStatusPanel);
