@@ -43,6 +43,7 @@
 #include "client/panels/party_info.h"
 #include "client/panels/party_window.h"
 #include "client/panels/quest_journal.h"
+#include "client/panels/quest_journal_lists.h"
 #include "client/panels/warehouse.h"
 #include "client/state/guild_info.h"
 #include "client/state/message_box.h"
@@ -229,7 +230,7 @@ protected:
         frame();
         ASSERT_EQ(s_currentPanel, kPanelQuestJournal);
         const QuestJournal& j = s_questJournal;
-        const int t = (340 - 14) / 3;
+        const int t = journal_layout::tabWidth();
         deviceClick(j.originX + 8 + 2 * (t + 2) + 5, j.originY + 6);
         ASSERT_EQ(j.tab, 2);
         ButtonRect r{};
