@@ -336,7 +336,9 @@ TEST_F(MinimapUpdateTest, TheMinimapDrawsBesideTheHelpWindowAndTheLargeViewMarks
     for (const auto& c : panels) {
         surface.clear(0);
         resetPanelState();
-        if (c.panel != kPanelNone) ASSERT_EQ(openPanel(c.panel), 1);
+        if (c.panel != kPanelNone) {
+            ASSERT_EQ(openPanel(c.panel), 1);
+        }
         drawMinimap();
         EXPECT_EQ(surface.countNot(area.x0, area.y0, area.x1, area.y1, 0) > 0, c.shown) << "panel " << c.panel;
     }

@@ -46,7 +46,9 @@ TEST_F(CarrotShopHooks, LayoutAndDragAreReportedOnlyWhileTheShopIsOpen) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         resetPanelState();
-        if (c.panel != kPanelNone) ASSERT_EQ(openPanel(c.panel), 1);
+        if (c.panel != kPanelNone) {
+            ASSERT_EQ(openPanel(c.panel), 1);
+        }
         s_carrotShop.large = c.large;
         s_hoverOwner = c.owner;
         s_carrotShop.gridScroll.m_bDragging = c.gridDrag;

@@ -83,7 +83,9 @@ protected:
     // case records.
     void open(int id, int lock = 0) {
         resetPanelState();
-        if (id != kPanelNone) ASSERT_EQ(openPanel(id), 1);
+        if (id != kPanelNone) {
+            ASSERT_EQ(openPanel(id), 1);
+        }
         g_calls.clear();
         s_panelInputLock = lock;
         setPanelRect(500, 0, 800, 600);
