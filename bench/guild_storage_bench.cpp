@@ -64,14 +64,14 @@ struct GuildFrames : PanelBenchFrame {
         resetItemTables();
     }
     void openStorage() {
-        s_currentPanel = 0;
+        resetPanelState();
         openGuildStorage(entries.data(), kGuildStorageSlots);
         const GuildStoragePanel& p = s_guildStoragePanel;
         // On the second tab: the master's limits box is drawn over the grid.
         s_mousePos = {p.x + 13 + (kPanelW - 46) / 4 + 8 + 5, p.bottom - 27 + 5};
     }
     void openTracks() {
-        s_currentPanel = 0;
+        resetPanelState();
         openGuildTrackPanel();
         const GuildTrackPanel& p = s_guildTrackPanel;
         s_mousePos = {p.x + 40, p.top + 30};

@@ -47,7 +47,7 @@ struct GaugeFrame {
         s_screenWidth = kScreenW;
         s_screenHeight = kScreenH;
         s_layoutOffsetY = kScreenH - 600;
-        s_currentPanel = 0;
+        resetPanelState();
         std::vector<testkit::SolidFrame> frames(16, testkit::SolidFrame{120, kRow, 0x03e0});
         frames[0] = frames[1] = {2, kRow, 0x0842};
         ok = testkit::loadSolidSprite(s_nameBarSprite, dir.file("name_bar.sd"), frames) == 1;

@@ -77,12 +77,12 @@ struct PanelFrames : PanelBenchFrame {
         s_mousePos = {storageCellX(8) + 5, storageCellY(8) + 5};
     }
     void openList() {
-        s_currentPanel = 0;
+        resetPanelState();
         openStorage2(entries.data(), 7, kExchangeEntries);
         s_mousePos = {storage2CellX(8) + 5, storage2CellY(8) + 5};
     }
     void openTrade() {
-        s_currentPanel = 0;
+        resetPanelState();
         openTradeWindow(0, 1, 2);
         for (int i = 0; i < kTradeSides; ++i) {
             s_tradeData.addOwnItem(makeOwnTradeEntry(s_hero.m_bag[i], static_cast<uint16_t>(i), 1));

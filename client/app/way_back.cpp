@@ -13,10 +13,12 @@
 #include "client/net/agent.h"
 #include "client/panels/friend_list.h"
 #include "client/panels/guild_timetable.h"
+#include "client/panels/guild_window.h"
 #include "client/panels/mini_pet_tab.h"
 #include "client/panels/npc_shop.h"
 #include "client/panels/panel_manager.h"
 #include "client/panels/party_info.h"
+#include "client/panels/party_window.h"
 #include "client/panels/personal_shop.h"
 #include "client/panels/priced_item_list.h"
 #include "client/panels/quest_journal.h"
@@ -59,10 +61,15 @@ void resetForNextCharacter() {
     resetPricedItemList();
     resetPersonalShopPanel();
     resetFriendList();
-    // The journal's chosen slot and the timetable's chosen block: the next character's first
-    // timetable would ask the server for a block it may not have, and wait on it.
-    resetQuestJournalForNextCharacter();
+    // The journal whole (its chosen slot and tab, view, story tree, chosen quests and filter),
+    // and the timetable's chosen block: the next character's first timetable would ask the
+    // server for a block it may not have, and wait on it.
+    resetQuestJournalWords();
     resetGuildTimetable();
+    // The guild window's invitation with its inviter, the member its pop-up opened for, its
+    // hovers and scrolls; the party window's view and buttons.
+    resetGuildWindow();
+    resetPartyWindow();
     // A count popup a panel opened: the title lends the popup out for its second password,
     // and one left from the play would stand over the title and take its clicks and keys.
     s_countPopup.close();

@@ -213,20 +213,25 @@ void updateSkillPage() {
     if (s_hoverOwner != kHoverNone || !isNothingHovered()) return;
     int rows[kGuildSkillCount];
     const int n = collectGuildSkillRows(w.m_page, rows, kGuildSkillCount);
+    int hoveredRow = 0;
     for (int r = 0; r < kGuildRowsShown && w.m_skillScroll + r < n; ++r) {
         const int skill = rows[w.m_skillScroll + r];
         const int y = skillRowY(r);
-        const int width = skillRowTextWidth(skill);
-        if (mx < w.m_x + 10 || mx >= w.m_x + 10 + width + 30 || my < y - 4 || my >= y + 12) continue;
+        if (mx < w.m_x + 10 || mx >= w.m_x + 10 + skillRowTextWidth(skill) + 30 || my < y - 4 || my >= y + 12) continue;
         w.m_hoverSkill = skill;
-        const char* tip = buildGuildSkillTooltip(g_guild, skill, g_guild.m_bSkillLevel[skill]);
-        if (!tip) return;
-        const TextRect anchor{w.m_x + 8, y - 4, w.m_x + width + 28, y + 12};
-        s_frameBox.popupTip(&anchor, -1, -1, &panelMainText(), 0xFFFFFF, tip, 0, -1);
-        // The tip clears its image, so the icon follows it.
-        s_frameBox.setImage(s_guildSkillIcons.GetImage16(skill));
-        return;
+        hoveredRow = r;
+        break;
     }
+    // The hovered skill's tip, with its icon, over its row.
+    if (w.m_hoverSkill == kGuildNoRow) return;
+    const int skill = w.m_hoverSkill;
+    const char* tip = buildGuildSkillTooltip(g_guild, skill, g_guild.m_bSkillLevel[skill]);
+    if (!tip) return;
+    const int y = skillRowY(hoveredRow);
+    const TextRect anchor{w.m_x + 8, y - 4, w.m_x + skillRowTextWidth(skill) + 28, y + 12};
+    s_frameBox.popupTip(&anchor, -1, -1, &panelMainText(), 0xFFFFFF, tip, 0, -1);
+    // The tip clears its image, so the icon follows it.
+    s_frameBox.setImage(s_guildSkillIcons.GetImage16(skill));
 }
 
 void openMemberPopup(int row) {
@@ -762,6 +767,7 @@ void resetGuildWindow() {
     std::memset(w.m_popupName, 0, sizeof w.m_popupName);
     w.m_inviteValue = 0;
     w.m_rowRightClicks.forget();
+    s_raiseStamp = 0;
     if (w.m_tabsMade) {
         w.m_tabs.Reset();
         w.m_commands.Reset();

@@ -106,4 +106,7 @@ const char* guildJobName(int job);
 int guildWeekendReminderDue();
 
 void installGuildWindow();
+// What one character's play left in the window, as the start-up left it: the page, the
+// hovers, the scrolls, the member the pop-up opened for, the invitation's inviter and value,
+// and a right press on its way to a click. The groups the first opening made stay, emptied.
 void resetGuildWindow();

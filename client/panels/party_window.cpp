@@ -411,4 +411,6 @@ void resetPartyWindow() {
     pw.m_mode = kPartyModeNone;
     pw.m_hoverOption = kPartyOptionNone;
     pw.m_mode3Built = 0;
+    s_applicationClicks.forget();
+    s_optionClicks.forget();
 }

@@ -91,4 +91,7 @@ int partyMemberRowAt(int x, int y);
 int partyOptionAt(int x, int y, int scroll);
 
 void installPartyWindow();
+// What one character's play left in the window, as the start-up left it: the button set
+// (made again at each opening), the place, the view, the hovered option and a press on its
+// way to a click.
 void resetPartyWindow();

@@ -418,22 +418,14 @@ void installQuestJournal() {
                   {openQuestJournal, closeQuestJournal, drawQuestJournal, updateQuestJournal, isQuestJournalOpen});
 }
 
-void resetQuestJournalForNextCharacter() {
-    QuestJournal& j = s_questJournal;
-    // A slot left from the last character would open its journal on that slot (and tab);
-    // -1 lets the first update choose the first active slot.
-    j.selectedSlot = -1;
-    j.hoveredSlot = kJournalNoRow;
-    j.tab = 0;
-    j.giveUpSlot = -1;
-    j.giveUpQuest = nullptr;
-    if (j.scrollBound) j.scroll.SetScroll(0);
-}
-
-void resetQuestJournal() {
+void resetQuestJournalWords() {
     s_questJournal.~QuestJournal();
     new (&s_questJournal) QuestJournal();
     s_partClicks.forget();
+}
+
+void resetQuestJournal() {
+    resetQuestJournalWords();
     s_tabButtons.Release();
 }
 

@@ -116,7 +116,10 @@ int sendJournalGiveUp();
 
 // Registers panel 4 and the quest-slot message's reopen.
 void installQuestJournal();
+// Tests: the journal's words and the shared view buttons the start-up made.
 void resetQuestJournal();
-// The next character: no slot chosen, the first tab, no give-up question, the list at its top.
-// The widgets stay as the start-up built them.
-void resetQuestJournalForNextCharacter();
+// What one character's play left in the journal, as the start-up left it: no slot chosen, the
+// first tab, the story tree with its open chapters and parts, the view, the chosen quests, the
+// filter, the scroll, the hit lists, the give-up question and a press on its way to a click.
+// The view buttons the start-up made in the shared tab group stay.
+void resetQuestJournalWords();

@@ -234,13 +234,8 @@ void drawListRows() {
     bool firstQuestDrawn = false;
     for (size_t r = 0; r < rows.size(); ++r) {
         const ListRow& row = rows[r];
-        const bool skipped = static_cast<int>(r) < skip;
-        if (!skipped && y + 17 > j.list.y1 - 10) break;
-        if (skipped) {
-            // A category scrolled away keeps its index so that a hit's index stays its category.
-            if (row.kind == kCategoryRow) j.categoryRows.push_back({});
-            continue;
-        }
+        if (static_cast<int>(r) < skip) continue;
+        if (y + 17 > j.list.y1 - 10) break;
         const int x = j.list.x0 + row.indent;
         const JournalHitRect hit{x, y, j.list.x1 - 30, y + 16};
         int tx = x;
@@ -251,7 +246,11 @@ void drawListRows() {
         switch (row.kind) {
             case kChapterRow: j.chapterRows.push_back({hit, row.chapter}); break;
             case kPartRow: j.partRows.push_back({hit, row.chapter, row.part}); break;
-            case kCategoryRow: j.categoryRows.push_back(hit); break;
+            case kCategoryRow:
+                // The hit list is indexed by category: one scrolled away leaves its place empty.
+                if (j.categoryRows.size() <= static_cast<size_t>(row.category)) j.categoryRows.resize(row.category + 1);
+                j.categoryRows[row.category] = hit;
+                break;
             case kQuestRow:
                 j.questRows.push_back({hit, row.quest, row.table});
                 if (!firstQuestDrawn && j.view == kJournalSideQuests && j.selectedSideQuest < 0) {

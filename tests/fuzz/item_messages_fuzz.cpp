@@ -73,7 +73,7 @@ void check() {
 void drawAndHitTest() {
     static uint16_t pixels[800 * 600];
     setRenderTarget(pixels, 800, 600);
-    s_currentPanel = 1;
+    openPanel(1);
     layoutInventory();
     drawInventory();
     for (int y = 0; y < 600; y += 4)
@@ -85,7 +85,7 @@ void drawAndHitTest() {
             if (hitTestEquipSlot(0) != kNoItemSlot && hitTestEquipSlot(0) >= 18) std::abort();
             (void)classifyDropArea();
         }
-    s_currentPanel = 0;
+    resetPanelState();
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ protected:
         resetGuildStoragePanel();
         g_guild.m_storage[12].clear();
         s_dragFromQuickSlot = 0;
-        s_currentPanel = kPanelNone;
+        resetPanelState();
     }
     // The pixels of a colour inside [x0, x1) x [y0, y1), and anywhere on the surface.
     int inside(int x0, int y0, int x1, int y1, uint16_t p) const { return surface->count(x0, y0, x1, y1, p); }
@@ -144,18 +144,18 @@ TEST_F(HeldItem, EachCarriedItemIsDrawnAtTheMouse) {
          }},
         {"storage slot",
          [] {
-             s_currentPanel = kPanelStorage;
+             openPanel(kPanelStorage);
              *s_warehouse.storageItem(9) = itemfix::makeItem(kPlainTpl);
              s_storagePanel.grabbed = 9;
          }},
         {"upgrade shop cell",
          [] {
-             s_currentPanel = kPanelUpgradeShop;
+             openPanel(kPanelUpgradeShop);
              s_upgradeShop.draggedCell = 4;
          }},
         {"guild storage slot",
          [] {
-             s_currentPanel = kPanelGuildStorage;
+             openPanel(kPanelGuildStorage);
              g_guild.m_storage[12] = itemfix::makeItem(kPlainTpl);
              s_guildStoragePanel.dragged = 12;
          }},
@@ -181,7 +181,8 @@ TEST_F(HeldItem, GoldIsItsOwnPictureAndASkillSitsInItsFrame) {
         SCOPED_TRACE(panel);
         dropEverything();
         surface->clear(kBackground);
-        s_currentPanel = panel;
+        resetPanelState();
+        ASSERT_EQ(openPanel(panel), 1);
         s_storagePanel.grabbed = kStorageGoldSpot;
         s_guildStoragePanel.dragged = kGuildStorageGold;
         drawHeldItem();
@@ -217,7 +218,7 @@ TEST_F(HeldItem, NothingCarriedOrNothingBehindTheDragDrawsNothing) {
         {"the storage's grab with the storage closed", [] { s_storagePanel.grabbed = kStorageGoldSpot; }},
         {"an upgrade cell with the shop closed", [] { s_upgradeShop.draggedCell = 4; }},
         {"a guild storage slot without an item", [] {
-             s_currentPanel = kPanelGuildStorage;
+             openPanel(kPanelGuildStorage);
              s_guildStoragePanel.dragged = 12;
          }},
     };
@@ -242,21 +243,21 @@ TEST_F(HeldItem, TheTooltipBoxWaitsWhileSomethingIsCarried) {
         {"a skill", [] { s_draggedSkill = kSkillSlot; }, 1},
         {"the trade window's entry", [] { s_tradeWindow.grabbed = 0; }, 1},
         {"the personal shop's row", [] {
-             s_currentPanel = kPanelPersonalShop;
+             openPanel(kPanelPersonalShop);
              s_personalShop.grabbedRow = 2;
          }, 1},
         {"the storage's slot", [] {
-             s_currentPanel = kPanelStorage;
+             openPanel(kPanelStorage);
              s_storagePanel.grabbed = 9;
          }, 1},
         {"the second storage's entry", [] {
-             s_currentPanel = kPanelStorage2;
+             openPanel(kPanelStorage2);
              s_storage2Panel.grabbed = 0;
          }, 1},
         {"a second-storage grab left from a closed panel", [] { s_storage2Panel.grabbed = 0; }, 0},
         // The upgrade shop's drag shows its item but leaves the tooltip box alone.
         {"the upgrade shop's cell", [] {
-             s_currentPanel = kPanelUpgradeShop;
+             openPanel(kPanelUpgradeShop);
              s_upgradeShop.draggedCell = 4;
          }, 0},
     };

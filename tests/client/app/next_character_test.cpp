@@ -2,11 +2,12 @@
 // who has no guild, title, waypoint, pet or party, is set beside one that first plays
 // Wanderer with all of these (a guild with its name, titles with shop rows, waypoints, pets
 // summoned and chosen in the tab, a party, a storage visit, tracked quests, the counters and
-// words the unit events set, the status window's detail values), goes back and then chooses
+// words the unit events set, the status window's detail values, a guild invitation answered,
+// the journal viewed with a filter, the party window opened), goes back and then chooses
 // Lantern: the hero record's bytes, the guild and party records, the unit events' words, the
-// detail values, the HUD's and panels' words (the journal's chosen slot and the timetable's
-// block among them), and what the character page and the item menu print are the same, but
-// for the clock stamps the session reset takes from the clock.
+// detail values, the HUD's and panels' words (the journal's, the guild and party windows' and
+// the timetable's among them), and what the character page and the item menu print are the
+// same, but for the clock stamps the session reset takes from the clock.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -35,11 +36,14 @@
 #include "client/panels/item_context_menu.h"
 #include "client/panels/game_menu.h"
 #include "client/panels/guild_timetable.h"
+#include "client/panels/guild_window.h"
 #include "client/panels/mini_pet_tab.h"
 #include "client/panels/panel_manager.h"
 #include "client/panels/panel_widgets.h"
 #include "client/panels/party_info.h"
+#include "client/panels/party_window.h"
 #include "client/panels/quest_journal.h"
+#include "client/panels/quest_journal_lists.h"
 #include "client/panels/warehouse.h"
 #include "client/state/guild_info.h"
 #include "client/state/message_box.h"
@@ -47,10 +51,12 @@
 #include "client/state/scene_context.h"
 #include "client/state/unit_event_words.h"
 #include "engine/core/byte_order.h"
+#include "engine/display/input_device.h"
 #include "engine/sprite/sprite.h"
 #include "platform/input.h"
 #include "testkit/data_writers.h"
 #include "testkit/demo_mini_pets.h"
+#include "testkit/guild_message_writers.h"
 #include "testkit/guild_title_file_writers.h"
 #include "testkit/item_use_writers.h"
 #include "testkit/map_list_writer.h"
@@ -111,6 +117,11 @@ protected:
         resetItemTables();
         put("data/interface/select_avatar.sd", testkit::tinySpriteFile(11, 0x07E0));
         put("data/interface/light.sad", testkit::tinyAnimationFile(0xFFE0));
+        // The journal's frames: its window and the tabs along its top.
+        std::vector<testkit::SolidFrame> second(200, testkit::SolidFrame{8, 8, 0});
+        second[90] = {340, 478, 0};
+        second[72] = second[75] = second[78] = {10, 20, 0};
+        ASSERT_TRUE(testkit::loadSolidSprite(s_interface2Sprite, dir.file("interface2.sd"), second));
         testkit::writeMapListFiles(dir.path(), {{1, "Oldharbor"}, {2, "Grassland"}});
         ASSERT_EQ(loadMapList(), 1);
         cSPRITE scratch;
@@ -147,6 +158,9 @@ protected:
         resetPanelManager();
         resetStoragePanel();
         resetMiniPetTab();
+        resetQuestJournal();
+        resetGuildWindow();
+        resetPartyWindow();
         installPanelManager();
         installInventoryPanel();
         installMiniPetTab();
@@ -167,6 +181,8 @@ protected:
         resetStoragePanel();
         resetMiniPetTab();
         resetQuestJournal();
+        resetGuildWindow();
+        resetPartyWindow();
         resetGuildTimetable();
         resetPanelManager();
         resetSkillTable();
@@ -175,6 +191,7 @@ protected:
         resetPartyInfo();
         resetUnitEventWords();
         s_interfaceSprite.Release();
+        s_interface2Sprite.Release();
         LoopbackWorldTest::TearDown();
     }
 
@@ -195,6 +212,36 @@ protected:
         keys[key] = 1;
         frame();
         keys[key] = 0;
+    }
+    // A press and a release at one point, which the input device also counts as its click.
+    void deviceClick(int x, int y) {
+        s_mousePos = {x, y};
+        s_leftPressed = s_leftDown = 1;
+        frame();
+        s_leftPressed = s_leftDown = 0;
+        s_leftClick = 1;
+        frame();
+        s_leftClick = 0;
+    }
+    // The journal opened by its key, the side quests of tab 2 shown and the filter set to
+    // the quests done, each through its click.
+    void viewJournalWithFilter() {
+        pressOnce(s_keyPressed, kKeyF2 + 4);
+        frame();
+        ASSERT_EQ(s_currentPanel, kPanelQuestJournal);
+        const QuestJournal& j = s_questJournal;
+        const int t = journal_layout::tabWidth();
+        deviceClick(j.originX + 8 + 2 * (t + 2) + 5, j.originY + 6);
+        ASSERT_EQ(j.tab, 2);
+        ButtonRect r{};
+        ASSERT_EQ(s_tabButtons.GetButtonRect(kJournalSideQuests, &r), 1);
+        deviceClick(r.left + 1, r.top + 1);
+        ASSERT_EQ(j.view, kJournalSideQuests);
+        const cDROPDOWN& f = j.filter;
+        deviceClick(f.m_iLeft + 5, f.m_iTop + 2);
+        ASSERT_TRUE(f.m_bOpen);
+        deviceClick(f.m_iLeft + 5, f.m_iTop + kJournalDone * f.Pitch() + f.Pitch() / 2);
+        ASSERT_EQ(f.m_iSelected, kJournalDone);
     }
     // Back to the title through the lost connection's box.
     void loseTheConnection() {
@@ -250,6 +297,18 @@ protected:
         ASSERT_EQ(s_unitEventWords.counter96, 3u);
         ASSERT_EQ(s_unitEventWords.amount99, 200);
         ASSERT_NE(s_hero.m_activePet, kNoMiniPet);
+        // A guild's invitation, refused in its box.
+        GuildInvitationRecord invitation{.value = 0x2a, .inviter = "Harbormaster", .value26 = 34, .value28 = 3};
+        server.send(c, testkit::makeGuildInvitation(invitation));
+        ASSERT_TRUE(framesUntil(server, [] { return s_messageBox.m_bActive; }));
+        answerBox(kAnswerGuildInviteNo);
+        ASSERT_STREQ(s_guildWindow.m_inviterName, "Harbormaster");
+        // The journal viewed with a filter, and the party window opened on the party's members.
+        ASSERT_NO_FATAL_FAILURE(viewJournalWithFilter());
+        pressOnce(s_keyPressed, kKeyF2 + 3);
+        frame();
+        ASSERT_EQ(s_currentPanel, kPanelPartyWindow);
+        ASSERT_EQ(s_partyWindow.m_mode, kPartyModeMembers);
         // The inventory with the pet tab, a pet chosen in it, the first quest tracked.
         pressOnce(s_keyPressed, kKeyF2 + 1);
         frame();
@@ -297,8 +356,32 @@ protected:
                      std::to_string(v.randomQuality) + "/" + std::to_string(v.variableQuality);
         s.lines.push_back(views);
         s.lines.push_back("tracked " + std::to_string(s_trackedQuests.trackedSlots[0]));
-        s.lines.push_back("journal slot " + std::to_string(s_questJournal.selectedSlot) + " tab " +
-                          std::to_string(s_questJournal.tab));
+        const QuestJournal& j = s_questJournal;
+        int expanded = 0;
+        for (int c = 0; c < kJournalChapters; ++c) {
+            expanded += j.chapterExpanded[c];
+            for (int p = 0; p < kJournalParts; ++p) expanded += j.partExpanded[c][p];
+        }
+        for (int e : j.categoryExpanded) expanded += e;
+        s.lines.push_back("journal slot " + std::to_string(j.selectedSlot) + " tab " + std::to_string(j.tab) + " view " +
+                          std::to_string(j.view) + " expanded " + std::to_string(expanded) + " story " +
+                          std::to_string(j.storyQuest) + "/" + std::to_string(j.selectedStoryQuest) + " side " +
+                          std::to_string(j.selectedSideQuest) + "/" + std::to_string(j.selectedSideTable) +
+                          " category " + std::to_string(j.selectedCategoryQuest) + "/" +
+                          std::to_string(j.selectedCategoryTable) + " filter " + std::to_string(j.filter.m_iSelected) +
+                          "/" + std::to_string(j.filter.m_items.size()) + " rows " +
+                          std::to_string(j.questRows.size() + j.chapterRows.size() + j.partRows.size() +
+                                         j.categoryRows.size()));
+        const GuildWindow& g = s_guildWindow;
+        s.lines.push_back("guild window page " + std::to_string(g.m_page) + " invitation " +
+                          std::string(g.m_inviterName) + "/" + std::to_string(g.m_inviteValue) + " popup " +
+                          std::string(g.m_popupName) + "/" + std::to_string(g.m_popupMember) + " hover " +
+                          std::to_string(g.m_hoverMember) + " scrolls " + std::to_string(g.m_skillScroll) + "/" +
+                          std::to_string(g.m_memberScroll));
+        const PartyWindow& pw = s_partyWindow;
+        s.lines.push_back("party window " + std::to_string(pw.m_x) + "," + std::to_string(pw.m_y) + " mode " +
+                          std::to_string(pw.m_mode) + "/" + std::to_string(pw.m_mode3Built) + " option " +
+                          std::to_string(pw.m_hoverOption) + " buttons " + std::to_string(pw.m_buttons.m_uCount));
         s.lines.push_back("timetable block " + std::to_string(s_guildTimetable.selectedBlock));
         s.lines.push_back("pet tab " + std::to_string(s_miniPetTab.raisePending) + " " +
                           std::to_string(s_hero.m_selectedMiniPet));

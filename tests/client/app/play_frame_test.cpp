@@ -36,6 +36,7 @@
 #include "client/state/login_session.h"
 #include "client/field/effect_manager.h"
 #include "client/field/field_map.h"
+#include "client/field/open_panel.h"
 #include "client/field/view_globals.h"
 #include "client/hud/hud_bar.h"
 #include "client/net/agent.h"
@@ -619,7 +620,8 @@ TEST_F(PlayFrame, APanelInPlaceOfTheWorldStillEndsTheFrameWithTheChatBoxAndTheNo
                  {"guide, Enter", kPanelGuideWindow, 0, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        s_currentPanel = c.panel;
+        resetPanelState();
+        ASSERT_EQ(openPanel(c.panel), 1);
         s_fullScreenPanel = c.fullScreen;
         ASSERT_EQ(openChatInput(1, -1), 0);
         if (c.byEnter) {
@@ -635,7 +637,7 @@ TEST_F(PlayFrame, APanelInPlaceOfTheWorldStillEndsTheFrameWithTheChatBoxAndTheNo
         EXPECT_NE(std::find(drawn.begin(), drawn.end(), "wait 12 seconds"), drawn.end());
     }
     plat::observeDrawnText(nullptr);
-    s_currentPanel = kPanelNone;
+    resetPanelState();
     s_fullScreenPanel = 0;
     resetCenterNotice();
     releaseChatInput();

@@ -31,7 +31,7 @@ protected:
         resetPanelState();
     }
     static void open(int id) {
-        s_currentPanel = id;
+        ASSERT_EQ(openPanel(id), 1);
         setPanelRect(433, 17, 800, 617);
         s_hoverOwner = kHoverHudBar;
     }
@@ -64,8 +64,8 @@ TEST_F(OpenPanelTest, ClosingRunsTheOpenPanelsStepAndClearsTheRest) {
 
     registerPanelClose(0, closeStatus);  // ids outside the table are ignored
     registerPanelClose(kPanelCount, closeStatus);
-    open(kPanelCount + 5);
-    EXPECT_EQ(closeCurrentPanel(), 1);
+    EXPECT_EQ(openPanel(kPanelCount + 5), 0);
+    EXPECT_EQ(closeCurrentPanel(), 0);
     EXPECT_EQ(s_closed, 1);
 }
 

@@ -245,7 +245,7 @@ TEST_F(WorldClicks, TheOpenPanelAndTheQuestListKeepTheGroundClick) {
     testkit::TestServer server;
     ASSERT_TRUE(connectTo(server));
     mouseAt(700, 500);
-    s_currentPanel = 2;  // the status window
+    ASSERT_EQ(openPanel(2), 1);  // the status window
     setPanelRect(600, 400, 800, 600);
     buttons(true, true);
     frame();

@@ -251,7 +251,10 @@ TEST_F(WorldPicking, TheCarrotShopTakesTheWholeFrameOverItsWindowOrWhileItDrags)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        s_currentPanel = c.panel;
+        resetPanelState();
+        if (c.panel != kPanelNone) {
+            ASSERT_EQ(openPanel(c.panel), 1);
+        }
         setPanelRect(100, 100, 400, 400);
         s_dragging = c.dragging;
         mouseAt(c.mouseX, 200);

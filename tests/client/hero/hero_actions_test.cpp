@@ -377,11 +377,11 @@ TEST_F(HeroActions, QuickSlotsGiveWayToTheCarrotShopAndAimAtTheHoveredGaugeFirst
     s_hero.m_controlledUnit = 0xffff;
 
     // The carrot shop keeps the key: counted as used, nothing asked.
-    s_currentPanel = kCarrotShopPanel;
+    ASSERT_EQ(openPanel(kCarrotShopPanel), 1);
     s_hoveredActor = kRat;
     EXPECT_EQ(s_hero.useQuickSlot(0), 1);
     EXPECT_TRUE(sentSince().empty());
-    s_currentPanel = kPanelNone;
+    EXPECT_EQ(closeCurrentPanel(), 1);
 
     // The request aimed at the rat by the mouse, to compare with the gauge's.
     EXPECT_EQ(s_hero.useQuickSlot(0), 1);
@@ -485,7 +485,7 @@ TEST_F(HeroActions, RestAndFormSwitchAreRefusedWhileBlockedHeldOrTooSoon) {
         {"carried by another", [] { s_hero.m_leashActorId = 3; }, 0, 0},
         {"held by a cast", [] { s_pPlayerActor->m_bHeld = 1; }, 0, 0},
         {"40 frames after an action: the slow throttle refuses the rest only", [] { s_hero.m_lastActionTick = 960; }, 0, 1},
-        {"the carrot shop open: the rest only", [] { s_currentPanel = kCarrotShopPanel; }, 0, 1},
+        {"the carrot shop open: the rest only", [] { openPanel(kCarrotShopPanel); }, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -497,7 +497,7 @@ TEST_F(HeroActions, RestAndFormSwitchAreRefusedWhileBlockedHeldOrTooSoon) {
             s_hero.m_controlledUnit = kRat;
             c.arrange();
             const int sent = which == 0 ? s_hero.requestRestToggle() : s_hero.requestFormSwitch();
-            s_currentPanel = kPanelNone;
+            resetPanelState();
             const uint16_t op = which == 0 ? 0x103c : 0x103a;
             EXPECT_EQ(sent, which == 0 ? c.rest : c.form);
             if (sent) {

@@ -255,7 +255,7 @@ TEST_F(ItemUseSteps, TheOptionTakeOutRemovesTheEditorsChosenEntryFromSlotB) {
         s_chosen = c.chosen;
         s_panelHooks.optionEditorSelectedOption = nullptr;
         if (c.editor) s_panelHooks.optionEditorSelectedOption = [] { return s_chosen; };
-        s_currentPanel = 43;
+        ASSERT_EQ(openPanel(43), 1);  // the option editor
         deliverFrame(testkit::makeItemServiceResult(137, 0, 1));
         for (int i = 0; i < 3; ++i) EXPECT_EQ(s_hero.m_bag[1].prefix(i), c.after[i]) << i;
         if (c.after[2] == 0xffff) {

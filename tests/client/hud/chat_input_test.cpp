@@ -154,8 +154,8 @@ TEST_F(ChatLineTest, TheWorldMapTheCarrotShopAndABossEventKeepTheChatAway) {
         const char* what;
         void (*on)(cBM_EventCommon&);
     } cases[] = {
-        {"world map", [](cBM_EventCommon&) { s_currentPanel = 27; }},
-        {"carrot shop", [](cBM_EventCommon&) { s_currentPanel = 30; }},
+        {"world map", [](cBM_EventCommon&) { openPanel(27); }},
+        {"carrot shop", [](cBM_EventCommon&) { openPanel(30); }},
         {"boss event", [](cBM_EventCommon& e) { s_bossEventPlayer.m_current = &e; }},
     };
     for (const Case& c : cases) {
@@ -166,7 +166,7 @@ TEST_F(ChatLineTest, TheWorldMapTheCarrotShopAndABossEventKeepTheChatAway) {
         updateChatPane();
         EXPECT_EQ(s_closeChatInput, 1);
         EXPECT_FALSE(isChatInputOpen());
-        s_currentPanel = 0;
+        resetPanelState();
         s_bossEventPlayer.m_current = nullptr;
     }
     s_closeChatInput = 0;

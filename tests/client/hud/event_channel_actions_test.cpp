@@ -90,7 +90,7 @@ protected:
         resetActorManager();
         resetViewGlobals();
         s_pPlayerActor = nullptr;
-        s_currentPanel = 0;
+        resetPanelState();
     }
     // What the message put on the screen; the surfaces are then cleared.
     std::string shown() {
@@ -285,7 +285,7 @@ TEST_F(EventChannelActions, TheSecondChannelsListIsStoredAndAnnounced) {
 
 TEST_F(EventChannelActions, APanClosesTheOpenPanelBeforeTheCameraMoves) {
     s_pPlayerActor = &s_actors[kHeroActor];
-    s_currentPanel = 2;
+    ASSERT_EQ(openPanel(2), 1);
     deliver(testkit::makeCameraPan(10, 20, 8, 30));
     EXPECT_EQ(s_currentPanel, 0);
     EXPECT_EQ(s_panActive, 1);

@@ -335,11 +335,14 @@ TEST_F(MinimapUpdateTest, TheMinimapDrawsBesideTheHelpWindowAndTheLargeViewMarks
     } panels[] = {{kPanelNone, true}, {29, true}, {1, false}};
     for (const auto& c : panels) {
         surface.clear(0);
-        s_currentPanel = c.panel;
+        resetPanelState();
+        if (c.panel != kPanelNone) {
+            ASSERT_EQ(openPanel(c.panel), 1);
+        }
         drawMinimap();
         EXPECT_EQ(surface.countNot(area.x0, area.y0, area.x1, area.y1, 0) > 0, c.shown) << "panel " << c.panel;
     }
-    s_currentPanel = kPanelNone;
+    resetPanelState();
 
     constexpr uint16_t kRed = 0x7C00;
     std::vector<testkit::SolidFrame> frames(90, testkit::SolidFrame{1, 1, 0});

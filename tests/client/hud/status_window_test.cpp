@@ -82,14 +82,15 @@ int g_otherClosed = 0;
 TEST_F(StatusWindowTest, OpeningClosesAnotherPanelAndAPanelChangeClosesTheWindow) {
     g_otherClosed = 0;
     registerPanelClose(1, [] { ++g_otherClosed; });
-    s_currentPanel = 1;
+    ASSERT_EQ(openPanel(1), 1);
     openIntegratedStatus();
     EXPECT_EQ(g_otherClosed, 1);
     EXPECT_EQ(s_currentPanel, kStatusPanel);
     frame(10, 10);
     EXPECT_TRUE(isIntegratedStatusOpen());
-    // Someone else took the panel: the next update closes the window.
-    s_currentPanel = 1;
+    // Another panel took the place with no close step of the window registered yet: the
+    // window's next update closes it.
+    ASSERT_EQ(openPanel(1), 1);
     frame(10, 10);
     EXPECT_FALSE(isIntegratedStatusOpen());
     EXPECT_EQ(s_currentPanel, 1) << "the new panel keeps its id";

@@ -277,7 +277,7 @@ TEST_F(BookReaderTest, TheIndexBookIsReservedAndClosesThroughTheChain) {
     EXPECT_EQ(isIndexBookOpen(), 0);
     EXPECT_EQ(updateIndexBook(), 0);
     s_indexBookOpen = 1;
-    s_currentPanel = kPanelIndexBook;
+    ASSERT_EQ(openPanel(kPanelIndexBook), 1);
     s_fullScreenPanel = 1;
     EXPECT_EQ(updateIndexBook(), 1);
     EXPECT_EQ(closeCurrentPanel(), 1);

@@ -45,7 +45,10 @@ TEST_F(CarrotShopHooks, LayoutAndDragAreReportedOnlyWhileTheShopIsOpen) {
     ASSERT_NE(s_panelHooks.carrotShopDragging, nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        s_currentPanel = c.panel;
+        resetPanelState();
+        if (c.panel != kPanelNone) {
+            ASSERT_EQ(openPanel(c.panel), 1);
+        }
         s_carrotShop.large = c.large;
         s_hoverOwner = c.owner;
         s_carrotShop.gridScroll.m_bDragging = c.gridDrag;

@@ -13,18 +13,30 @@
 #include <string>
 #include <vector>
 
+#include "client/app/popup_menu.h"
 #include "client/app/scene_answers.h"
+#include "client/data/item_model.h"
+#include "client/data/item_pieces.h"
 #include "client/data/quest_table.h"
+#include "client/data/text_table.h"
 #include "client/data/sprite_registry.h"
 #include "client/field/combat_services_install.h"
 #include "client/field/open_panel.h"
 #include "client/field/sprite_effect_pool.h"
+#include "client/hud/guide_window.h"
+#include "client/hud/hud_keys.h"
+#include "client/hud/status_window.h"
 #include "client/hero/net_links.h"
+#include "client/panels/book_reader.h"
+#include "client/panels/help_window.h"
 #include "client/panels/option_editor.h"
 #include "client/panels/panel_manager.h"
 #include "client/panels/warehouse.h"
+#include "client/panels/world_map_data.h"
+#include "client/panels/world_map_panel.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
+#include "client/state/scene_context.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/error_box.h"
 #include "engine/display/canvas.h"
@@ -34,8 +46,11 @@
 #include "platform/font.h"
 #include "testkit/chapter_book_writers.h"
 #include "testkit/data_writers.h"
+#include "testkit/item_service_writers.h"
 #include "testkit/item_use_writers.h"
 #include "testkit/item_writers.h"
+#include "testkit/layout_writers.h"
+#include "testkit/npc_shop_writers.h"
 #include "testkit/shop_message_writers.h"
 #include "testkit/trade_storage_writers.h"
 #include "testkit/test_server_storage.h"
@@ -43,6 +58,8 @@
 #include "testkit/ui_sprites.h"
 #include "testkit/ui_surface.h"
 #include "testkit/unit_event_writers.h"
+#include "testkit/wm_config_writer.h"
+#include "testkit/world_map_writers.h"
 #include "tests/client/hero/hero_net_fixture.h"
 #include "tests/client/net/frame_delivery.h"
 #include "tests/client/panels/panel_open_steps.h"
@@ -93,6 +110,16 @@ protected:
     }
     void TearDown() override {
         plat::observeDrawnText(nullptr);
+        // What the opener rows loaded for the panels they open.
+        g_helpText = nullptr;
+        resetHelpWindow();
+        resetGuideWindow();
+        resetIntegratedStatus();
+        setUpIntegratedStatus(nullptr);
+        resetWorldMapPanel();
+        resetWorldMapData();
+        s_worldMapSprite.Release();
+        resetBookReader();
         resetChapterScene();
         resetPanelManager();
         resetPanelState();
@@ -396,6 +423,87 @@ TEST_F(ChapterSceneTest, EveryOpenerLeavesTheSceneToPlayToItsEnd) {
                         [code] { nettest::deliverFrame(testkit::makeItemServiceResult(code, 0, 5)); },
                         [] { s_messageBox.close(); }, 0, carryToolAndSword});
     }
+    // The item-service panels the server opens by unit event: the option editor (232) on the
+    // tool and the sword, the option remover (37) on a remover and the sword, the marked list
+    // (34) on a marked item, the piece combiner (35) on the pieces of a set.
+    constexpr uint16_t kRemover = 302, kPiece = 303, kGem = 304;
+    testkit::putItemTemplate(kRemover,
+                             {.id = kRemover, .name = "Remover", .itemClass = 43, .kind = 213, .jobMask = 0xFFFFFFFF});
+    testkit::putItemTemplate(kPiece, {.id = kPiece, .name = "Piece", .itemClass = 43, .kind = 211, .jobMask = 0xFFFFFFFF});
+    testkit::putItemTemplate(kGem, {.id = kGem, .name = "Gem", .itemClass = 50, .jobMask = 0xFFFFFFFF});
+    const std::vector<testkit::Bytes> pieces = {
+        testkit::pieceRecord({}),
+        testkit::pieceRecord({.number = 1, .countWord = 2, .image = testkit::itemOf(kGem), .prices = {5}})};
+    allocateItemPieceRecords(static_cast<int>(pieces.size()));
+    for (size_t i = 0; i < pieces.size(); ++i)
+        std::memcpy(g_itemPieceRecords.data() + i * kItemPieceRecordSize, pieces[i].data(), kItemPieceRecordSize);
+    g_itemPieceTable.rebuildIndex();
+    rows.push_back({"unit event 232, the option editor", kPanelOptionEditor,
+                    [] { nettest::deliverFrame(testkit::makeUnitEvent(232, {0, 5, 0})); }, nullptr, 0,
+                    carryToolAndSword});
+    rows.push_back({"unit event 37, the option remover", kPanelOptionRemover,
+                    [] { nettest::deliverFrame(testkit::makeUnitEvent(37, {2, 5})); }, nullptr, 0,
+                    [carryToolAndSword] {
+                        carryToolAndSword();
+                        *s_hero.getItem(2, 0, 1) = testkit::makeItem(testkit::itemOf(kRemover));
+                    }});
+    rows.push_back({"unit event 34, the marked list", kPanelMarkedItemList,
+                    [] { nettest::deliverFrame(testkit::makeUnitEvent(34, {9})); }, nullptr, 0,
+                    [] { *s_hero.getItem(3, 0, 1) = testkit::makeItem(testkit::markedItemOf(kGem)); }});
+    rows.push_back({"unit event 35, the piece combiner", kPanelPieceCombiner,
+                    [] { nettest::deliverFrame(testkit::makeUnitEvent(35, {9})); }, nullptr, 0,
+                    [] {
+                        *s_hero.getItem(6, 0, 1) = testkit::makeItem(testkit::pieceItemOf(kPiece, 1, 0));
+                        *s_hero.getItem(7, 0, 1) = testkit::makeItem(testkit::pieceItemOf(kPiece, 1, 1));
+                    }});
+    // An NPC's shop (0x115F) and a visit to a player's shop (its contents), as their messages
+    // open them.
+    testkit::NpcShopWriter shop;
+    shop.rows = {testkit::shopItem(kGem, 1, 100)};
+    rows.push_back({"an NPC's shop (0x115F)", kPanelNpcShop, [shop] { nettest::deliverFrame(testkit::makeNpcShop(shop)); },
+                    nullptr});
+    testkit::PersonalShopContentsWriter visit;
+    visit.shopId = 3;
+    visit.owner = "Mira";
+    rows.push_back({"a visit to a player's shop", kPanelPersonalShop,
+                    [visit] { nettest::deliverFrame(testkit::makePersonalShopContents(visit)); }, nullptr});
+    // The keys the bar reads in the frame's panel update: F1 help (on the help text the start
+    // loads), H the guide (on its two sprite sets).
+    static char helpText[] = "Help";
+    g_helpText = helpText;
+    for (const char* set : {"data/interface/game/Integrated_Guide.sd", "data/interface/game/guide_screenshot.sd"})
+        testkit::writeDataFile(dir.path(), set, testkit::solidSpriteSet(4, {{8, 8}}, 0x0210));
+    const auto pressKey = [](int key) {
+        s_keyPressed[key] = 1;
+        updatePanels();
+        s_keyPressed[key] = 0;
+    };
+    rows.push_back({"F1, help", kPanelHelp, [pressKey] { pressKey(kKeyF1); }, nullptr});
+    rows.push_back({"H, the guide", kPanelGuideWindow, [pressKey] { pressKey(kKeyH); }, nullptr});
+    // The status window, by the server's open-by-type, on its layouts and sprite set (read
+    // from the current folder).
+    ASSERT_TRUE(testkit::writeDemoStatusFiles(dir.path()));
+    testkit::writeDataFile(dir.path(), kStatusSpritePath, testkit::solidSpriteSet(testkit::kStatusFrameCount, {{4, 4}}, 0x0210));
+    const testkit::ScopedCurrentDir inGameFolder(dir.path());
+    setUpIntegratedStatus(&text);
+    rows.push_back({"event 0xf4 type 2, the status window", kPanelIntegratedStatus,
+                    [] { nettest::deliverFrame(testkit::makeOpenPanelByType({kPanelIntegratedStatus, 0, 1})); },
+                    nullptr});
+    // The item menu's entries: the world map (2) on the world's files, and a book's reader (65)
+    // on the book in the slot the menu is about.
+    std::vector<testkit::SolidFrame> mapFrames(80, testkit::SolidFrame{4, 4, 0});
+    ASSERT_TRUE(testkit::loadSolidSprite(s_worldMapSprite, dir.file("worldMap.sd"), mapFrames));
+    testkit::writeWorldMapFiles(dir.path(), {{.id = 0, .map = 1, .code = "Tow", .x0 = 10, .y0 = 10, .x1 = 101, .y1 = 101}},
+                                {}, {});
+    testkit::writeWorldMapConfigFile(dir.path(), testkit::demoWorldMapConfig());
+    rows.push_back({"the item menu's world map", kPanelWorldMap, [] { runPopupMenuChoice(2); }, nullptr});
+    constexpr uint16_t kBook = 305;
+    testkit::putItemTemplate(kBook, {.id = kBook, .name = "Book", .itemClass = 43, .kind = kBookItemKind, .jobMask = 0xFFFFFFFF});
+    rows.push_back({"the item menu's book reader", kPanelBookReader, [] { runPopupMenuChoice(65); }, nullptr, 0,
+                    [] {
+                        *s_hero.getItem(8, 0, 1) = testkit::makeItem(testkit::itemOf(kBook));
+                        s_sceneContext.menuSlot = 8;
+                    }});
     // Command 10 among the requests of the general command 0x10bf the rows' closes send too.
     const auto tens = [this] {
         int n = 0;

@@ -6,6 +6,7 @@
 // boxes and 0x10c2, a member list arriving into the open window, the weekend reminder, and
 // the colours of the information page's values.
 #include "client/panels/guild_window.h"
+#include "client/panels/guild_window_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -411,6 +412,31 @@ TEST_F(GuildPagesTest, TheCommandPageShowsTheButtonsOfTheHerosRoleAndServer) {
         drawGuildWindow();
         closeCurrentPanel();
     }
+}
+
+// The skill row under the mouse is the hovered skill, and its tip stands over that row.
+TEST_F(GuildPagesTest, TheSkillRowUnderTheMouseShowsItsTipOverItsRow) {
+    std::vector<testkit::GuildSkillDesc> skills(3);
+    for (int i = 0; i < 3; ++i) {
+        skills[i].number = i;
+        skills[i].name = "Skill" + std::to_string(i);
+    }
+    const auto file = testkit::writeGuildSkillFile(skills);
+    ASSERT_EQ(s_guildSkills.loadBytes(file.data(), file.size()), 1);
+    joinGuild(1);
+    testkit::useBareFrameBox(&text);
+    openPage(kGuildPageSkills);
+    drawGuildWindow();
+    s_mousePos = {s_guildWindow.m_x + 12, guild_layout::skillRowY(1)};
+    updateGuildWindow();
+    EXPECT_EQ(s_guildWindow.m_hoverSkill, 1);
+    ASSERT_NE(s_frameBox.m_pszText, nullptr);
+    EXPECT_NE(std::string(s_frameBox.m_pszText).find("Skill1"), std::string::npos) << s_frameBox.m_pszText;
+    EXPECT_EQ(s_frameBox.m_anchor.top, guild_layout::skillRowY(1) - 4);
+    // Off the rows, no skill is hovered.
+    s_mousePos = {s_guildWindow.m_x + 12, guild_layout::skillRowY(3) + 8};
+    updateGuildWindow();
+    EXPECT_EQ(s_guildWindow.m_hoverSkill, kGuildNoRow);
 }
 
 TEST_F(GuildPagesTest, OnlyTheMasterGetsRaiseButtonsAndARaiseWaitsForItsAnswer) {

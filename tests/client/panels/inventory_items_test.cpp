@@ -192,7 +192,7 @@ protected:
         s_hero.resetSession(0);
         s_hero.m_job = 0;
         s_hero.m_bagSize = 42;
-        s_currentPanel = 1;
+        ASSERT_EQ(openPanel(kPanelInventory), 1);
         layoutInventory();
         inventoryItemsOrigin(ox, oy);
     }
@@ -304,7 +304,7 @@ TEST_F(ItemHandling, BagAndExtraBagHitsStayInsideTheirCells) {
     EXPECT_EQ(hitTestBagSlot(), 57);
     s_mousePos = {beyond.x0, beyond.y0};
     EXPECT_EQ(hitTestBagSlot(), kNone);
-    s_currentPanel = 15;                   // the extra bag answers only beside panel 1
+    ASSERT_EQ(openPanel(kPanelStorage), 1);  // the extra bag answers only beside panel 1
     s_mousePos = {last.x1, last.y1};
     EXPECT_EQ(hitTestBagSlot(), kNone);
 }
@@ -515,7 +515,7 @@ TEST_F(ItemHandling, ADropOnTheMiniPetTabEmptiesTheQuickSlotsOfTheDraggedSlot) {
 // Over the NPC shop's list a locked item is refused and an open one goes to the sale; either
 // way the quick slots showing the dragged slot are emptied.
 TEST_F(ItemHandling, ADropOnTheShopListEmptiesTheQuickSlotsWhetherSoldOrRefused) {
-    s_currentPanel = kPanelNpcShop;
+    ASSERT_EQ(openPanel(kPanelNpcShop), 1);
     s_npcShop.mode = kNpcShopModeNpc;
     s_npcShop.x0 = 10, s_npcShop.y0 = 10, s_npcShop.x1 = 200, s_npcShop.y1 = 200;
     s_npcShopList.rowCount = 3;

@@ -11,6 +11,7 @@
 #include "client/hero/hero.h"
 #include "client/panels/inventory_items.h"
 #include "client/panels/item_context_menu.h"
+#include "client/panels/panel_manager.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
 #include "client/state/scene_context.h"
@@ -162,7 +163,7 @@ void rightPressThenRelease(int x = -1, int y = -1) {
 }
 
 TEST_F(ItemMenu, ARightClickWhileAnItemWaitsForItsTargetEndsTheWait) {
-    s_currentPanel = 1;
+    ASSERT_EQ(openPanel(kPanelInventory), 1);
     s_itemTargetMode = 0x8;
     s_hoverOwner = kHoverItemMenu;
     rightPressThenRelease();
@@ -173,7 +174,7 @@ TEST_F(ItemMenu, ARightClickWhileAnItemWaitsForItsTargetEndsTheWait) {
 
 TEST_F(ItemMenu, ARightClickOnABagItemOpensTheMenuForItsSlot) {
     resetClientConfig();
-    s_currentPanel = 1;
+    ASSERT_EQ(openPanel(kPanelInventory), 1);
     s_hero.m_bagSize = 42;
     itemTemplateTable()[kTpl] = testkit::itemTemplate({.id = kTpl, .name = "Thing", .itemClass = 43});
     s_hero.m_bag[4] = testkit::makeItem(testkit::itemOf(kTpl, 1));

@@ -79,8 +79,14 @@ protected:
         s_pPlayerActor = &s_actors[1];
         s_pPlayerActor->m_wDeadTimer = 1;
     }
+    // `id` opened from no panel, as the case has it; the opening's own steps are not what the
+    // case records.
     void open(int id, int lock = 0) {
-        s_currentPanel = id;
+        resetPanelState();
+        if (id != kPanelNone) {
+            ASSERT_EQ(openPanel(id), 1);
+        }
+        g_calls.clear();
         s_panelInputLock = lock;
         setPanelRect(500, 0, 800, 600);
     }
@@ -244,8 +250,8 @@ TEST_F(PanelManager, ClosingTheOpenPanelRunsItsStepOrRefusesAsTheOpenIdAndTheHoo
     for (const CloseCase& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        if (c.arrange) c.arrange();
         open(c.open, 7);
+        if (c.arrange) c.arrange();
         EXPECT_EQ(closeCurrentPanel(), c.result);
         EXPECT_EQ(s_currentPanel, c.openAfter);
         EXPECT_EQ(g_calls, c.calls);

@@ -16,6 +16,7 @@
 #include "client/field/open_panel.h"
 #include "client/hero/hero.h"
 #include "client/net/agent.h"
+#include "client/panels/panel_manager.h"
 #include "client/panels/party_gauges.h"
 #include "client/panels/party_info.h"
 #include "client/state/config_record.h"
@@ -48,7 +49,7 @@ protected:
         s_screenWidth = 800;
         s_screenHeight = 600;
         s_layoutOffsetY = 0;
-        s_currentPanel = 0;
+        resetPanelState();
         resetHero();
         resetActorTable();
         resetActorManager();
@@ -129,7 +130,7 @@ TEST_F(PartyGaugesTest, TheHoveredGaugeNamesItsMembersActor) {
 }
 
 TEST_F(PartyGaugesTest, WithAPanelOpenNothingIsDrawnOrHovered) {
-    s_currentPanel = 5;
+    ASSERT_EQ(openPanel(kPanelPartyWindow), 1);
     drawPartyGauges();
     EXPECT_EQ(surface->countNot(0, 0, 800, 600, 0), 0);
     s_mousePos = {800 - 60, rowTop(1) + 4};

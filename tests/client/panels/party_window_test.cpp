@@ -246,7 +246,7 @@ TEST_F(PartyWindowTest, EachRoleGetsItsButtons) {
         s_worldValue = c.worldValue;
         s_field.mapFlags = c.mapFlags;
         if (!c.names.empty()) party(c.names);
-        s_currentPanel = kPanelNone;
+        closeCurrentPanel();
         openPartyWindow();
         ASSERT_EQ(s_currentPanel, kPanelPartyWindow);
         g_party.m_selectedMember = c.selected;
@@ -309,7 +309,7 @@ TEST_F(PartyWindowTest, ExpelAndHandOverNameTheMemberTheBoxWasOpenedFor) {
         SCOPED_TRACE(c.answer);
         resetPartyInfo();
         resetMessageBox();
-        s_currentPanel = kPanelNone;
+        closeCurrentPanel();
         party({"Hero", "Ann", "Bob", "Cid"});
         openPartyWindow();
         frame(0, 0, false);
@@ -337,7 +337,7 @@ TEST_F(PartyWindowTest, ExpelAndHandOverNameTheMemberTheBoxWasOpenedFor) {
     // The party ends while the expel box is open: yes names no one. The leave sent after it
     // arrives behind anything the answer sent.
     resetPartyInfo();
-    s_currentPanel = kPanelNone;
+    closeCurrentPanel();
     party({"Hero", "Ann"});
     openPartyWindow();
     frame(s_partyWindow.m_x + 20, s_partyWindow.m_y + 6 + kPartyMemberPitch + 10, true);

@@ -350,6 +350,29 @@ TEST_F(QuestJournalTest, CategoryRangesByFoldAndFilter) {
     EXPECT_EQ(s_questJournal.category2Total, 1);
 }
 
+// With the list scrolled past the root folder, the first folder shown is category 1's, and
+// its click folds category 1, not the root.
+TEST_F(QuestJournalTest, AFolderClickedInAScrolledListFoldsItsOwnCategory) {
+    for (int i = 0; i < 4; ++i) quest(1, i, "A", 1);
+    for (int i = 0; i < 12; ++i) quest(0, i, "B", 2);
+    openQuestJournal();
+    const QuestJournal& j = s_questJournal;
+    hudtest::RealMouse hand(journalFrame);
+    ASSERT_TRUE(hand.ok());
+    chooseTab(hand, 2);
+    chooseView(hand, kJournalCategories);
+    // The scroll bar's lower arrow (placed by its entry's offset), one row down.
+    ButtonRect arrow{};
+    ASSERT_EQ(s_questJournal.scroll.m_arrows.GetButtonRect(kScrollArrowDown, &arrow), 1);
+    const cBUTTONGROUP& arrows = s_questJournal.scroll.m_arrows;
+    const ButtonEntry& down = arrows.m_pEntries[arrows.FindIndex(kScrollArrowDown)];
+    hand.click(arrow.left + down.m_iOffsetX, arrow.top + down.m_iOffsetY);
+    ASSERT_EQ(j.scroll.m_iPosition, 1);
+    hand.frame();  // the rows drawn from the new position
+    hand.click(j.list.x0 + 25, j.list.y0 + 14);
+    EXPECT_EQ(std::vector<int>(j.categoryExpanded, j.categoryExpanded + 3), (std::vector<int>{1, 0, 1}));
+}
+
 TEST_F(QuestJournalTest, ClicksOnSlotsTabsAndFolders) {
     chapter(0, "Dawn", {"1. Arrival"});
     quest(0, 0, "Errand", 0);

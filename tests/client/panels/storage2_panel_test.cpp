@@ -333,9 +333,11 @@ TEST_F(Storage2PanelTest, TheServersEndOfTheListClosesThePanelAndOnlyIt) {
     // The notice's refresh and the close's: the list still existed.
     EXPECT_EQ(request(0x107d, 2).size(), 6u);
 
-    // A late end while another panel is open leaves that panel alone.
+    // A late end after the player moved on to another panel (whose opening closed the list
+    // with its refresh) leaves that panel alone.
     openList({{0, 0}});
-    s_currentPanel = kPanelIntegratedStatus;
+    ASSERT_EQ(openPanel(kPanelIntegratedStatus), 1);
+    EXPECT_EQ(isStorage2Open(), 0);
     server.send(server.lastConnection(), testkit::makeStorage2Result(4));
     ASSERT_TRUE(until([] { return isStorage2Open() == 0; }));
     EXPECT_EQ(s_currentPanel, kPanelIntegratedStatus);

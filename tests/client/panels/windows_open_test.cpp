@@ -27,7 +27,7 @@ protected:
         installGuideWindowLinks();
     }
     void TearDown() override {
-        s_currentPanel = kPanelNone;
+        resetPanelState();
         s_warehouse.reset();
         s_exchangeList.clear();
         s_indexBookOpen = 0;
@@ -42,29 +42,30 @@ TEST_F(WindowsOpen, ThePanelsThatTakeThePlayersInputCountAndTheOthersDoNot) {
     const std::set<int> counted = {10, 11, 12, 13, 14, 16, 18, 19, 20, 21, 22, 24, 25, 27, 28, 29, 31, 35, 37, 38, 42};
     for (int id = kPanelInventory; id < kPanelCount; ++id) {
         SCOPED_TRACE(id);
-        s_currentPanel = id;
+        resetPanelState();  // the panels that refuse a close let no other open
+        ASSERT_EQ(openPanel(id), 1);
         EXPECT_EQ(isAnyWindowOpen(), counted.count(id) ? 1 : 0);
     }
-    s_currentPanel = kPanelNone;
+    resetPanelState();
     EXPECT_EQ(isAnyWindowOpen(), 0);
 }
 
 TEST_F(WindowsOpen, TheStoragesAndTheIndexBookCountByTheirOwnState) {
     // A storage visit, a second-storage list and the index book are open by their own records,
     // whatever the open id says.
-    s_currentPanel = kPanelStorage;
+    ASSERT_EQ(openPanel(kPanelStorage), 1);
     EXPECT_EQ(isAnyWindowOpen(), 0) << "no visit yet";
     s_warehouse.sessionId = 3;
     EXPECT_EQ(isAnyWindowOpen(), 1);
     s_warehouse.reset();
 
-    s_currentPanel = kPanelStorage2;
+    ASSERT_EQ(openPanel(kPanelStorage2), 1);
     EXPECT_EQ(isAnyWindowOpen(), 0) << "no list yet";
     s_exchangeList.listId = 0x0321;
     EXPECT_EQ(isAnyWindowOpen(), 1);
     s_exchangeList.clear();
 
-    s_currentPanel = kPanelNone;
+    EXPECT_EQ(closeCurrentPanel(), 1);
     s_indexBookOpen = 1;
     EXPECT_EQ(isAnyWindowOpen(), 1);
     // The count adds up: a box over the open index book makes two.
