@@ -4,6 +4,9 @@
 
 namespace {
 
+// The fade level's step per frame of every fade a mode change starts.
+constexpr int kModeFadeStep = 2;
+
 int currentFadeKind() {
     return s_canvas.m_iType == kPresenterLayer ? s_canvas.m_layer.m_fade.mode : s_canvas.m_ddraw.m_fade.mode;
 }
@@ -28,8 +31,8 @@ void settleFinishedFade() {
 }
 
 void startFade(int fade) {
-    if (fade == kFadeOut) s_canvas.fadeOut(0, s_fadeStep);
-    else if (fade == kFadeIn) s_canvas.fadeIn(0, s_fadeStep);
+    if (fade == kFadeOut) s_canvas.fadeOut(0, kModeFadeStep);
+    else if (fade == kFadeIn) s_canvas.fadeIn(0, kModeFadeStep);
     else settleFinishedFade();
 }
 

@@ -56,6 +56,9 @@ constexpr int kWrapperNameSize = 16;
 constexpr uint32_t kTplFlagNoDrop = 1u << 0;  // the template forbids dropping (as the drop answer reads it)
 constexpr int kCountDropKind = 2;               // the count popup asking how many to drop
 constexpr int kMapWithoutTravel = 27;           // the world map opens nothing there
+// The monster the operator's job-change line names: no menu opening stores one, so the line
+// always names monster 0.
+constexpr int kMenuMonster = 0;
 
 enum : int {
     kTextNoDrop = 1039,
@@ -146,7 +149,7 @@ void operatorLines(int id) {
         std::snprintf(line, sizeof line, "@tameMonster %d", id - 7000);
         putPanelChatLine(line, -1);
     } else if (id >= 4000 && id <= 6000) {
-        std::snprintf(line, sizeof line, "\\changeMonsterJob %3d %3d %s", s_sceneContext.menuMonster, id - 4000,
+        std::snprintf(line, sizeof line, "\\changeMonsterJob %3d %3d %s", kMenuMonster, id - 4000,
                       text(kTextMonsterTail));
         putCommandWithTail(line, text(kTextMonsterTail));
     } else if (id == 6301) {

@@ -51,7 +51,7 @@ void removeGroundItemEverywhere(uint16_t id) {
 int chooseAutoLootCandidates(CHero& h, int x, int y, AutoLootCandidate out[kAutoLootEntries]) {
     const GroundItemList& l = s_groundItems;
     int n = 0;
-    for (int i = 0, seen = 0; i < l.capacity && seen < l.liveCount; ++i) {
+    for (int i = 0, seen = 0; i < kGroundItemCapacity && seen < l.liveCount; ++i) {
         const GroundItem& g = l.slots[i];
         if (!g.live()) continue;
         ++seen;

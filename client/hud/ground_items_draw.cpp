@@ -56,7 +56,7 @@ void drawItem(const GroundItem& g, int cameraX, int cameraY, bool outlined) {
 template <class F>
 void forEachLive(F f) {
     GroundItemList& l = s_groundItems;
-    for (int i = 0, seen = 0; i < l.capacity && seen < l.liveCount; ++i) {
+    for (int i = 0, seen = 0; i < kGroundItemCapacity && seen < l.liveCount; ++i) {
         GroundItem& g = l.slots[i];
         if (!g.live()) continue;
         ++seen;

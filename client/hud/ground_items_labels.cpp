@@ -154,7 +154,7 @@ void layOutLabelsInView() {
     static const GroundItem* laidOut[kGroundItemCapacity];
     GroundItemList& l = s_groundItems;
     Earlier pass(laidOut);
-    for (int i = 0, seen = 0; i < l.capacity && seen < l.liveCount; ++i) {
+    for (int i = 0, seen = 0; i < kGroundItemCapacity && seen < l.liveCount; ++i) {
         GroundItem& g = l.slots[i];
         if (!g.live()) continue;
         ++seen;
@@ -163,7 +163,6 @@ void layOutLabelsInView() {
         laidOut[pass.n] = &g;
         pass.add();
     }
-    l.labelCandidates = pass.n;
 }
 
 }  // namespace

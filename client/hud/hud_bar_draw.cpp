@@ -16,6 +16,7 @@
 #include "client/state/game_mode_state.h"
 #include "client/state/ground_items.h"
 #include "client/state/hero.h"
+#include "client/state/world_input.h"
 #include "engine/render/primitives.h"
 #include "engine/render/render_target.h"
 #include "engine/sprite/animation.h"
@@ -88,7 +89,8 @@ const char* followUpKeysText() {
 namespace {
 
 void drawNoticeStrip() {
-    if (s_clientBusy) return;
+    // The field's input lock holds the strip back with the input.
+    if (s_inputBlocked) return;
     const int lineY = hudRects().noticeLineY;
     // The field event's line (texts 1316, 1317) never takes the strip: unit event 187 keeps
     // three event values, but nothing says that they are the field event's or what test

@@ -63,7 +63,7 @@ int panelKeyButton() {
 }
 
 bool inputStopped() {
-    if (ask(s_hudBarHooks.fullScreenOpen) || s_clientBusy || isGuideWindowOpen()) return true;
+    if (ask(s_hudBarHooks.fullScreenOpen) || s_inputBlocked || isGuideWindowOpen()) return true;
     const int panel = currentPanel();
     for (int p : kInputStoppingPanels)
         if (panel == p) return true;

@@ -12,7 +12,6 @@ int s_framesInSecond;
 int s_serverCountdowns[2];
 int s_boxWasActive;
 int s_screenshotRequested;
-int s_fadeStep = 2;
 
 void resetGameModeState() {
     s_gameModeState = GameModeState{};
@@ -22,5 +21,4 @@ void resetGameModeState() {
     s_frameCounter = s_fourthFrame = s_secondTick = s_framesInSecond = 0;
     s_serverCountdowns[0] = s_serverCountdowns[1] = 0;
     s_boxWasActive = s_screenshotRequested = 0;
-    s_fadeStep = 2;
 }

@@ -38,7 +38,6 @@ extern int s_framesInSecond;
 extern int s_serverCountdowns[2];
 extern int s_boxWasActive;
 extern int s_screenshotRequested;
-extern int s_fadeStep;
 
 // Tests: the machine's state and the frame counters to their start (resetGameModes does
 // this and more).

@@ -22,19 +22,19 @@ int64_t groundDistanceSq(int64_t dx, int64_t dy) {
 }
 
 bool GroundItemList::addItem(const GroundItem& item) {
-    if (item.id < 0 || item.id >= capacity) return false;
+    if (item.id < 0 || item.id >= kGroundItemCapacity) return false;
     GroundItem& s = slots[item.id];
     if (s.live()) return false;
     s = item;
     std::memset(s.label, 0, sizeof s.label);
     s.labelWidth = 0;
     ++liveCount;
-    while (freeHint < capacity && slots[freeHint].live()) ++freeHint;
+    while (freeHint < kGroundItemCapacity && slots[freeHint].live()) ++freeHint;
     return true;
 }
 
 void GroundItemList::setAmount(uint16_t id, uint32_t amount) {
-    if (id >= capacity || !slots[id].live()) return;
+    if (id >= kGroundItemCapacity || !slots[id].live()) return;
     slots[id].amount = static_cast<int32_t>(amount > static_cast<uint32_t>(kGroundAmountMax) ? kGroundAmountMax : amount);
     // The label text names the amount: it is measured again.
     slots[id].labelWidth = 0;
@@ -43,20 +43,20 @@ void GroundItemList::setAmount(uint16_t id, uint32_t amount) {
 void GroundItemList::removeGroundItem(uint16_t id) {
     if (hovered == id) hovered = kNoGroundItem;
     if (selected == id) selected = kNoGroundItem;
-    if (id >= capacity || !slots[id].live()) return;
+    if (id >= kGroundItemCapacity || !slots[id].live()) return;
     slots[id] = GroundItem{};
     --liveCount;
     if (id < freeHint) freeHint = id;
 }
 
 const GroundItem* GroundItemList::find(uint16_t id) const {
-    return id < capacity && slots[id].live() ? &slots[id] : nullptr;
+    return id < kGroundItemCapacity && slots[id].live() ? &slots[id] : nullptr;
 }
 
 uint16_t GroundItemList::nearestGroundItem(int x, int y) const {
     uint16_t best = kNoGroundItem;
     int64_t bestD = 0;
-    for (int i = 0, seen = 0; i < capacity && seen < liveCount; ++i) {
+    for (int i = 0, seen = 0; i < kGroundItemCapacity && seen < liveCount; ++i) {
         const GroundItem& g = slots[i];
         if (!g.live()) continue;
         ++seen;
@@ -80,13 +80,11 @@ void GroundItemList::resetGroundItems() {
     glintCountdown = 0;
     labelsToggle = 0;
     altHeldTicks = 0;
-    labelCandidates = 0;
 }
 
 void resetGroundItemList() {
     s_groundItems.resetGroundItems();
     s_groundItems.filterOn = 1;
-    s_groundItems.hideTableSize = kGroundHideTableSize;
     std::memset(s_groundItems.hideTable, 0, sizeof s_groundItems.hideTable);
     s_groundItems.recheckCounter = 0;
     s_groundItems.activeFileTime = s_groundItems.profileFileTime = 0;

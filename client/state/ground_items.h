@@ -41,7 +41,6 @@ constexpr int kGroundLabelKeepTicks = 192;
 
 struct GroundItemList {
     GroundItem slots[kGroundItemCapacity];
-    int capacity = kGroundItemCapacity;
     int liveCount = 0;
     int freeHint = 0;
     uint16_t hovered = kNoGroundItem;
@@ -52,9 +51,7 @@ struct GroundItemList {
     int glintCountdown = 0;
     int labelsToggle = kGroundLabelsOff;
     int altHeldTicks = 0;
-    int labelCandidates = 0;
     int filterOn = 1;
-    int hideTableSize = kGroundHideTableSize;
     uint8_t hideTable[kGroundHideTableSize] = {};
     int recheckCounter = 0;
     int64_t activeFileTime = 0;   // last-write times of "DC\\active.txt" and the profile's
@@ -70,7 +67,7 @@ struct GroundItemList {
     void removeGroundItem(uint16_t id);
     const GroundItem* find(uint16_t id) const;
     bool isHidden(const GroundItem& item) const {
-        return filterOn && item.templateIndex < hideTableSize && hideTable[item.templateIndex] != 0;
+        return filterOn && item.templateIndex < kGroundHideTableSize && hideTable[item.templateIndex] != 0;
     }
     // The live, visible item nearest to the point, any distance; the first of equal
     // distances; kNoGroundItem when none.

@@ -2,6 +2,5 @@
 
 int s_hudHidden;
 int s_hudLimitedMode;
-int s_clientBusy;
 
-void resetHudFlags() { s_hudHidden = s_hudLimitedMode = s_clientBusy = 0; }
+void resetHudFlags() { s_hudHidden = s_hudLimitedMode = 0; }

@@ -27,10 +27,9 @@ struct SceneContext {
     uint16_t questionSlot;
     uint16_t questionExtra[2];
     uint32_t questionValues[kItemQuestionValues];
-    // The popup menu's stored values: the skill of the skill window's menu, the monster of
-    // the operator's monster menu and the four bytes of the operator's place menu.
+    // The popup menu's stored values: the skill of the skill window's menu and the four bytes
+    // of the operator's place menu.
     uint16_t menuSkill;
-    uint16_t menuMonster;
     uint32_t menuPlace;
 };
 extern SceneContext s_sceneContext;

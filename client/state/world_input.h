@@ -2,8 +2,9 @@
 // The world's input state the whole client reads: the input block, the mouse in the world
 // and whether a window holds the player's input. The in-game scene (client/app/) writes them.
 
-// Set and cleared by the unit events, cleared by the map reset: input edges are dropped at
-// the start of every play frame while it is set.
+// Set and cleared by the server's field control, cleared by the map reset: while it is set,
+// input edges are dropped at the start of every play frame and the HUD bar takes no input and
+// shows no notice strip.
 extern int s_inputBlocked;
 // The mouse in the world, rewritten every play frame, and its cell.
 extern int s_worldMouseX, s_worldMouseY;

@@ -306,9 +306,8 @@ TEST_F(GameKeys, MenuChoicesThatAskOrWriteInstead) {
     EXPECT_STREQ(chatInputText(), "@mute [50] why");
     runPopupMenuChoice(7012);
     EXPECT_STREQ(chatInputText(), "@tameMonster 12");
-    s_sceneContext.menuMonster = 3;
     runPopupMenuChoice(4005);
-    EXPECT_STREQ(chatInputText(), "\\changeMonsterJob   3   5 monster");
+    EXPECT_STREQ(chatInputText(), "\\changeMonsterJob   0   5 monster");
     runPopupMenuChoice(24);
     EXPECT_STREQ(chatInputText(), "/Ash ");
 

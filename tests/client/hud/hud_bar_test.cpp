@@ -12,6 +12,7 @@
 
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
+#include "client/field/combat_services_install.h"
 #include "client/field/countdown.h"
 #include "client/field/field_map.h"
 #include "client/field/hover_state.h"
@@ -23,11 +24,14 @@
 #include "client/hud/hud_bar_tooltip.h"
 #include "client/hud/hud_gauges.h"
 #include "client/hud/hud_keys.h"
+#include "client/net/agent.h"
+#include "client/net/messages/combat_services.h"
 #include "client/net/net_services.h"
 #include "client/state/config_record.h"
 #include "client/state/game_mode_state.h"
 #include "client/state/ground_items.h"
 #include "client/state/hero.h"
+#include "client/state/world_input.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/error_box.h"
 #include "engine/display/input_device.h"
@@ -38,6 +42,7 @@
 #include "platform/clock.h"
 #include "client/data/sprite_registry.h"
 #include "testkit/data_writers.h"
+#include "testkit/field_event_writers.h"
 #include "testkit/hero_writers.h"
 #include "testkit/item_writers.h"
 #include "testkit/picture_writers.h"
@@ -45,6 +50,7 @@
 #include "testkit/ui_sprites.h"
 #include "testkit/ui_surface.h"
 #include "tests/client/hero/hero_skill_fixture.h"
+#include "tests/client/net/frame_delivery.h"
 
 namespace {
 
@@ -74,6 +80,7 @@ protected:
         resetClientConfig();
         resetHoverState();
         resetGroundItemList();
+        resetWorldInput();
         g_opened.clear();
         g_chatOpen = 0;
         s_hudBarHooks.openPanel = recordPanel;
@@ -98,6 +105,8 @@ protected:
     }
     void TearDown() override {
         resetHud();
+        resetWorldInput();
+        resetCombatServices();
         s_bottomSprite.Release();
         g_textTables[kMessageSlot] = nullptr;
         s_loadTextData.m_counts[kMessageSlot] = 0;
@@ -428,6 +437,34 @@ int g_panel;
 
 // Under the world map, the help and guide windows and the chapter scene the bar takes no
 // input at all: no tooltip over a slot, no key.
+// The server's field control locks the input (2) and frees it (3): while locked, the bar
+// shows no notice strip and gives no tooltip; freed, both come back.
+TEST_F(HudBar, TheFieldsInputLockHoldsBackTheNoticeStripAndTheBarsInput) {
+    registerPacketHandlers();
+    installCombatServices();
+    cTEXT text;
+    text.SetFont(0, 1);
+    testkit::useBareFrameBox(&text);
+    setMessage(311, "slot %c empty");
+    s_hero.m_followUpV = 1;
+    const uint16_t grey = testkit::uiPixel(0x808080), green = testkit::uiPixel(0x00FF00);
+    const int top = hudRects().noticeLineY, bottom = top + 2, left = 360, right = 440;
+    const HudRect q = hudRects().quickSlots[0];
+    for (const uint16_t code : {2, 3}) {
+        nettest::deliverFrame(testkit::makeFieldControl(code));
+        const bool locked = code == 2;
+        surface->clear(grey);
+        s_frameCounter = 128 + 22;
+        drawHudBar();
+        EXPECT_EQ(surface->count(left, top, right, bottom, green) > 0, !locked) << code;
+        s_frameBox.Clear();
+        s_frameBox.m_bActive = 0;
+        frame(q.x0 + 2, q.y0 + 2);
+        EXPECT_EQ(s_frameBox.m_bActive, locked ? 0 : 1) << code;
+    }
+    s_frameBox.Release();
+}
+
 TEST_F(HudBar, TheGuideHelpWorldMapAndChapterSceneStopTheBar) {
     cTEXT text;
     text.SetFont(0, 1);
