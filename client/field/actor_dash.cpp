@@ -43,8 +43,8 @@ void cACTOR::dashTo(int x, int y, uint16_t skillId, int flash, int keepMoving) {
         direction = m_iDirection;
     }
     spawnSkillEffect(skillId);
-    // The hero record keeps no dash point: its dash word (m_dashTarget) holds the hero's
-    // walking and skills while it is set, so a dash leaves it alone.
+    // The hero record keeps no dash point: its dash word (CHero::kDashTarget) would hold the
+    // hero's walking and skills while it named a target, so a dash does not store one.
     setAfterimage(1, 12, 32, 1, 2);
     const int images = std::min(kAfterimageCount, distance / kTrailSpacing);
     for (int i = 0; i < images; ++i) {

@@ -134,7 +134,7 @@ void cACTOR::fillFromHero(CHero& hero) {
     // Odd jobs but 11 show the alternative body look.
     const bool altBody = (hero.m_job & 1) && hero.m_job != 11;
     const uint16_t hideBit = altBody ? kHeroHideAltLook : kHeroHideBodyLook;
-    m_wLookItem0 = (hero.m_lookHideBits & hideBit) ? 0xffff
+    m_wLookItem0 = (CHero::kLookHideBits & hideBit) ? 0xffff
                                                     : shownTemplate(hero.m_equip[altBody ? kEquipAltBody : kEquipBody], 1);
     m_wLookEffect = m_wLookItem0 == 0xffff ? 0xffff : s_heroHooks.weaponAuraClass();
     // Only the jobs that carry an off-hand show a shield in look slot 1.

@@ -40,10 +40,10 @@ private:
         return o.d > 0;
     }
     int64_t hpScaled(const UsedOption& o, int64_t v) const {
-        return o.type == kHpPotionType ? v * h_.m_potionPercent / 100 : v;
+        return o.type == kHpPotionType ? v * CHero::kPotionPercent / 100 : v;
     }
     int64_t mpScaled(const UsedOption& o, int64_t v) const {
-        return o.type == kMpPotionType ? v * h_.m_potionPercent / 100 : v;
+        return o.type == kMpPotionType ? v * CHero::kPotionPercent / 100 : v;
     }
     void addPendingHeal(int64_t v) { h_.m_pendingHeal = toField(h_.m_pendingHeal + v); }
     void addHp(int64_t v) { h_.m_hp = toField(std::min<int64_t>(h_.m_hp + v, h_.getMaxHP())); }

@@ -13,7 +13,6 @@ EquipCompareCache s_equipCompareCache;
 void resetEquipCompare() {
     std::memset(s_equipCompareCache.keys, 0, sizeof s_equipCompareCache.keys);
     s_equipCompareCache.text.clear();
-    s_equipCompareCache.recomputes = 0;
 }
 
 namespace {
@@ -86,7 +85,6 @@ const char* CHero::buildEquipCompare(const char* prefix, const ItemInstance& ite
     readValues(*this, before);
     m_equip[target] = item;
     recomputeStats(0, 0, 1);
-    ++c.recomputes;
     readValues(*this, after);
 
     int written = 0;
@@ -109,7 +107,6 @@ const char* CHero::buildEquipCompare(const char* prefix, const ItemInstance& ite
     m_equip[target] = kept;
     m_compareMode = 0;
     recomputeStats(0, 0, 1);
-    ++c.recomputes;
     m_hp = hp;
     m_mp = mp;
     return c.text.text();

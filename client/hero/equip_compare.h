@@ -19,7 +19,6 @@ constexpr int kCompareKeys = 5;
 struct EquipCompareCache {
     uint32_t keys[kCompareKeys] = {};
     cSTRING text;
-    int recomputes = 0;  // full recomputes run by comparisons, for the tests and benchmark
 };
 extern EquipCompareCache s_equipCompareCache;
 void resetEquipCompare();

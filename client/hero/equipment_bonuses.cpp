@@ -52,10 +52,10 @@ int CHero::canEquip(const ItemInstance* item, int anyForm, int skipRequirements)
     const ItemTemplate* t = getItemTemplate(*item, 1);
     const uint16_t type = t ? t->itemClass() : 0xffff;
     const uint16_t slot = t ? getEquipSlotOfItemClass(type) : kNoEquipSlot;
-    if (m_equipBanOn && m_equipBanLevel >= 1 && m_equipBanLevel <= 8 && slot != 0xffff && type != 31)
-        for (int i = 0; i < m_equipBanLevel; ++i)
+    if (kEquipBanOn && kEquipBanLevel >= 1 && kEquipBanLevel <= 8 && slot != 0xffff && type != 31)
+        for (int i = 0; i < kEquipBanLevel; ++i)
             if (kBanOrder[i] == slot) return 0;
-    if (m_equipSlot0Ban && slot == 0) return 0;
+    if (kEquipSlot0Ban && slot == 0) return 0;
     if (!t) return 0;
     const uint32_t jobBit = m_job < 32 ? 1u << m_job : 0;
     if (const uint8_t* member = getItemSetEntry(*item)) {

@@ -124,7 +124,7 @@ void CHero::applySetBonuses() {
 }
 
 void CHero::applyEquipmentBonuses(int trimBelt) {
-    if (!m_lookFrozen) updateWeaponLook();
+    if (!kLookFrozen) updateWeaponLook();
     if (itemEffectTime()) applyOptionEntries(*this, m_itemEffectItem);
     m_defenseBase = int32_t{m_baseDefense} * 100;
     m_attackLow = int32_t{m_baseAttackLow} * 100;

@@ -71,7 +71,7 @@ int CHero::canUseSkill(uint16_t slot) {
     if (m_blockTime) return 15;
     if (m_tierBlockOn && record->u16(kTierAt) >= m_tierBlockFrom) return 16;
     if ((s_field.mapFlags & kMapFlagNoPinnedSkills) && transformTime() == 0) return 15;
-    if (m_dashTarget != 0xffff && !(record->u16(kRestrictedModeAt) & kAllowedInRestrictedMode)) return 15;
+    if (kDashTarget != 0xffff && !(record->u16(kRestrictedModeAt) & kAllowedInRestrictedMode)) return 15;
     if (!isSkillCategoryAllowed(*record)) return 15;
     if (m_skillBlockA) return 15;
     if (record->effectType() == 83 && actor && actor->m_wMount) return 0;

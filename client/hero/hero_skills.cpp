@@ -43,7 +43,7 @@ int CHero::getSkillRange(const SkillRef* ref) {
     // A weapon's value in the range formula is its first rolled value.
     const ItemInstance* weapon = getCurrentWeapon();
     const int weaponValue = weapon ? weapon->value(0) : 0;
-    return ref->getEffectValue(weapon ? &weaponValue : nullptr, m_rangeBonus) + getPassiveSkillValue(4, 1) / 100;
+    return ref->getEffectValue(weapon ? &weaponValue : nullptr, kRangeBonus) + getPassiveSkillValue(4, 1) / 100;
 }
 
 int CHero::getSlotSkillRange(uint16_t slot) {

@@ -256,7 +256,7 @@ void CHero::recover() {
     if (regen && m_hp < maximum) m_hp = capAt(int64_t{m_hp} + regen / 64 + 1, maximum);
     const int rests = actor && (actor->m_iAction == 7 || (playerModeWord() && (m_stateBits & 2)));
     if (rests) {
-        m_hp = capAt(int64_t{m_hp} + (int64_t{getHealth(0, 0)} + 100) / 16 * (m_restRecovery + m_regenPercent) / 100, maximum);
+        m_hp = capAt(int64_t{m_hp} + (int64_t{getHealth(0, 0)} + 100) / 16 * (kRestRecovery + m_regenPercent) / 100, maximum);
         actor->m_iHP = m_hp;
     }
     if (m_pendingHeal >= 1) {

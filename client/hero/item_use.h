@@ -60,7 +60,6 @@ struct ItemSelectList {
     int rowCount;
     SelectListRow rows[kSelectRows];
     int kind, argA, argB;    // the arguments of the last openSelectList
-    int opened;              // how many times a list was opened (tests and the panel read it)
 };
 extern ItemSelectList s_itemSelectList;
 

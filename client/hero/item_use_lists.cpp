@@ -83,7 +83,6 @@ int openSelectList(int kind, int a, int b) {
     l.kind = kind;
     l.argA = a;
     l.argB = b;
-    ++l.opened;
     // The list window (panel 40) clears itself and takes the rows, texts and values.
     if (s_itemUseHooks.showSelectList) s_itemUseHooks.showSelectList(l);
     return 0;

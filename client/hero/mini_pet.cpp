@@ -9,8 +9,6 @@
 #include "engine/core/datetime.h"
 #include "engine/core/strings.h"
 
-uint32_t s_serverStage = 0;
-
 namespace {
 
 constexpr int kTallyAAt = 8, kTallyBAt = 12, kTallyCAt = 16, kNameAt = 20, kSkillWordsAt = 30;

@@ -111,5 +111,5 @@ const uint8_t* findMiniPetSkill(uint16_t key);
 // a u32 of the join result, but the join result's layout names none of its words the stage
 // (its u32s are the actor value, the join flags, two hero values and the three faction
 // values, and the one at 20 that the mini-pet tab reads is its level word and map number),
-// so nothing sets it and it stays 0.
-extern uint32_t s_serverStage;
+// so no word of it is taken and the stage is 0.
+constexpr uint32_t kServerStage = 0;

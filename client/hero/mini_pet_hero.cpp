@@ -185,7 +185,7 @@ void CHero::applyPetSkillToHero(const SkillRecord& r, int level) {
         const int64_t x = readI16LE(e + 2), y = readI16LE(e + 4), z = readI16LE(e + 6);
         int64_t gain = (level * y + x) / 100;
         const bool baseStat = kind >= 59 && kind <= 64;
-        if (baseStat && s_serverStage) gain += z / 100 + m_level / 10;
+        if (baseStat && kServerStage) gain += z / 100 + m_level / 10;
         auto addTo = [gain](StatModifier& m) { m.permanent = addClamped(m.permanent, gain); };
         switch (kind) {
         case 22: addTo(m_modBonus[2]); break;

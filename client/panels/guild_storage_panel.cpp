@@ -278,13 +278,13 @@ uint16_t guildStorageTabAt(int x, int y) {
 uint32_t guildGoldAllowance(int rank) {
     if (rank < 1 || rank > kRanks) return 0;
     const uint32_t limit = g_guild.m_storageGoldLimits[rank - 1];
-    return limit > s_hero.m_guildGoldWithdrawnToday ? limit - s_hero.m_guildGoldWithdrawnToday : 0;
+    return limit > CHero::kGuildGoldWithdrawnToday ? limit - CHero::kGuildGoldWithdrawnToday : 0;
 }
 
 int guildItemAllowance(int rank, int page) {
     if (rank < 1 || rank > kRanks || page < 0 || page >= kGuildStoragePages) return 0;
     const int limit = g_guild.m_storageItemLimits[page * kRanks + rank - 1];
-    return std::max(limit - static_cast<int>(s_hero.m_guildItemsWithdrawnToday[page]), 0);
+    return std::max(limit - static_cast<int>(CHero::kGuildItemsWithdrawnToday[page]), 0);
 }
 
 void openGuildStorage(const uint8_t* entries, int count) {

@@ -160,8 +160,8 @@ void buildButtons() {
         s_inventoryButtons.DisableButton(kInventoryButtonPersonalShop);
         s_inventoryExtraButtons.DisableButton(kInventoryButtonCarrotCheck);
     }
-    if (!(s_hero.m_serviceFlags & kServiceMenuButton)) s_inventoryButtons.DisableButton(kInventoryButtonServiceMenu);
-    if (!(s_hero.m_serviceFlags & kServiceMenuCommand)) s_inventoryButtons.DisableButton(kInventoryButtonMenuCommand);
+    if (!(CHero::kServiceFlags & kServiceMenuButton)) s_inventoryButtons.DisableButton(kInventoryButtonServiceMenu);
+    if (!(CHero::kServiceFlags & kServiceMenuCommand)) s_inventoryButtons.DisableButton(kInventoryButtonMenuCommand);
     if (s_hero.countMiniPets() == 0) s_inventoryButtons.DisableButton(kInventoryButtonMiniPetTab);
 }
 
@@ -176,7 +176,7 @@ void askPersonalShop() {
 }
 
 void toggleServiceMenu() {
-    if (!(s_hero.m_serviceFlags & kServiceMenuButton)) return;
+    if (!(CHero::kServiceFlags & kServiceMenuButton)) return;
     const InventoryHooks& h = s_inventoryHooks;
     if (h.isPopupMenuOpen && h.isPopupMenuOpen()) {
         if (h.closePopupMenu) h.closePopupMenu();
@@ -407,12 +407,12 @@ void updateInventory() {
     const bool chatOpen = isChatInputOpen() != 0;
     // The key's edge, not its state: a held key would send the request every frame.
     // The actor keeps no talk state, so only the chat line and the service bit hold it back.
-    if (s_keyPressed[kKeyY] && !chatOpen && (s_hero.m_serviceFlags & kServiceMenuCommand)) {
+    if (s_keyPressed[kKeyY] && !chatOpen && (CHero::kServiceFlags & kServiceMenuCommand)) {
         s_agent.sendMenuCommand();
         return;
     }
     takeCountPopupResult();
-    if (s_hero.m_serviceFlags & kServiceMenuCommand) s_inventoryButtons.EnableButton(kInventoryButtonMenuCommand);
+    if (CHero::kServiceFlags & kServiceMenuCommand) s_inventoryButtons.EnableButton(kInventoryButtonMenuCommand);
     else s_inventoryButtons.DisableButton(kInventoryButtonMenuCommand);
     if (s_hero.countMiniPets() > 0) s_inventoryButtons.EnableButton(kInventoryButtonMiniPetTab);
     else s_inventoryButtons.DisableButton(kInventoryButtonMiniPetTab);

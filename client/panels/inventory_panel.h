@@ -56,7 +56,7 @@ constexpr uint32_t kItemTargetInventoryPick = 0x4;
 // The item use's mode 8 of s_itemTargetMode: an item waits for a target item, and the bag
 // item under the mouse is named.
 constexpr uint32_t kItemTargetItemPick = 0x8;
-// Bits of CHero::m_serviceFlags.
+// Bits of CHero::kServiceFlags.
 constexpr uint32_t kServiceMenuButton = 0x1, kServiceMenuCommand = 0x2;
 // The settings flag of "config.cfg" that shows the mini-pet tab beside the inventory.
 constexpr int32_t kConfigMiniPetTab = 0x100;

@@ -116,7 +116,7 @@ void askTravel() {
     if (d.clickedMap == -1 || d.clickedMap == s_hero.m_mapNumber) return;
     w.destinationMap = d.clickedMap;
     d.clickedMap = -1;
-    const int text = (s_hero.m_travelFlags & kTravelFlagAsk) || w.itemSlot != -1 ? kTextTravelItemAsk : kTextTravelAsk;
+    const int text = (CHero::kTravelFlags & kTravelFlagAsk) || w.itemSlot != -1 ? kTextTravelItemAsk : kTextTravelAsk;
     openQuestionBox("", fieldText(text, "s", getMapName(w.destinationMap)), kWorldMapTravelAnswer);
 }
 
@@ -316,7 +316,7 @@ void answerWorldMapTravel() {
         return;
     }
     // A stored slot of -1 goes out as 0xffffffff.
-    s_agent.sendItemRequestBB(static_cast<int>(s_hero.m_travelFlags & 1), static_cast<uint16_t>(s_worldMap.destinationMap),
+    s_agent.sendItemRequestBB(static_cast<int>(CHero::kTravelFlags & 1), static_cast<uint16_t>(s_worldMap.destinationMap),
                               static_cast<uint32_t>(s_worldMap.itemSlot));
 }
 

@@ -155,7 +155,6 @@ CHero::CHero() {
     // No pet set and no pet chosen in the tab until the recompute and the tab say so.
     m_petSetId = 0xffff;
     m_selectedMiniPet = -1;
-    m_dashTarget = 0xffff;
     m_followFromEntry = m_followToEntry = m_followBagSlot = 0xffff;
     for (int32_t& slot : m_recentSlots) slot = -1;
     m_relayPartyId = 0xffff;  // no party
@@ -193,14 +192,12 @@ void CHero::resetSession(int full) {
     m_moveRequestTick = 0;
     m_moveRequestMs = 0;
     m_formSwitchTick = 0;
-    m_potionPercent = 100;
     m_regenPercent = 100;
     m_itemTarget2 = 0xffff;
     m_stateBits2 = 0x3ffff;
     m_moveFlag = 0;
     m_controlledUnit = 0xffff;
     m_trapValues = -1;
-    m_dashTarget = 0xffff;
     for (int i = 0; i < 4; ++i) {
         m_recentSlots[i] = -1;
         m_recentSlotAges[i] = 0;

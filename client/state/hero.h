@@ -233,7 +233,9 @@ public:
     uint16_t m_drawRequestWait;         // frames before another guild entry may be asked for
     uint32_t m_releaseFrame;            // s_frameCounter when the hero's actor was last released
     uint32_t m_lastCombatMs;            // millisecond clock when the hero's party last attacked
-    uint16_t m_lookHideBits;            // bit 0 hides the body look, bit 1 the alternative look
+    // Bit 0 hides the body look, bit 1 the alternative look. No message or rule sets them,
+    // so the hero's actor shows both.
+    static constexpr uint16_t kLookHideBits = 0;
     // The shown costume (client/hud/costume_bag.cpp): its index + 1 (0 none) and the low byte
     // of its slot word, copied to the hero's actor whenever the bag or a wear result changes.
     uint16_t m_costumeLook = 0;
@@ -251,11 +253,11 @@ public:
     uint32_t m_stateBits2;
     uint32_t m_pendingFlags;
     // The inventory panel: bit 0 shows the service menu button, bit 1 the menu-command button
-    // and its hot key. No message or rule sets it, so it stays 0.
-    uint32_t m_serviceFlags = 0;
+    // and its hot key. No message or rule sets them, so both stay off.
+    static constexpr uint32_t kServiceFlags = 0;
     // The world map's travel: bit 0 asks with message 1967 and travels by request 0x10c6
-    // instead of 0x10bb. No message or rule sets it, so it stays 0.
-    uint32_t m_travelFlags = 0;
+    // instead of 0x10bb. No message or rule sets it, so it stays off.
+    static constexpr uint32_t kTravelFlags = 0;
     uint16_t m_leaveState;
     // The two combat counters (seconds) a monster's hit sets and the per-second tick counts
     // down: the first holds back the gates and the leave, the second the map items.
@@ -270,11 +272,14 @@ public:
     uint32_t m_enterValues[2];
     uint16_t m_moveFlag;
     uint16_t m_controlledUnit;          // 0xffff = none
-    uint16_t m_dashTarget;
+    // Not 0xffff: the hero may not walk and only skills allowed in the restricted mode may be
+    // used. No message or rule sets a dash target, so it is none.
+    static constexpr uint16_t kDashTarget = 0xffff;
     uint32_t m_moveAwaitingAnswer;
     uint32_t m_otherValue;
     uint16_t m_actionLock;
-    uint16_t m_potionPercent;
+    // The share of an HP or MP potion's value the hero gets. No message or rule changes it.
+    static constexpr uint16_t kPotionPercent = 100;
     uint16_t m_regenPercent;
     uint32_t m_itemTarget;
     uint32_t m_itemTarget2;
@@ -635,10 +640,13 @@ public:
     uint16_t m_carriedBonusMax;        // the highest word at 344 among the carried bonus items
     uint16_t m_optionOnce;             // the one-shot flag word option 157 sets
     uint16_t m_optionWord3;
-    uint16_t m_equipBanOn;             // nonzero: the ban list of m_equipBanLevel applies
-    uint16_t m_equipBanLevel;          // 1..8
-    uint16_t m_equipSlot0Ban;          // nonzero bans slot-0 equipment
-    int32_t m_lookFrozen;              // nonzero keeps the actor's weapon look through a recompute
+    // The equipment ban: while on, the ban list of the level (1..8) applies; the slot-0 ban
+    // bans slot-0 equipment. No message or rule sets them, so nothing is banned.
+    static constexpr uint16_t kEquipBanOn = 0;
+    static constexpr uint16_t kEquipBanLevel = 0;
+    static constexpr uint16_t kEquipSlot0Ban = 0;
+    // Nonzero keeps the actor's weapon look through a recompute. No message or rule sets it.
+    static constexpr int32_t kLookFrozen = 0;
     uint8_t m_compareWearable[17];     // what the equipment comparison says may be worn, by position
     ItemInstance m_itemEffectItem;     // the equipment-type-34 item in effect (itemEffectTime)
 
@@ -825,8 +833,8 @@ public:
     uint16_t m_guildFlags;              // bit 2: a guild form is pending
     // What the hero took from the guild storage today: gold, and items per storage page. No
     // message fills them, so the storage's allowance counts from 0.
-    uint32_t m_guildGoldWithdrawnToday;
-    uint8_t m_guildItemsWithdrawnToday[4];
+    static constexpr uint32_t kGuildGoldWithdrawnToday = 0;
+    static constexpr uint8_t kGuildItemsWithdrawnToday[4] = {};
 
     // ---- Mini-pets (client/hero/mini_pet_hero.cpp) ----
     // The record of pet n (0..15), null for any other n.
@@ -1020,7 +1028,7 @@ constexpr int kStatRecordToGrowth[7] = {kGrowStrength, kGrowAgility, kGrowHealth
 constexpr int kStatGrowthToRecord[7] = {kStatStrength, kStatAgility, kStatHealth, kStatKnowledge,
                                         kStatWisdom,   kStatCharisma, kStatLuck};
 
-// Bits of m_lookHideBits: the look slot 0 item the hero's actor does not show.
+// Bits of CHero::kLookHideBits: the look slot 0 item the hero's actor does not show.
 constexpr uint16_t kHeroHideBodyLook = 0x1;
 constexpr uint16_t kHeroHideAltLook = 0x2;
 

@@ -116,13 +116,15 @@ struct ModifierBlock {
     uint16_t m_timedValueTime;
     uint16_t m_attackPercentBonus;
     uint8_t m_optionBytes[8];  // [3] ammo unlimited, [7] MP-gain percent
-    uint16_t m_restRecovery;
+    // Added to the resting recovery's percent. No option, title or message sets it.
+    static constexpr uint16_t kRestRecovery = 0;
     StatModifier m_modRecovery;
     TimedValue m_trapLevel;
     TimedValue m_lockLevel;
     int32_t m_attackLow, m_attackHigh;  // hundredths
     uint16_t m_job7Value;
-    uint16_t m_rangeBonus;
+    // Added to every skill range. No option, title or message sets it.
+    static constexpr uint16_t kRangeBonus = 0;
     uint16_t m_defenseTime;
     int16_t m_defensePercentTimed;
     int16_t m_attackFlat, m_attackPercent;  // permanent words of the attack group

@@ -3,12 +3,12 @@
 // hero's area pulsing on the manual clock); a click pins the info box and routes the road to
 // the area; the quest tab opens and closes again; M closes it. Opened in destination mode, a
 // press on Grassland asks, and the question's first button sends 0x10bb byte for byte; opened
-// by a travel item with the hero's travel flag, a press on Frostfield asks and sends 0x10c6
-// with the item's slot. Each view is left as a picture for a person.
+// by a travel item, a press on Frostfield asks and sends 0x10bb with the item's slot. Each view is left as a picture for a person.
 // Skips itself when Xvfb or the demo data builder is missing.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "client/field/hover_state.h"
 #include "client/panels/panel_manager.h"
@@ -133,9 +133,8 @@ void stepStage() {
     case kItemDestination:
         if (!g_scene.hand().done()) return;
         if (s_messageBox.m_bActive) return g_scene.waitFor("the question stayed open");
-        // A travel item opens it again; the hero's travel flag sends the item's request.
+        // A travel item opens it again; its request carries the item's slot.
         closeCurrentPanel();
-        s_hero.m_travelFlags |= 1;
         if (!openWorldMap(1, kTravelItemSlot)) return g_scene.fail("the travel item's destination mode did not open");
         return pressArea(kFrostfield, kItemAsked);
     case kItemAsked:
@@ -157,16 +156,17 @@ void runScene(Scene& t) {
                          {"view-pinned", "quest-tab", "destination", "travel-question", "item-travel-question"});
     EXPECT_EQ(t.play(w, x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames)), 0);
     g_scene.expectPictures();
-    ASSERT_EQ(t.server.countOf(0x10bb), 1) << "the travel request";
-    testkit::Frame f = t.server.lastOf(0x10bb)->plain;
-    ASSERT_EQ(f.size(), 12u);
-    EXPECT_EQ(readU16LE(f.data() + 6), kGrassland);
-    EXPECT_EQ(readU32LE(f.data() + 8), 0xFFFFFFFFu) << "no travel item";
-    ASSERT_EQ(t.server.countOf(0x10c6), 1) << "the travel item's request";
-    f = t.server.lastOf(0x10c6)->plain;
-    ASSERT_EQ(f.size(), 12u);
-    EXPECT_EQ(readU16LE(f.data() + 6), kFrostfield);
-    EXPECT_EQ(readU32LE(f.data() + 8), static_cast<uint32_t>(kTravelItemSlot));
+    std::vector<testkit::Frame> travels;
+    for (const testkit::ReceivedFrame& r : t.server.received())
+        if (r.opcode == 0x10bb) travels.push_back(r.plain);
+    ASSERT_EQ(travels.size(), 2u) << "the travel request, then the travel item's";
+    ASSERT_EQ(travels[0].size(), 12u);
+    EXPECT_EQ(readU16LE(travels[0].data() + 6), kGrassland);
+    EXPECT_EQ(readU32LE(travels[0].data() + 8), 0xFFFFFFFFu) << "no travel item";
+    ASSERT_EQ(travels[1].size(), 12u);
+    EXPECT_EQ(readU16LE(travels[1].data() + 6), kFrostfield);
+    EXPECT_EQ(readU32LE(travels[1].data() + 8), static_cast<uint32_t>(kTravelItemSlot));
+    EXPECT_EQ(t.server.countOf(0x10c6), 0);
 }
 
 using X11WorldMap = x11test::SmallScene;

@@ -547,7 +547,6 @@ TEST_F(InGameScene, OnlyTheFirstJoinClearsTheGuildRecordAndTheHerosConnectionSta
     auto fill = [] {
         g_guild.m_wGuildId = 77;
         std::strcpy(g_guild.m_szGuildName, "Lamplighters");
-        s_hero.m_potionPercent = 150;
         s_hero.m_itemTarget = 12;
     };
     fill();
@@ -555,7 +554,6 @@ TEST_F(InGameScene, OnlyTheFirstJoinClearsTheGuildRecordAndTheHerosConnectionSta
     resetMapScene();
     EXPECT_EQ(g_guild.m_wGuildId, 77);
     EXPECT_STREQ(g_guild.m_szGuildName, "Lamplighters");
-    EXPECT_EQ(s_hero.m_potionPercent, 150);
     EXPECT_EQ(s_hero.m_itemTarget, 12u);
     EXPECT_EQ(s_hero.m_awaitCharacterData, 1u);  // asked for again at every join
 
@@ -563,7 +561,6 @@ TEST_F(InGameScene, OnlyTheFirstJoinClearsTheGuildRecordAndTheHerosConnectionSta
     resetMapScene();
     EXPECT_EQ(g_guild.m_wGuildId, kNoGuild);
     EXPECT_STREQ(g_guild.m_szGuildName, "");
-    EXPECT_EQ(s_hero.m_potionPercent, 100);
     EXPECT_EQ(s_hero.m_itemTarget, 0xffffu);
     EXPECT_EQ(s_firstJoinAfterSelect, 0);
 }

@@ -754,23 +754,13 @@ TEST_F(ActorFill, ThePlayersActorComesFromTheHeroRecord) {
     a.fillFromHero(s_hero);
     EXPECT_EQ(a.m_wLookItem0, 41);
 
-    // The hero's hide bits take look slot 0 away, each for its own look; the maximum is the
-    // hero's own.
-    struct Case {
-        uint16_t job, hideBits, lookItem0;
-    } cases[] = {{0, kHeroHideBodyLook, 0xffff}, {0, kHeroHideAltLook, 41}, {1, kHeroHideAltLook, 0xffff},
-                 {1, kHeroHideBodyLook, 40}};
+    // The maximum is the hero's own.
     s_hero.m_hpPerLevel = 7000;
     s_hero.m_level = 2;
     s_hero.recomputeStats(1, 0, 1);
-    for (const Case& c : cases) {
-        s_hero.m_job = c.job;
-        s_hero.m_lookHideBits = c.hideBits;
-        a.fillFromHero(s_hero);
-        EXPECT_EQ(a.m_wLookItem0, c.lookItem0) << c.job << " hides " << c.hideBits;
-        EXPECT_EQ(a.m_iMaxHP, s_hero.getMaxHP());
-        EXPECT_EQ(a.m_iMaxHP, 14000);
-    }
+    a.fillFromHero(s_hero);
+    EXPECT_EQ(a.m_iMaxHP, s_hero.getMaxHP());
+    EXPECT_EQ(a.m_iMaxHP, 14000);
 }
 
 TEST_F(ActorFill, ThePlayersActorShowsTheWeaponsGlowAndTheShieldOfOffHandJobs) {
@@ -783,18 +773,16 @@ TEST_F(ActorFill, ThePlayersActorShowsTheWeaponsGlowAndTheShieldOfOffHandJobs) {
     s_hero.m_equip[17].setTemplateIndex(41);
     cACTOR& a = s_actors[140];
     struct Case {
-        uint16_t job, secondSlot, hideBits, lookEffect, lookItem1;
+        uint16_t job, secondSlot, lookEffect, lookItem1;
     } cases[] = {
-        {0, 44, 0, 5, 44},                      // off-hand job with a shield
-        {4, 44, 0, 5, 44},                      // the other off-hand job
-        {2, 44, 0, 5, 0xffff},                  // a job without an off-hand
-        {0, 45, 0, 5, 0xffff},                  // not a shield
-        {0, kNoItem, 0, 5, 0xffff},             // nothing worn there
-        {0, 44, kHeroHideBodyLook, 0xffff, 44}, // the hidden weapon shows no glow
+        {0, 44, 5, 44},          // off-hand job with a shield
+        {4, 44, 5, 44},          // the other off-hand job
+        {2, 44, 5, 0xffff},      // a job without an off-hand
+        {0, 45, 5, 0xffff},      // not a shield
+        {0, kNoItem, 5, 0xffff}, // nothing worn there
     };
     for (const Case& c : cases) {
         s_hero.m_job = c.job;
-        s_hero.m_lookHideBits = c.hideBits;
         s_hero.m_equip[1].setTemplateIndex(c.secondSlot);
         a.fillFromHero(s_hero);
         EXPECT_EQ(a.m_wLookEffect, c.lookEffect) << "job " << c.job << " slot " << c.secondSlot;
@@ -802,10 +790,15 @@ TEST_F(ActorFill, ThePlayersActorShowsTheWeaponsGlowAndTheShieldOfOffHandJobs) {
     }
     // Without the hero's hooks there is no glow to ask for.
     resetHeroHooks();
-    s_hero.m_lookHideBits = 0;
     a.fillFromHero(s_hero);
     EXPECT_EQ(a.m_wLookEffect, 0xffff);
     installHeroHooks();
+    // An empty body slot shows no look, and so no glow.
+    s_hero.m_job = 0;
+    s_hero.m_equip[0].clear();
+    a.fillFromHero(s_hero);
+    EXPECT_EQ(a.m_wLookItem0, 0xffff);
+    EXPECT_EQ(a.m_wLookEffect, 0xffff);
 }
 
 // ---- What the hero keeps of its actor ----

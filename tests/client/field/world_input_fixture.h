@@ -41,7 +41,7 @@ protected:
         s_actorManager.m_inputBox[3] = 600;
         s_hero.m_actorIndex = kPlayer;
         s_hero.m_side = kHeroSide;
-        s_hero.m_controlledUnit = s_hero.m_dashTarget = 0xffff;
+        s_hero.m_controlledUnit = 0xffff;
         s_hero.m_pendingTargetActor = s_hero.m_pendingSkillSlot = 0xffff;
         for (uint16_t& a : s_hero.m_abilities) a = 0xffff;
         s_frameCounter = 1000;

@@ -99,13 +99,11 @@ TEST_F(EquipCompare, ARingIsComparedAgainstTheFirstFreeRingIndex) {
 }
 
 TEST_F(EquipCompare, WhatIsComparedAndWhatIsNot) {
-    // Nothing changes: the prefix alone (after the two recomputes).
+    // Nothing changes: the prefix alone.
     EXPECT_STREQ(s_hero.buildEquipCompare("Plain", makeItem(kPlainRing)), "Plain");
-    EXPECT_EQ(s_equipCompareCache.recomputes, 2);
-    // A type that is never worn: no recompute at all.
+    // A type that is never worn: the prefix alone.
     resetEquipCompare();
     EXPECT_STREQ(s_hero.buildEquipCompare("Charm", makeItem(kCharm)), "Charm");
-    EXPECT_EQ(s_equipCompareCache.recomputes, 0);
     // A requirement the hero does not meet still compares.
     EXPECT_STREQ(s_hero.buildEquipCompare("Heavy", makeItem(kHeavyRing, 4)),
                  "Heavy\n<c:LTCYAN><Compare><n>\n- Luc +4");
@@ -138,32 +136,28 @@ TEST_F(EquipCompare, EveryFourthEntryStartsANewLine) {
 }
 
 TEST_F(EquipCompare, TheCacheSparesTheRecomputeUntilAKeyChanges) {
+    // A comparison worked out again starts with the new prefix; a kept one with the old.
+    auto prefixOf = [](const char* text) { return std::string(text).substr(0, 1); };
     const ItemInstance ring = makeItem(kRing, 5);
     const char* first = s_hero.buildEquipCompare("A", ring);
     const std::string text = first;
-    EXPECT_EQ(s_equipCompareCache.recomputes, 2);
-    // A hit: the same text, even for another prefix, and no recompute.
+    EXPECT_EQ(prefixOf(first), "A");
+    // A hit: the same text, even for another prefix.
     EXPECT_EQ(s_hero.buildEquipCompare("B", ring), first);
     EXPECT_EQ(std::string(first), text);
-    EXPECT_EQ(s_equipCompareCache.recomputes, 2);
     // The item's checksum, its first word, or the hero's record: computed again.
-    EXPECT_EQ(std::string(s_hero.buildEquipCompare("C", makeItem(kRing, 6))).substr(0, 1), "C");
-    EXPECT_EQ(s_equipCompareCache.recomputes, 4);
+    EXPECT_EQ(prefixOf(s_hero.buildEquipCompare("C", makeItem(kRing, 6))), "C");
     ItemInstance other = makeItem(kRing, 6);
     other.setSerial(77);
-    s_hero.buildEquipCompare("D", other);
-    EXPECT_EQ(s_equipCompareCache.recomputes, 6);
+    EXPECT_EQ(prefixOf(s_hero.buildEquipCompare("D", other)), "D");
     s_hero.m_baseStats[0] = 30;
-    EXPECT_EQ(std::string(s_hero.buildEquipCompare("E", other)).substr(0, 1), "E");
-    EXPECT_EQ(s_equipCompareCache.recomputes, 8);
+    EXPECT_EQ(prefixOf(s_hero.buildEquipCompare("E", other)), "E");
     // What the hero wears, which the record sum leaves out.
     s_hero.m_equip[9] = makeItem(kRing, 1);
-    EXPECT_EQ(std::string(s_hero.buildEquipCompare("F", other)).substr(0, 1), "F");
-    EXPECT_EQ(s_equipCompareCache.recomputes, 10);
+    EXPECT_EQ(prefixOf(s_hero.buildEquipCompare("F", other)), "F");
     // A result that is the prefix alone is not empty either: it is kept.
     s_hero.buildEquipCompare("P", makeItem(kPlainRing));
-    s_hero.buildEquipCompare("Q", makeItem(kPlainRing));
-    EXPECT_EQ(s_equipCompareCache.recomputes, 12);
+    EXPECT_STREQ(s_hero.buildEquipCompare("Q", makeItem(kPlainRing)), "P");
 }
 
 TEST_F(EquipCompare, TheHeroIsLeftAsItWas) {

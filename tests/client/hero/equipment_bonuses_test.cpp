@@ -18,7 +18,6 @@
 namespace {
 
 constexpr uint16_t kTypeRing = 12;     // slot 1
-constexpr uint16_t kTypeBelt = 18;     // slot 0
 constexpr uint16_t kTypeBoots = 8;     // slot 6
 constexpr uint16_t kTypeSpecial31 = 31;
 
@@ -56,14 +55,6 @@ TEST_F(EquipmentBonuses, EachWearTestRefusesInItsOrder) {
     };
     const Case cases[] = {
         {"a plain item", [](ItemTemplate&, ItemInstance&) {}, 0, 0, 1},
-        {"ban level 2 bans slot 6", [](ItemTemplate&, ItemInstance&) { s_hero.m_equipBanOn = 1, s_hero.m_equipBanLevel = 2; }, 0, 1, 0},
-        {"ban level 1 leaves slot 6", [](ItemTemplate&, ItemInstance&) { s_hero.m_equipBanOn = 1, s_hero.m_equipBanLevel = 1; }, 0, 0, 1},
-        {"ban level 9 is no level", [](ItemTemplate&, ItemInstance&) { s_hero.m_equipBanOn = 1, s_hero.m_equipBanLevel = 9; }, 0, 0, 1},
-        {"slot 9 in the list bans the type-9 slots",
-         [](ItemTemplate& t, ItemInstance&) { t.setU16(kTplClass, 9), s_hero.m_equipBanOn = 1, s_hero.m_equipBanLevel = 7; }, 0, 0, 0},
-        {"type 31 is never banned",
-         [](ItemTemplate& t, ItemInstance&) { t.setU16(kTplClass, kTypeSpecial31), s_hero.m_equipBanOn = 1, s_hero.m_equipBanLevel = 8; }, 0, 0, 1},
-        {"slot-0 ban", [](ItemTemplate& t, ItemInstance&) { t.setU16(kTplClass, kTypeBelt), s_hero.m_equipSlot0Ban = 1; }, 0, 1, 0},
         {"no template", [](ItemTemplate&, ItemInstance& i) { i.setTemplateIndex(kNoItem); }, 0, 1, 0},
         {"group bit 4 only, job outside the group", [](ItemTemplate& t, ItemInstance&) { t.setU16(kTplGenderRule, 0x10), s_hero.m_job = 9; }, 0, 1, 0},
         {"group bit 4 only, job in the group, mask ignored",

@@ -152,7 +152,6 @@ TEST_F(HeroMove, ClicksThatDoNotWalk) {
         {"31 ticks after an action", [] { s_hero.m_lastActionTick = s_frameCounter - 31; }, ""},
         {"held actor", [] { hero().m_bHeld = 1; }, ""},
         {"state bit 9", [] { hero().m_dwStateFlags = kActorStateNoWalk; }, ""},
-        {"dashing", [] { s_hero.m_dashTarget = 7; }, ""},
         {"effect attached", [] { hero().m_wSkillSlot = 3; }, "#138"},
     };
     for (const Case& c : cases) {

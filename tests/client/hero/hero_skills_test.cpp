@@ -88,13 +88,6 @@ TEST_F(HeroSkills, CanUseSkillAnswersWithTheFirstTestThatRefuses) {
              s_field.mapFlags = kMapFlagNoPinnedSkills;
              s_hero.setJoinU16(kTransformTimeAt, 9);
          }, 0},
-        {"dash target, skill not allowed then", [](SkillRecord&) { s_hero.m_dashTarget = 3; }, 15},
-        {"dash target, skill allowed then",
-         [](SkillRecord& r) {
-             s_hero.m_dashTarget = 3;
-             writeU16LE(r.b + 1750, 1u << 14);
-         },
-         0},
         {"category not permitted", [](SkillRecord& r) { herotest::setCategory(r, 5); }, 15},
         {"skills blocked", [](SkillRecord&) { s_hero.m_skillBlockA = 1; }, 15},
         {"mount skill while mounted, items missing",
@@ -340,17 +333,16 @@ TEST_F(HeroSkills, PinAnswersChangeTheCurrentFormOnly) {
 
 TEST_F(HeroSkills, RangesPointsAndFinders) {
     SkillRecord& r = defineSkill(kSkill, 82);
-    writeU16LE(r.b + 1074, 300);  // effect base: the range before the hero's bonus
+    writeU16LE(r.b + 1074, 300);  // effect base: the range
     writeU16LE(r.b + 196, 1);     // key 1: a trap skill
     writeU16LE(r.b + 54, 3);      // tier
-    s_hero.m_rangeBonus = 20;
     s_hero.m_skills[2] = {kSkill, 50};
     EXPECT_EQ(s_hero.findSkillSlot(kSkill), 2);
     EXPECT_EQ(s_hero.findSkillSlot(0xffff), 0xffff);
-    EXPECT_EQ(s_hero.getSlotSkillRange(2), 320);
+    EXPECT_EQ(s_hero.getSlotSkillRange(2), 300);
     EXPECT_EQ(s_hero.getSlotSkillRange(52), 0);
     s_hero.m_abilities[0] = 2;
-    EXPECT_EQ(s_hero.refreshLeftSkillRange(), 320);
+    EXPECT_EQ(s_hero.refreshLeftSkillRange(), 300);
     s_hero.m_abilities[0] = 0xffff;
     EXPECT_EQ(s_hero.refreshLeftSkillRange(), 0);
     EXPECT_EQ(s_hero.m_leftSkillRange, 0);

@@ -31,7 +31,7 @@ TEST_F(HeroTest, SessionResetKeepsTheLastingPendingBitsAndClearsTheRest) {
     s_hero.m_stateBits = 0x06e0;  // bits 5-7 and 9-10 set
     s_hero.m_controlledUnit = 7;
     s_hero.m_statPenalty = 30;
-    s_hero.m_potionPercent = 3;
+    s_hero.m_regenPercent = 3;
     s_hero.setJoinU16(kStatPercentAt, 50);  // as the join brought them
     s_hero.setJoinU16(kJoinFlagsAt, 1);
     s_hero.resetSession(0);
@@ -39,7 +39,7 @@ TEST_F(HeroTest, SessionResetKeepsTheLastingPendingBitsAndClearsTheRest) {
     EXPECT_EQ(s_hero.m_pendingFlags, 0xffc70101u);
     EXPECT_EQ(s_hero.m_stateBits, 0x0608);
     EXPECT_EQ(s_hero.m_controlledUnit, 0xffff);
-    EXPECT_EQ(s_hero.m_potionPercent, 100);
+    EXPECT_EQ(s_hero.m_regenPercent, 100);
     // The world entry's reset keeps what the join brought; only a full reset clears them.
     EXPECT_EQ(s_hero.joinU16(kStatPercentAt), 50);
     EXPECT_EQ(s_hero.joinU16(kJoinFlagsAt), 1);

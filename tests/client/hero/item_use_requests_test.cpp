@@ -55,6 +55,9 @@ struct Outcome {
     uint16_t sent = 0;      // the request the server read, 0 none
 };
 
+// The kind of the list the last use handed to the list window, -1 none.
+int s_shownListKind = -1;
+
 class ItemUse : public nettest::NetTest {
 protected:
     void SetUp() override {
@@ -66,6 +69,7 @@ protected:
         resetHoverState();
         resetSceneContext();
         resetItemUseState();
+        watchSelectList();
         s_messageBox.close();
         std::memset(&s_centerNotice, 0, sizeof s_centerNotice);
         s_itemTargetMode = 0;
@@ -123,6 +127,11 @@ protected:
         itemTemplateTable()[index] = t;
     }
     static void putItem(int slot, const testkit::ItemSpec& item) { *s_hero.getItem(slot, 0, 1) = testkit::makeItem(item); }
+    // The list window's hook notes the kind of each list a use hands it.
+    static void watchSelectList() {
+        s_shownListKind = -1;
+        s_itemUseHooks.showSelectList = [](const ItemSelectList& l) { s_shownListKind = l.kind; };
+    }
     // The last frame of the opcode the server read, once it arrived.
     Frame sent(uint16_t opcode) {
         pumpUntil(server, [&] { return server.countOf(opcode) >= 1; });
@@ -148,7 +157,7 @@ protected:
         }
         if (s_centerNotice.shown) o.centre = s_centerNotice.text;
         o.mode = s_itemTargetMode;
-        o.listKind = s_itemSelectList.opened ? s_itemSelectList.kind : -1;
+        o.listKind = s_shownListKind;
         o.sent = anySent();
         return o;
     }
@@ -222,6 +231,7 @@ TEST_F(ItemUse, EachTemplateGivesItsRequestQuestionListOrTargetMode) {
         s_itemTargetMode = 0;
         s_hoverOwner = kHoverNone;
         resetItemUseState();
+        watchSelectList();
         resetSceneContext();
         s_agent.setItemRequestPending(0);
         server.clearReceived();

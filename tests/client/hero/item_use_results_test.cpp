@@ -97,34 +97,32 @@ TEST_F(ItemUseResults, ConsumableOptionsOnHpMpAndThePendingHeal) {
         uint16_t type, code;
         uint32_t flags;
         uint8_t d, f;
-        int level, percent;
+        int level;
         int64_t heal, hp, mp;  // pending heal, HP and MP afterwards
     };
     const int64_t hp0 = 40000, mp0 = 10000;
     const Case cases[] = {
-        {"HP potion at 150 percent", 35, 4, 0, 20, 0, 10, 150, 3000, hp0, mp0},
-        {"low-level rule above level 20", 35, 4, kTplFlagLowLevelPotion, 20, 0, 22, 150, 1500, hp0, mp0},
-        {"the rule leaves nothing", 35, 4, kTplFlagLowLevelPotion, 10, 0, 23, 100, 0, hp0, mp0},
-        {"the rule waits for level 21", 35, 4, kTplFlagLowLevelPotion, 10, 0, 20, 100, 1000, hp0, mp0},
-        {"large heal", 35, 288, 0, 3, 0, 10, 100, 30000, hp0, mp0},
-        {"share of the maximum, pending", 35, 5, 0, 10, 0, 10, 200, kMaxHp * 20 / 100, hp0, mp0},
-        {"share of the maximum, at once and capped", 35, 303, 0, 90, 0, 10, 100, 0, kMaxHp, mp0},
-        {"a share of HP taken", 43, 322, 0, 25, 0, 10, 100, 0, 30000, mp0},
-        {"all HP taken leaves 100", 43, 322, 0, 100, 0, 10, 100, 0, 100, mp0},
-        {"MP potion with penalty B", 36, 6, kTplFlagLowLevelPotion, 5, 0, 22, 200, 0, hp0, mp0 + 600},
-        {"MP scaling does not touch an HP potion", 35, 289, 0, 5, 0, 10, 200, 0, hp0, mp0 + 500},
-        {"full MP", 36, 7, 0, 100, 0, 10, 50, 0, hp0, kMaxMp},
-        {"a share of MP, capped", 36, 7, 0, 90, 0, 10, 200, 0, hp0, kMaxMp},
-        {"both", 36, 8, 0, 10, 0, 10, 100, 1000, hp0, mp0 + 1000},
-        {"both, shares", 43, 9, 0, 10, 0, 10, 100, kMaxHp / 10, hp0, mp0 + kMaxMp / 10},
-        {"both filled", 43, 9, 0, 100, 0, 10, 100, kMaxHp - hp0, hp0, kMaxMp},
-        {"a code no row names", 43, 999, 0, 100, 0, 10, 100, 0, hp0, mp0},
+        {"HP potion", 35, 4, 0, 20, 0, 10, 2000, hp0, mp0},
+        {"low-level rule above level 20", 35, 4, kTplFlagLowLevelPotion, 20, 0, 22, 1000, hp0, mp0},
+        {"the rule leaves nothing", 35, 4, kTplFlagLowLevelPotion, 10, 0, 23, 0, hp0, mp0},
+        {"the rule waits for level 21", 35, 4, kTplFlagLowLevelPotion, 10, 0, 20, 1000, hp0, mp0},
+        {"large heal", 35, 288, 0, 3, 0, 10, 30000, hp0, mp0},
+        {"share of the maximum, pending", 35, 5, 0, 10, 0, 10, kMaxHp * 10 / 100, hp0, mp0},
+        {"share of the maximum, at once and capped", 35, 303, 0, 90, 0, 10, 0, kMaxHp, mp0},
+        {"a share of HP taken", 43, 322, 0, 25, 0, 10, 0, 30000, mp0},
+        {"all HP taken leaves 100", 43, 322, 0, 100, 0, 10, 0, 100, mp0},
+        {"MP potion with penalty B", 36, 6, kTplFlagLowLevelPotion, 5, 0, 22, 0, hp0, mp0 + 300},
+        {"full MP", 36, 7, 0, 100, 0, 10, 0, hp0, kMaxMp},
+        {"a share of MP, capped", 36, 7, 0, 90, 0, 10, 0, hp0, kMaxMp},
+        {"both", 36, 8, 0, 10, 0, 10, 1000, hp0, mp0 + 1000},
+        {"both, shares", 43, 9, 0, 10, 0, 10, kMaxHp / 10, hp0, mp0 + kMaxMp / 10},
+        {"both filled", 43, 9, 0, 100, 0, 10, kMaxHp - hp0, hp0, kMaxMp},
+        {"a code no row names", 43, 999, 0, 100, 0, 10, 0, hp0, mp0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         potion(c.type, c.code, c.flags);
         hurtHero(c.level);
-        s_hero.m_potionPercent = static_cast<uint16_t>(c.percent);
         carry(0, 2, c.d, c.f);
         useFromBag(0);
         EXPECT_EQ(s_hero.m_pendingHeal, c.heal);

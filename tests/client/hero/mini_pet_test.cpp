@@ -75,7 +75,6 @@ protected:
         resetSkillTable();
         resetMiniPetNames();
         resetMessageBox();
-        s_serverStage = 0;
         std::memset(texts_, 0, sizeof texts_);
         g_textTables[kMessageSlot] = texts_;
         s_loadTextData.m_counts[kMessageSlot] = kTexts;
@@ -263,14 +262,6 @@ TEST_F(MiniPets, ActivePetStatSkillsAddToThePermanentWords) {
     EXPECT_EQ(s_hero.m_modStats[kGrowStrength].permanent, (3 * 200 + 100) / 100);
     EXPECT_EQ(s_hero.m_modResist[0].permanent, 3);
     EXPECT_EQ(s_hero.m_hpFlat, 20);
-
-    // The stage value adds z / 100 + level / 10 to the base stats only.
-    s_hero.resetModifiers();
-    s_serverStage = 1;
-    s_hero.applyMiniPetBonuses();
-    EXPECT_EQ(s_hero.m_modStats[kGrowStrength].permanent, 7 + 3 + 4);
-    EXPECT_EQ(s_hero.m_modResist[0].permanent, 3);
-    s_serverStage = 0;
 
     // An empty first active pet stops the walk: the second adds nothing.
     s_hero.resetModifiers();

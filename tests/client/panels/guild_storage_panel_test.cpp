@@ -225,23 +225,22 @@ TEST(GuildStorageRules, CellsMapToSlotsByThePageSizesBefore) {
     resetGuildInfo();
 }
 
-TEST(GuildStorageRules, AMemberSeesWhatIsLeftOfItsRanksLimits) {
+// Nothing tells the client what the hero took today, so a member sees its rank's whole limits.
+TEST(GuildStorageRules, AMemberSeesItsRanksLimits) {
     resetGuildInfo();
     resetHero();
     for (int r = 0; r < 5; ++r) g_guild.m_storageGoldLimits[r] = 1000u * (r + 1);
     for (int i = 0; i < 20; ++i) g_guild.m_storageItemLimits[i] = static_cast<uint8_t>(i + 1);
-    s_hero.m_guildGoldWithdrawnToday = 1500;
-    s_hero.m_guildItemsWithdrawnToday[2] = 5;
     struct Case {
         int rank, page;
         uint32_t gold;
         int items;
     } cases[] = {
-        {1, 0, 0, 1},       // 1000 less 1500: nothing left, not a wrap
-        {2, 2, 500, 7},     // page 2, rank 2 is entry 11: 12 less 5
-        {5, 3, 3500, 20},   // the last entry of the page-major table
-        {2, 1, 500, 7},     // page 1 had nothing taken
-        {0, 0, 0, 0}, {6, 0, 0, 0}, {1, 4, 0, 0},
+        {1, 0, 1000, 1},
+        {2, 2, 2000, 12},   // page 2, rank 2 is entry 11
+        {5, 3, 5000, 20},   // the last entry of the page-major table
+        {2, 1, 2000, 7},
+        {0, 0, 0, 0}, {6, 0, 0, 0}, {1, 4, 1000, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(guildGoldAllowance(c.rank), c.gold) << "rank " << c.rank;

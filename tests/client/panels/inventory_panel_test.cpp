@@ -196,34 +196,19 @@ TEST_F(InventoryPanelTest, ServiceOpenShowsTheBagAndLeavesAnOpenOneOpen) {
     EXPECT_EQ(server.countOf(0x10cc), 1);
 }
 
-TEST_F(InventoryPanelTest, MenuCommandByButtonAndByTheHotKeyEdge) {
-    s_hero.m_serviceFlags = kServiceMenuCommand;
+// No message grants the service bits: the menu-command button stays disabled and its hot key
+// does nothing, with the panel open or shut.
+TEST_F(InventoryPanelTest, WithoutTheServiceBitsTheMenuCommandIsNeverSent) {
     openInventory();
     clickButton(115);
-    const testkit::ReceivedFrame* r = request(0x107e, 1);
-    ASSERT_NE(r, nullptr);
-    EXPECT_EQ(withoutCheckWord(r), bytes({6, 0, 0x7e, 0x10, 0, 0}));
-
-    // Y held over three frames sends once, and also while the panel is shut.
-    closeCurrentPanel();
     s_keyDown[0x15] = 1;
     s_keyPressed[0x15] = 1;
     frame(10, 10, 0, 0);
-    frame(10, 10, 0, 0);
+    closeCurrentPanel();
     frame(10, 10, 0, 0);
     s_keyDown[0x15] = 0;
-    request(0x107e, 2);
     pumpRounds(server, 20);
-    EXPECT_EQ(server.countOf(0x107e), 2);
-
-    // Without the service bit the button is disabled and the key does nothing.
-    s_hero.m_serviceFlags = 0;
-    openInventory();
-    clickButton(115);
-    s_keyPressed[0x15] = 1;
-    frame(10, 10, 0, 0);
-    pumpRounds(server, 20);
-    EXPECT_EQ(server.countOf(0x107e), 2);
+    EXPECT_EQ(server.countOf(0x107e), 0);
 }
 
 TEST_F(InventoryPanelTest, CarrotCheckSendsTheCrcOfTheSavedBlock) {

@@ -86,7 +86,6 @@ protected:
         g_questTables[0].allocate(4);
         for (uint32_t& q : s_hero.m_quests) q = 0;
         s_hero.m_mapNumber = kTown;
-        s_hero.m_travelFlags = 0;
         s_hero.m_hitCounter = s_hero.m_hitCounter2 = 0;
         installPanelManager();
         connect();
@@ -260,11 +259,11 @@ TEST_F(WorldMapPanelTest, DestinationPressAsksAndTheAnswerTravels) {
     updateWorldMap();
     EXPECT_EQ(s_messageBox.m_bActive, 0);
     EXPECT_EQ(received(0x10bb), (Frame{12, 0, 0xbb, 0x10, 0, 0, kField, 0, 0xff, 0xff, 0xff, 0xff}));
-    // The travel flag and a travel item's slot: 0x10c6.
-    s_hero.m_travelFlags = 1;
+    // A travel item's slot goes out in the same request.
     s_worldMap.itemSlot = 7;
     answerWorldMapTravel();
-    EXPECT_EQ(received(0x10c6), (Frame{12, 0, 0xc6, 0x10, 0, 0, kField, 0, 7, 0, 0, 0}));
+    pumpUntil(server, [&] { return server.countOf(0x10bb) >= 2; });
+    EXPECT_EQ(received(0x10bb), (Frame{12, 0, 0xbb, 0x10, 0, 0, kField, 0, 7, 0, 0, 0}));
     // Within ten seconds of a fight (both combat counters at 10) the answer only tells how long
     // to wait, and nothing goes out.
     s_hero.m_hitCounter = s_hero.m_hitCounter2 = 10;
@@ -273,8 +272,8 @@ TEST_F(WorldMapPanelTest, DestinationPressAsksAndTheAnswerTravels) {
     EXPECT_TRUE(s_centerNotice.shown);
     EXPECT_STREQ(s_centerNotice.text, "wait 10 s");
     pumpRounds(server, 5);
-    EXPECT_EQ(server.countOf(0x10c6), 1);
-    EXPECT_EQ(server.countOf(0x10bb), 1);
+    EXPECT_EQ(server.countOf(0x10c6), 0);
+    EXPECT_EQ(server.countOf(0x10bb), 2);
     s_hero.m_hitCounter = s_hero.m_hitCounter2 = 0;
 }
 
