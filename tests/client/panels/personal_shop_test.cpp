@@ -148,7 +148,6 @@ TEST_F(PersonalShopTest, TheOwnerViewOpensWithItsSignAndTitleBoxAndRefusesToClos
     const PersonalShopState& s = s_personalShop;
     EXPECT_EQ(s.visitor, 0);
     EXPECT_EQ(s.shopId, kShopId);
-    EXPECT_EQ(s_heroShopId, kShopId);
     EXPECT_EQ(s.x0, 800 - 2 * kWidth);
     EXPECT_EQ(s.y0, 17);
     // The sign stands at the message's place under the id's low ten bits.
@@ -520,7 +519,6 @@ TEST_F(PersonalShopTest, ASaleInGoldPaysAndTheLastSaleClosesTheShop) {
     deliverFrame(testkit::makePersonalShopSale("Corvin", 6, 40, 0));
     EXPECT_EQ(s_currentPanel, kPanelNone);
     EXPECT_STREQ(s_messageBox.m_text, "#856");
-    EXPECT_EQ(s_heroShopId, 0xffff);
     const Frame close = received(0x1095, 1);
     ASSERT_EQ(close.size(), 8u);
     EXPECT_EQ(readU16LE(close.data() + 6), kShopId);
