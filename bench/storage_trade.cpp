@@ -83,7 +83,7 @@ struct PanelFrames : PanelBenchFrame {
     }
     void openTrade() {
         resetPanelState();
-        openTradeWindow(0, 1, 2);
+        openTradeWindow(0);
         for (int i = 0; i < kTradeSides; ++i) {
             s_tradeData.addOwnItem(makeOwnTradeEntry(s_hero.m_bag[i], static_cast<uint16_t>(i), 1));
             ItemInstance item;

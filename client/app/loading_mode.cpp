@@ -227,11 +227,11 @@ int joinLoader() { return static_cast<int>(s_loadingThread.join()); }
 
 }  // namespace
 
-LoadingBar loadingBarFor(uint32_t usedBytes, int loadingTotal) {
+int loadingBarLength(uint32_t usedBytes, int loadingTotal) {
     const int64_t total = loadingTotal > 0 ? loadingTotal : 1;
     int64_t p = static_cast<int64_t>(usedBytes / 1000 * 1000) / total;
     if (p > 1000) p = 1000;
-    return {static_cast<int>(p), static_cast<int>(p * kBarWidth / 1000)};
+    return static_cast<int>(p * kBarWidth / 1000);
 }
 
 MarkerPair markerPair(int n) { return n >= 0 && n < kMarkerPairCount ? kMarkerTable[n] : MarkerPair{0, 0}; }
@@ -332,8 +332,7 @@ void drawLoadingSpinner() {
 void drawLoadingScreen() {
     const int W = s_screenWidth, H = s_screenHeight, ox = s_layoutOffsetX, oy = s_layoutOffsetY;
     clearScreen();
-    const LoadingBar bar = loadingBarFor(loadProgressBytes(), s_clientConfig.loadingTotal);
-    const int b = bar.length;
+    const int b = loadingBarLength(loadProgressBytes(), s_clientConfig.loadingTotal);
     const int F = s_loadingPictures.m_iCount > 0 ? s_loadingPictures.getFrameWidth(0) : 0;
     const int m = (W - F) / 2;
     const bool narrow = F < W;

@@ -50,12 +50,9 @@ void stopLoadingThread();
 // The first-run conversion marker.
 constexpr const char* kConversionMarker = "data/convertImageData.dat";
 
-// The loading bar: progress in thousandths and bar length in pixels for a byte count.
-struct LoadingBar {
-    int progress;  // 0..1000
-    int length;    // 0..800
-};
-LoadingBar loadingBarFor(uint32_t usedBytes, int loadingTotal);
+// The loading bar's length in pixels (0..800) for a byte count: the progress is counted in
+// thousandths of the last start's total, so the bar moves in whole steps of that.
+int loadingBarLength(uint32_t usedBytes, int loadingTotal);
 // Upper and lower y of the marker over background column 232 + n (n 0..327).
 struct MarkerPair {
     int16_t upper, lower;

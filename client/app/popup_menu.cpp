@@ -203,7 +203,7 @@ void dropMenuItem(uint16_t slot, const ItemInstance& item) {
         s_hero.dropItem(slot, 1);
         return;
     }
-    s_countPopup.open(s_mousePos.x, s_mousePos.y, slot, &item, kCountDropKind, 0, 0, nullptr, nullptr);
+    s_countPopup.open(s_mousePos.x, s_mousePos.y, slot, &item, kCountDropKind, 0, 0, nullptr);
 }
 
 }  // namespace

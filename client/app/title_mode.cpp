@@ -174,7 +174,7 @@ void askSecondPassword() {
     enableLoginBox(kPasswordBox, false);
     enableLoginBox(kSecondPasswordBox, true);
     s_countPopup.open(s_screenWidth / 2, s_screenHeight / 2, 0, nullptr, kCountFrontEndKind, 0, 0, &s_loginBoxes,
-                      nullptr, kSecondPasswordBox);
+                      kSecondPasswordBox);
 }
 
 void sendSecondPassword() {

@@ -55,7 +55,7 @@ struct CostumeTabButton {
 struct CostumeTab {
     int shown = 0;
     int selected = -1;
-    int x = 0, y = 0, width = kCostumeTabWidth, height = kCostumeTabHeight;
+    int x = 0, y = 0, height = kCostumeTabHeight;  // the width is always kCostumeTabWidth
     int gridTop = 0;  // from the tab's top: the grid starts below the host's tab caption
     CostumeTabButton buttons[2];  // ids 1 and 2: take off the main and the appearance costume
     int buttonCount = 0;

@@ -73,7 +73,7 @@ void resetCostumeTab() {
 void openCostumeTab() {
     CostumeTab& tab = s_costumeTab;
     const CostumeTabHost& host = s_costumeTabHost;
-    int x = host.x - tab.width;
+    int x = host.x - kCostumeTabWidth;
     if (host.extraBagColumn) x -= kCostumeTabExtraBagShift;
     if (host.miniPetColumn) x -= host.miniPetColumnWidth;
     tab.x = x;
@@ -85,7 +85,7 @@ void openCostumeTab() {
     tab.buttonCount = 2;
     for (int i = 0; i < 2; ++i) {
         const int top = wornRowTop(i);
-        tab.buttons[i] = {i + 1, tab.x + tab.width - 52, top + 8, tab.x + tab.width - 12, top + 28};
+        tab.buttons[i] = {i + 1, tab.x + kCostumeTabWidth - 52, top + 8, tab.x + kCostumeTabWidth - 12, top + 28};
     }
     tab.selected = -1;
     tab.shown = 1;
@@ -105,7 +105,7 @@ void drawCostumeTab() {
     if (!isCostumeTabOpen()) return;
     const CostumeTab& tab = s_costumeTab;
     cTEXT& t = hudText();
-    const int x0 = tab.x, y0 = tab.y, x1 = tab.x + tab.width - 1, y1 = tab.y + tab.height - 1;
+    const int x0 = tab.x, y0 = tab.y, x1 = tab.x + kCostumeTabWidth - 1, y1 = tab.y + tab.height - 1;
     blendFillRect(s_colBlack, x0, y0, x1, y1, 24);
     drawRectOutline(s_colGray128, x0, y0, x1, y1, 1);
     t.PrintCenter((x0 + x1) / 2, y0 + 6, kWhite, "%s", costume_text::kTabTitle);
@@ -160,7 +160,7 @@ void updateCostumeTab() {
     if (!onHostCaption(mx, my)) {
         for (int i = 0; i < tab.buttonCount && part < 0; ++i)
             if (!itemDragged() && tab.buttons[i].contains(mx, my)) part = kTakeOffPart + i;
-        if (part < 0 && mx >= tab.x && mx < tab.x + tab.width && my >= tab.y && my < tab.y + tab.height)
+        if (part < 0 && mx >= tab.x && mx < tab.x + kCostumeTabWidth && my >= tab.y && my < tab.y + tab.height)
             part = costumeTabSlotAt(mx, my);
     }
     // Both buttons act on a click: pressed and released on the same part.

@@ -136,7 +136,6 @@ void CCountPopup::build() {
         m_optionButtons.AddButton(msg(i == 0 ? kTextOption0 : kTextOption1), i, kOptionX[i], kOptionY,
                                   kOptionNormalFrame, kOptionNormalFrame, kOptionNormalFrame, kOptionCheckedFrame,
                                   kNoFrame, nullptr);
-    m_bBuilt = 1;
 }
 
 int buildCountPopup(cTEXT* text, plat::WindowId parent) {
@@ -153,10 +152,9 @@ void CCountPopup::placeInside() {
 }
 
 int CCountPopup::open(int x, int y, int callerA, const ItemInstance* item, int kind, int callerValue, int callerB,
-                      cEDITBOX_GROUP* editBox, void* secondPointer, int boxIndex) {
+                      cEDITBOX_GROUP* editBox, int boxIndex) {
     m_pBox = editBox ? editBox : &m_ownBox;
     m_iBoxIndex = editBox ? boxIndex : 0;
-    m_pSecond = secondPointer;
     m_iKind = kind;
     m_iCallerValue = callerValue;
     m_iCallerA = callerA;
@@ -440,7 +438,6 @@ void resetCountPopup() {
     s_countPopup.close();
     s_countPopup.m_buttons.Release();
     s_countPopup.m_optionButtons.Release();
-    s_countPopup.m_bBuilt = 0;
     s_countPopup.m_iAmount = 1;
     s_countPopup.m_iMaximum = 0;
     s_countPopup.m_iKind = 0;

@@ -38,7 +38,7 @@ public:
     // group (kind 14) lends its box `boxIndex`: the title's entry is the third box of its
     // login group.
     int open(int x, int y, int callerA, const ItemInstance* item, int kind, int callerValue, int callerB,
-             cEDITBOX_GROUP* editBox, void* secondPointer, int boxIndex = 0);
+             cEDITBOX_GROUP* editBox, int boxIndex = 0);
     // 0 while open; the kind on a valid confirmation (14 without the check); 1 on Cancel or an
     // invalid confirmation (the amount is then 0).
     int update();
@@ -67,7 +67,7 @@ public:
     int32_t m_iCallerA = 0, m_iCallerB = 0;
     int32_t m_iAmount = 1;
     int32_t m_iMaximum = 0;
-    int32_t m_iSecondValue = 0;
+    int32_t m_iSecondValue = 0;  // kind 12: the typed price, which the caller lists the item for
     int32_t m_iKind = 0;
     int32_t m_iCallerValue = 0;
     char m_szResult[64] = "";
@@ -76,9 +76,7 @@ public:
     int32_t m_bOwnBoxMade = 0;
     cEDITBOX_GROUP* m_pBox = nullptr;
     int32_t m_iBoxIndex = 0;  // the box of m_pBox in use (0 for the own group)
-    void* m_pSecond = nullptr;
     int32_t m_frame[4] = {};  // kinds 12 and 14: x0, y0, x1, y1
-    int32_t m_bBuilt = 0;
     cTEXT* m_pText = nullptr;
     plat::WindowId m_hParent = 0;
 

@@ -220,7 +220,6 @@ int DropCleanProfiles::loadProfileFlags(const char* name, int count) {
     m_iFlagCount = clampCount(count);
     std::memset(m_flags, 0, sizeof m_flags);
     const int got = readProfileFile(name, m_flags, m_iFlagCount);
-    m_iMissingBytes = m_iFlagCount - (got < 0 ? 0 : got);
     return got < 0 ? 0 : 1;
 }
 
@@ -238,7 +237,6 @@ void resetDropCleanProfiles() {
     std::memset(s_dropCleanProfiles.m_names, 0, sizeof s_dropCleanProfiles.m_names);
     s_dropCleanProfiles.m_current[0] = '\0';
     s_dropCleanProfiles.m_iFlagCount = 0;
-    s_dropCleanProfiles.m_iMissingBytes = 0;
     std::memset(s_dropCleanProfiles.m_flags, 0, sizeof s_dropCleanProfiles.m_flags);
     s_folder = kDefaultFolder;
 }

@@ -60,7 +60,6 @@ public:
     char m_names[kProfileCapacity][kProfileNameSize] = {};
     char m_current[kProfileNameSize] = "";
     int32_t m_iFlagCount = 0;
-    int32_t m_iMissingBytes = 0;
     uint8_t m_flags[kDropCleanFlagCapacity] = {};
 };
 

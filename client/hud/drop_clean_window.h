@@ -43,7 +43,6 @@ struct DropCleanWindow {
     int32_t lastProfileSelection = -1, lastCategorySelection = -1;
     int32_t confirmation = -1;
     int32_t hoveredConfirmButton = -1, hoveredNameButton = -1;
-    int32_t pendingRowClick = -1;
     ClickTracker clicks;  // the press on a button or row that a release over it clicks
 };
 

@@ -625,7 +625,7 @@ void resetDropCleanWindow() {
     w.hoveredResult = w.pressedResult = w.highlighted = -1;
     w.nameDialogOpen = 0;
     w.lastProfileSelection = w.lastCategorySelection = w.confirmation = -1;
-    w.hoveredConfirmButton = w.hoveredNameButton = w.pendingRowClick = -1;
+    w.hoveredConfirmButton = w.hoveredNameButton = -1;
     w.clicks.forget();
     s_dropCleanFocus = 0;
     s_host = 0;

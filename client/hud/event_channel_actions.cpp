@@ -25,7 +25,6 @@
 #include "engine/core/text_log.h"
 #include "engine/sound/sound_fx.h"
 
-uint32_t s_carrotPurchaseAnswers = 0;
 uint8_t s_eventBytes[16] = {};
 
 namespace {
@@ -224,7 +223,6 @@ void onCameraPan(const CameraPanRecord& m) {
 }
 
 void onCarrotPurchase(const CarrotPurchaseRecord& m) {
-    ++s_carrotPurchaseAnswers;
     if (s_panelHooks.carrotPurchaseResult) s_panelHooks.carrotPurchaseResult(m.result, m.balance, m.item);
 }
 
@@ -290,6 +288,5 @@ void installEventChannelActions() {
 }
 
 void resetEventChannelActions() {
-    s_carrotPurchaseAnswers = 0;
     std::memset(s_eventBytes, 0, sizeof s_eventBytes);
 }

@@ -43,8 +43,6 @@ void onEventBytes(const EventBytesRecord& m);            // 0x129e
 // The text a call-out of mode 0 or 1 shows (null for other modes).
 const char* leaderCallText(const LeaderCallRecord& m, const char* name);
 
-// 0x1242 answers received (the carrot shop's panel takes each through s_panelHooks).
-extern uint32_t s_carrotPurchaseAnswers;
 // The last sixteen event bytes of 0x129e.
 extern uint8_t s_eventBytes[16];
 

@@ -127,7 +127,6 @@ extern uint16_t s_selectedInventorySlot;
 extern uint16_t s_hoveredEquipSlot;
 extern uint16_t s_hoveredSkillSlot;
 extern uint16_t s_selectedSkillSlot;
-extern uint16_t s_hoveredPanelRow;
 // Set when a drag starts on an item of a quick slot (s_selectedInventorySlot then names the
 // item's slot); the panels' item handling ends the drag and clears it.
 extern int s_dragFromQuickSlot;

@@ -174,19 +174,17 @@ void drawAbilities() {
     // only repeat the setter's relay warning every frame: a lost left skill is just not drawn.
     static void (CHero::*const kClear[kHudAbilities])(uint16_t) = {nullptr, &CHero::setRightAbility,
                                                                    &CHero::setSubAbility, &CHero::setSupportAbility};
-    static constexpr int kType[kHudAbilities] = {0, 1, 2, 3};  // getAbility: left, right, sub, support
     const HudRects& rects = hudRects();
     for (int n = 0; n < kHudAbilities; ++n) {
-        const uint16_t slot = s_hero.getAbility(kType[n]);
+        const uint16_t slot = shownAbilitySlot(n);
         const HudRect& r = rects.abilities[n];
         if (n == 2) {
             const bool on = s_hero.m_userData.m_wOptionFlags & 2;
             s_interfaceSprite.Put(r.x0, r.y0, on ? kSubOnFrame : kSubOffFrame);
             if (on && s_frameCounter % 64 < 32) s_interfaceSprite.Put(r.x0, r.y0, kSubOnFrame, 100, 100, 8, 32);
         }
-        if (slot == 0xFFFF) continue;
-        if (slot >= kHeroSkillSlots || !s_hero.m_skills[slot].getRecord() || s_hero.m_skills[slot].level == 0) {
-            if (kClear[n]) (s_hero.*kClear[n])(0xFFFF);
+        if (slot == 0xFFFF) {
+            if (s_hero.getAbility(n) != 0xFFFF && kClear[n]) (s_hero.*kClear[n])(0xFFFF);
             continue;
         }
         const SkillRef& ref = s_hero.m_skills[slot];

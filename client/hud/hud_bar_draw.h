@@ -14,6 +14,11 @@ int shownQuickSlotPage();
 // A pinned skill is usable: kind 1 and effect type 76 by MP, kind 2 by the MP tier, and a
 // skill tied to a summon only while such a summon is out.
 bool pinnedSkillUsable(const SkillRef& ref);
+// The skill slot an ability (0 left, 1 right, 2 sub, 3 support) shows, 0xFFFF for none: an
+// empty ability, a slot outside the skill slots, a slot without a defined skill or with a
+// skill not learned (level 0) shows nothing. The draw, the tooltip and the drag all go by it:
+// the left ability cannot be cleared, so it can stay on a slot the bar shows empty.
+uint16_t shownAbilitySlot(int ability);
 // An ability (0 left, 1 right, 2 sub, 3 support) of the skill slot is drawn covered.
 bool abilityCovered(int ability, uint16_t slot);
 // The label of a quick-slot skill: in reach of a target, usable, or neither (cooldown).

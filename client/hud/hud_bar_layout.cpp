@@ -22,7 +22,6 @@ uint16_t s_selectedInventorySlot = 0xFFFF;
 uint16_t s_hoveredEquipSlot = 0xFFFF;
 uint16_t s_hoveredSkillSlot = 0xFFFF;
 uint16_t s_selectedSkillSlot = 0xFFFF;
-uint16_t s_hoveredPanelRow = 0xFFFF;
 int s_dragFromQuickSlot = 0;
 
 namespace {
@@ -185,7 +184,7 @@ int getMpTier(int mp) {
 
 void resetHudSelection() {
     s_hoveredInventorySlot = s_hoveredListEntry = 0xFFFF;
-    s_selectedInventorySlot = s_hoveredEquipSlot = s_hoveredSkillSlot = s_selectedSkillSlot = s_hoveredPanelRow = 0xFFFF;
+    s_selectedInventorySlot = s_hoveredEquipSlot = s_hoveredSkillSlot = s_selectedSkillSlot = 0xFFFF;
 }
 
 void startPanelOpen() {

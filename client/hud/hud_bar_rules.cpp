@@ -36,6 +36,13 @@ bool pinnedSkillUsable(const SkillRef& ref) {
     return ref.hasMpFor(s_hero.m_mp);
 }
 
+uint16_t shownAbilitySlot(int ability) {
+    const uint16_t slot = s_hero.getAbility(ability);
+    if (slot >= kHeroSkillSlots) return 0xFFFF;
+    const SkillRef& ref = s_hero.m_skills[slot];
+    return ref.getRecord() && ref.level != 0 ? slot : 0xFFFF;
+}
+
 bool abilityCovered(int ability, uint16_t slot) {
     if (ability == 3) return false;
     const int refused = s_hero.canUseSkill(slot) != 0;

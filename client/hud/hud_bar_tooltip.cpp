@@ -259,9 +259,8 @@ HudTip hudTooltipText(char* out, size_t size) {
     }
     for (int n = 0; n < kHudAbilities; ++n) {
         if (!rects.abilities[n].contains(x, y)) continue;
-        static constexpr int kType[kHudAbilities] = {0, 1, 2, 3};
-        const uint16_t slot = s_hero.getAbility(kType[n]);
-        if (slot >= kHeroSkillSlots || !s_hero.m_skills[slot].getRecord()) {
+        const uint16_t slot = shownAbilitySlot(n);
+        if (slot == 0xFFFF) {
             copyTextDbcs(out, message(kTextEmptyAbility[n]), size);
         } else {
             heroSkillTooltip(s_hero.m_skills[slot], out, size);

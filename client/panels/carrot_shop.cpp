@@ -251,8 +251,6 @@ void setupCompact() {
     const int ey = panelTop();
     s.x = s_screenWidth - 2 * w7();
     s.y = s_inventory.y;
-    s.right = s.x + w7();
-    s.bottom = s.y + h7();
     s_itemPanelButtons.Reset();
     addItemPanelButton(s_itemPanelButtons, kBuyButton, kTextBuy, s.x + 197, ey + 471);
     s_panelScrollB.SetPosition(s.x + w7() - 16, s.y + 6, h7() - 38);

@@ -47,12 +47,11 @@ public:
     int questionList = -1, questionOffer = -1;
     int tabRows = 0;
     int tabRects[kCarrotShopLists][4] = {};
-    int x = 0, y = 0, right = 0, bottom = 0;
+    int x = 0, y = 0;
     int scroll = 0;  // the first offer row shown (compact layout)
     int large = 0;   // the large layout was set up at the opening
 
     // ---- the large layout ----
-    int topButtonCount = kCarrotTopButtons;
     int activeTopButton = 0, hoveredTopButton = kCarrotNone;
     int topButtonRects[kCarrotTopButtons][4] = {};
     int currentTab = 0, hoveredLargeTab = kCarrotNone;

@@ -590,7 +590,6 @@ void endCarrotShopSearch() {
 
 void setupCarrotShopLarge() {
     CarrotShop& s = shop();
-    s.topButtonCount = kCarrotTopButtons;
     s.activeTopButton = 0;
     s.hoveredTopButton = kCarrotNone;
     s.currentTab = 0;

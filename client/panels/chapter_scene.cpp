@@ -22,7 +22,6 @@
 #include "engine/ui/text.h"
 #include "platform/clock.h"
 
-char s_chapterImagePath[128] = "data/interface/game/main_quest_image_japan.sad";
 cANMQ s_chapterImage;
 cSPRITE s_chapterSprite;
 ChapterScene s_chapterScene;
@@ -73,7 +72,7 @@ bool loadSets() {
     ChapterScene& c = s_chapterScene;
     if (c.loaded) return true;
     s_chapterImage.Release();
-    if (!s_chapterImage.Load(installFile(s_chapterImagePath).c_str(), 1)) return false;
+    if (!s_chapterImage.Load(installFile(kChapterImagePath).c_str(), 1)) return false;
     s_chapterSprite.Release();
     if (!s_chapterSprite.Load(installFile(kChapterSpritePath).c_str(), 1)) {
         s_chapterImage.Release();

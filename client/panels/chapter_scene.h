@@ -14,7 +14,7 @@ class cTEXT;
 
 // "data/interface/game/main_quest_image_japan.sad": action 0 the page frame, action
 // chapter + 1 the chapter's picture (its second step the ending's).
-extern char s_chapterImagePath[128];
+constexpr char kChapterImagePath[] = "data/interface/game/main_quest_image_japan.sad";
 extern cANMQ s_chapterImage;
 // "data/interface/game/main_quest.sd": 0 the title-card emblem, 1 and 2 the page
 // decorations, chapter + 3 the chapter's page header, 11/12 the continue arrow's two

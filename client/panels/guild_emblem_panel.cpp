@@ -64,15 +64,16 @@ GuildEmblemPanel& E() { return s_guildEmblemPanel; }
 int gridLeft() { return s_screenWidth / 3; }
 int windowLeft() { return s_screenWidth / 3 + 12; }
 
-// A page's grid of cells: columns, rows, the bottom-right corner of cell (0, 0)'s hit box
-// and the pitch, the hit box's size, and where cell (0, 0) is drawn; x relative to gridLeft.
+// A page's grid of cells: columns, the bottom-right corner of cell (0, 0)'s hit box and the
+// pitch, the hit box's size, where cell (0, 0) is drawn (x relative to gridLeft) and the cells
+// in use, which fill the rows in turn.
 struct Grid {
-    int cols, rows, cornerX, cornerY, pitchX, pitchY, hitW, hitH, drawX, drawY, used;
+    int cols, cornerX, cornerY, pitchX, pitchY, hitW, hitH, drawX, drawY, used;
 };
-constexpr Grid kBadgeGrid{10, 10, 276, 111, 28, 34, 30, 30, 261, 96, kBadgeFrames};
-constexpr Grid kPaletteGrid{3, 10, 332, 80, 85, 40, 55, 30, 292, 65, kEmblemPartPalettes};
-constexpr Grid kShapeGrid{2, 5, 350, 111, 96, 75, 33, 55, 331, 85, kShapes};
-constexpr Grid kPatternGrid{5, 8, 306, 98, 55, 46, 33, 46, 277, 56, kPatterns};
+constexpr Grid kBadgeGrid{10, 276, 111, 28, 34, 30, 30, 261, 96, kBadgeFrames};
+constexpr Grid kPaletteGrid{3, 332, 80, 85, 40, 55, 30, 292, 65, kEmblemPartPalettes};
+constexpr Grid kShapeGrid{2, 350, 111, 96, 75, 33, 55, 331, 85, kShapes};
+constexpr Grid kPatternGrid{5, 306, 98, 55, 46, 33, 46, 277, 56, kPatterns};
 // The colour page: two grids of 16 x 16 cells, each cell's top-left given.
 constexpr int kColourX = 259, kColourTop1 = 64, kColourTop2 = 270, kColourPitchX = 16, kColourPitchY = 11;
 constexpr int kColourCellW = 15, kColourCellH = 10;

@@ -66,7 +66,6 @@ void placePanel() {
     const int w7 = frameW(kFrameBackground);
     p.x = s_screenWidth - 2 * w7;
     p.top = ey();
-    p.right = s_screenWidth - w7;
     p.bottom = p.top + frameH(kFrameTitle) + frameH(kFrameBackground);
 }
 
@@ -177,7 +176,7 @@ void release() {
     if (classifyDropArea() == kDropBagBesideGuildStorage) {
         if (p.dragged == kGuildStorageGold) {
             s_countPopup.m_iMaximum = static_cast<int>(std::min<uint64_t>(g_guild.m_qMoney, kGuildGoldWithdrawalCap));
-            s_countPopup.open(s_mousePos.x, s_mousePos.y, 0, nullptr, kCountGuildGoldWithdraw, 0, 0, nullptr, nullptr);
+            s_countPopup.open(s_mousePos.x, s_mousePos.y, 0, nullptr, kCountGuildGoldWithdraw, 0, 0, nullptr);
         } else {
             const uint16_t bagSlot = hitTestBagSlot();
             if (bagSlot != kNoItemSlot) send(kGuildStorageTakeCommand, bagSlot, p.dragged);
@@ -358,7 +357,7 @@ void updateGuildStorage() {
 void putItemIntoGuildStorage(uint16_t slot) {
     if (slot == kInventoryGoldSlot) {
         s_countPopup.m_iMaximum = static_cast<int>(std::min<uint32_t>(s_hero.m_gold, 0x7fffffff));
-        s_countPopup.open(s_mousePos.x, s_mousePos.y, 0, nullptr, kCountGuildGoldDeposit, 0, 0, nullptr, nullptr);
+        s_countPopup.open(s_mousePos.x, s_mousePos.y, 0, nullptr, kCountGuildGoldDeposit, 0, 0, nullptr);
         return;
     }
     // Only bag and extra-bag items go in; a drag from the equipment has no bag slot to name.

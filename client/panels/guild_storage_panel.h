@@ -25,7 +25,7 @@ constexpr int kCountGuildGoldDeposit = 9, kCountGuildGoldWithdraw = 11;
 constexpr int kGuildStorageMenuSizes = 6301, kGuildStorageMenuGoldFirst = 6000, kGuildStorageMenuItemsFirst = 6200;
 
 struct GuildStoragePanel {
-    int x = 0, top = 0, right = 0, bottom = 0;
+    int x = 0, top = 0, bottom = 0;
     uint16_t dragged = kGuildStorageNothing;      // a storage slot or the gold
     uint16_t hoveredSlot = kGuildStorageNothing;  // a storage slot, the gold cell or nothing
     uint16_t hoveredTab = kGuildStorageNothing;

@@ -225,7 +225,7 @@ void dropOnBag(int dragged, bool swapOnly) {
         // An item with extended data keeps no stack to split.
         if (item && item->count() > 1 && cell && cell->templateIndex() == kNoItem && !item->hasNoExtendedData()) {
             s_countPopup.m_iMaximum = kSplitMaximum;
-            s_countPopup.open(s_mousePos.x, s_mousePos.y, dragged, nullptr, kSplitCountKind, 0, target, nullptr, nullptr);
+            s_countPopup.open(s_mousePos.x, s_mousePos.y, dragged, nullptr, kSplitCountKind, 0, target, nullptr);
         }
         return;
     }
@@ -502,7 +502,7 @@ DropAreaContext currentDropAreaContext() {
     c.frame7Height = s_interfaceSprite.getFrameHeight(7);
     c.miniPetTabShown = isMiniPetTabShown();
     c.costumeTabOpen = isCostumeTabOpen();
-    c.costumeTab = {s_costumeTab.x, s_costumeTab.y, s_costumeTab.x + s_costumeTab.width, s_costumeTab.y + s_costumeTab.height};
+    c.costumeTab = {s_costumeTab.x, s_costumeTab.y, s_costumeTab.x + kCostumeTabWidth, s_costumeTab.y + s_costumeTab.height};
     // The NPC shop's mode and list (10).
     c.npcShopMode = npcShopMode();
     c.npcShopList = {s_npcShop.x0, s_npcShop.y0, s_npcShop.x1, s_npcShop.y1};

@@ -235,8 +235,10 @@ void takeCountPopupResult() {
         case 9: if (isGuildStorageOpen()) depositGuildGold(static_cast<uint32_t>(amount)); break;
         case 11: if (isGuildStorageOpen()) withdrawGuildGold(static_cast<uint32_t>(amount)); break;
         case 12:
-            // The personal shop's price: the popup's option is the currency flag.
-            if (s_currentPanel == kPanelPersonalShop) listPersonalShopItem(s_countPopup.m_iCallerA, amount, s_countPopup.m_option);
+            // The personal shop's price is the popup's typed second value; its option is the
+            // currency flag.
+            if (s_currentPanel == kPanelPersonalShop)
+                listPersonalShopItem(s_countPopup.m_iCallerA, s_countPopup.m_iSecondValue, s_countPopup.m_option);
             break;
         case 13:
             s_agent.sendCommand(kCountSplitCommand, static_cast<uint16_t>(s_countPopup.m_iCallerA),

@@ -84,15 +84,12 @@ void openItemChoiceList() {
     if (!openPanel(kPanelItemChoiceList)) return;
     ItemChoiceList& l = list();
     l.selectedRow = -1;
-    l.hoveredRow = -1;
     l.scroll = 0;
     resetPanelMarkers();
     pointInventoryViewsAtHero();
     const int w7 = interfaceFrameWidth(kFrame7), h7 = interfaceFrameHeight(kFrame7);
     l.x = s_screenWidth - 2 * w7;
     l.y = panelTop() + interfaceFrameHeight(kFrameTop);
-    l.x1 = s_screenWidth - w7;
-    l.y1 = l.y + h7;
     s_itemPanelButtons.Reset();
     addItemPanelButton(s_itemPanelButtons, kOkButton, kOkCaption, l.x + 197, panelTop() + 471);
     s_panelScrollB.SetPosition(l.x + w7 - 16, l.y + 6, h7 - 38);
@@ -150,13 +147,11 @@ void updateItemChoiceList() {
     if (!hoverOwnerAllows(kItemChoiceHoverOwner)) return;
     const int clicked = processItemPanelButtons(s_itemPanelButtons);
     const bool buttonHeld = s_itemPanelButtons.m_iPressedId >= 0;
-    l.hoveredRow = -1;
     const int count = itemChoiceRowCount();
     for (int i = 0; i < visibleRows() && l.scroll + i < count; ++i) {
         const int top = l.y + 4 + kRowPitch * i;
         if (!mouseIn(l.x + 8, top, l.x + 249, top + 42)) continue;
         const int row = l.scroll + i;
-        l.hoveredRow = row;
         const ItemInstance* item = itemChoiceRowItem(row);
         const ItemInstance shown = isItemChoiceRowBound(row) ? boundTooltipItem(*item) : *item;
         showPanelItemTip(shown, l.x + 8 + 42, top + 8, l.x + 44 + 42, top + 36 + 8, true);

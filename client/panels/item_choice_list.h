@@ -14,13 +14,11 @@ constexpr int kItemChoiceBoundAt = 28;  // i16 in the row: negative = the item i
 constexpr int kItemChoiceMaxRows = 100;
 constexpr int kItemChoiceCommand = 34;
 constexpr int kItemChoiceHoverOwner = 7;
-constexpr int kItemChoiceNoRow = 0xFFFF;
 
 struct ItemChoiceList {
     uint8_t block[kItemChoiceBlockSize] = {};
     int selectedRow = -1;
-    int hoveredRow = kItemChoiceNoRow;
-    int x = 0, y = 0, x1 = 0, y1 = 0;
+    int x = 0, y = 0;
     int scroll = 0;
     uint16_t context = 0;
 };

@@ -139,7 +139,6 @@ void openItemFusion(int toolSlot) {
     f.y1 = f.y0 + 79;
     emptyCell(0);
     emptyCell(1);
-    f.hoveredCell = 0xFFFF;
     layoutInventory();
     buildPanelCloseButton();
     s_itemPanelButtons.Reset();
@@ -192,7 +191,6 @@ void updateItemFusion() {
     updateInventoryHover();
     if (!hoverOwnerAllows(kHoverOwner)) return;
     const int cell = itemFusionCellAt(s_mousePos.x, s_mousePos.y);
-    f.hoveredCell = cell < 0 ? 0xFFFF : cell;
     if (cell >= 0 && filled(cell)) {
         int x0, y0, x1, y1;
         cellRect(cell, &x0, &y0, &x1, &y1);
@@ -210,7 +208,6 @@ void resetItemFusion() {
     emptyCell(0);
     emptyCell(1);
     ItemFusion& f = fusion();
-    f.hoveredCell = 0xFFFF;
     f.nextRequestTime = 0;
     f.toolSlot = 0;
 }

@@ -14,7 +14,6 @@ constexpr uint32_t kItemFusionGapMs = 1000;
 struct ItemFusion {
     ItemInstance cells[2]{};
     int cellSlots[2] = {0xFFFF, 0xFFFF};
-    int hoveredCell = 0xFFFF;
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     uint32_t nextRequestTime = 0;
     int toolSlot = 0;

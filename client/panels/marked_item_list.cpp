@@ -47,7 +47,6 @@ int openMarkedItemList(int context) {
     closeNpcDialog();
     l.context = context;
     l.selectedRow = 0;
-    l.hoveredRow = 0xFFFF;
     l.rowCount = 0;
     for (int slot = 0; slot < kInventorySlots && l.rowCount < kMarkedRowsMax; ++slot)
         if (markedAt(slot)) l.slots[l.rowCount++] = slot;
@@ -102,7 +101,6 @@ void updateMarkedItemList() {
     }
     releaseHoverOwner(kHoverOwner);
     const int row = itemRowPanelRowAt(l.x, l.y, l.rowCount);
-    l.hoveredRow = row < 0 ? 0xFFFF : row;
     if (row >= 0 && s_leftPressed) l.selectedRow = row;
 }
 
@@ -120,6 +118,5 @@ void installMarkedItemList() {
 void resetMarkedItemList() {
     MarkedItemList& l = list();
     l.context = l.rowCount = l.selectedRow = l.x = l.y = 0;
-    l.hoveredRow = 0xFFFF;
     l.buttons.Reset();
 }

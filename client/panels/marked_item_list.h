@@ -12,7 +12,6 @@ struct MarkedItemList {
     int rowCount = 0;
     int slots[kMarkedRowsMax] = {};
     int selectedRow = 0;
-    int hoveredRow = 0xFFFF;
     int x = 0, y = 0;
 };
 extern MarkedItemList s_markedItemList;

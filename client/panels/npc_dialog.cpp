@@ -85,6 +85,8 @@ constexpr int kCaptionOfMapObject = 1;
 constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0, kNumberColour = 0x99CDED, kHoverColour = 0xFFFF;
 constexpr int kWindowTextMinHeight = 70, kWindowTextMaxHeight = 140;
 constexpr int kCaptionValue = 320;
+// The speech bubble's text stands this far inside its left edge.
+constexpr int kBubbleTextInset = 4;
 // DirectInput codes of the number keys 1..9 (0x02..0x0A).
 constexpr int kKeyDigit1 = 0x02;
 
@@ -262,11 +264,11 @@ void layOutBubble(NpcDialog& d) {
     char caption[96];
     speakerCaption(d, a, caption, sizeof caption);
     int width = titleText().GetWidth(speakerName(d, a)) + titleText().GetWidth(caption) + 6;
-    width = std::max(width, t.GetMaxLineWidth(s_speech.text) + d.m_textInset);
+    width = std::max(width, t.GetMaxLineWidth(s_speech.text) + kBubbleTextInset);
     for (int i = 0; i < d.m_choiceCount; ++i)
-        width = std::max(width, t.GetMaxLineWidth(answerBody(s_answers[i].text)) + d.m_textInset + 12);
+        width = std::max(width, t.GetMaxLineWidth(answerBody(s_answers[i].text)) + kBubbleTextInset + 12);
     width = std::min(width + 26, std::max(d.m_boxX, 40));
-    const int textWidth = std::max(1, width - d.m_textInset - 24);
+    const int textWidth = std::max(1, width - kBubbleTextInset - 24);
     const int speech = measure(t, textWidth, s_speech.text, d.m_textSpacing);
     int content = speech + 6;
     for (int i = 0; i < d.m_choiceCount; ++i)
@@ -280,7 +282,7 @@ void layOutBubble(NpcDialog& d) {
     if (left + width > s_screenWidth - 2) left = s_screenWidth - 2 - width;
     if (left < 0) left = 0;
     d.m_boxRect = {left, top, left + width, top + height};
-    d.m_textRect = {left + d.m_textInset, top + 6, left + width - 24, top + height - 6};
+    d.m_textRect = {left + kBubbleTextInset, top + 6, left + width - 24, top + height - 6};
     d.m_layoutHeight = speech;
     d.m_visibleHeight = d.m_textRect.bottom - d.m_textRect.top;
     d.m_scrolls = content + 12 > height ? 1 : 0;

@@ -40,7 +40,7 @@ struct NpcDialog {
     int32_t m_hoverChoice = -1;
     int32_t m_playerX = 0, m_playerY = 0;
     int32_t m_boxX = 0, m_boxY = 0;  // the bubble's largest width and height
-    int32_t m_textInset = 4, m_choiceSpacing = 6, m_textSpacing = 4, m_choiceGap = 4;
+    int32_t m_choiceSpacing = 6, m_textSpacing = 4, m_choiceGap = 4;
     int32_t m_value = kNpcValueNone;
     int32_t m_onTop = 0, m_shiftX = 0, m_anchorX = 0;
     // Kept beside the fields above: how far the bubble's tail reaches below it, and the

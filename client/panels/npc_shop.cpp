@@ -276,7 +276,7 @@ void sellToNpcShop(int slot) {
         return;
     }
     s_countPopup.open(s_mousePos.x, s_mousePos.y, slot, item, kNpcShopCountPopupKind, s_npcShopList.sellValue,
-                      item->count(), nullptr, nullptr);
+                      item->count(), nullptr);
     s_npcShop.sellSlot = slot;
     s_hoverOwner = kNpcShopSellHoverOwner;
 }

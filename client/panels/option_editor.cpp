@@ -79,7 +79,6 @@ void installOptionEditor() {
 void resetOptionEditor() {
     OptionPanelState& s = s_optionEditor;
     s.toolSlot = s.targetSlot = s.selectedOption = s.x = s.y = s.mode = s.optionCount = 0;
-    s.hoveredOption = kOptionPanelNone;
     for (int& l : s.requiredLevel) l = 0;
     s.buttons.Reset();
 }

@@ -77,7 +77,6 @@ void placeOptionPanel(OptionPanelState& s, int confirmCaption) {
     const int h14 = interfaceFrameHeight(kFrame14);
     setPanelRect(s_screenWidth - w7, panelTop(), s_screenWidth, panelTop() + h14 + h7);
     s.selectedOption = 0;
-    s.hoveredOption = kOptionPanelNone;
     s.x = s_screenWidth - w7;
     s.y = panelTop() + h14;
     if (s.buttons.m_uCapacity == 0) s.buttons.Init(&s_interfaceSprite, kButtonCapacity, 0, 0, 0);
@@ -153,11 +152,9 @@ void updateOptionPanel(OptionPanelState& s, const OptionPanelTexts& texts) {
         return;
     }
     releaseHoverOwner(kOptionPanelHoverOwner);
-    s.hoveredOption = kOptionPanelNone;
     for (int j = 0; j < s.optionCount; ++j) {
         const int row = rowTop(s, j);
         if (!mouseIn(s.x + 12, row - 2, s.x + w7 - 8, row + 62)) continue;
-        s.hoveredOption = j;
         if (s_leftPressed) s.selectedOption = j;
     }
 }
@@ -203,7 +200,6 @@ void installOptionRemover() {
 void resetOptionRemover() {
     OptionPanelState& s = s_optionRemover;
     s.toolSlot = s.targetSlot = s.selectedOption = s.x = s.y = s.mode = s.optionCount = 0;
-    s.hoveredOption = kOptionPanelNone;
     for (int& l : s.requiredLevel) l = 0;
     s.buttons.Reset();
 }

@@ -9,15 +9,13 @@
 #include "engine/ui/button_group.h"
 
 constexpr int kOptionPanelHoverOwner = 9;
-constexpr int kOptionPanelNone = 0xFFFF;
 constexpr int kOptionRemoverAnswer = 1098;
 
-// The state panels 32 and 43 share: slots, the chosen and hovered option, the window, its
+// The state panels 32 and 43 share: slots, the chosen option, the window, its
 // own two buttons and the required level after editing each option.
 struct OptionPanelState {
     int toolSlot = 0, targetSlot = 0;
     int selectedOption = 0;
-    int hoveredOption = kOptionPanelNone;
     int x = 0, y = 0;
     cBUTTONGROUP buttons;
     int mode = 0;  // panel 43 only: 0 copy an option once more, 1 take it out

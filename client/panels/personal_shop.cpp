@@ -36,7 +36,6 @@
 #include "engine/sprite/pixel_convert.h"
 
 PersonalShopState s_personalShop;
-uint16_t s_heroShopId = 0xffff;
 
 void PersonalShopEntry::clear() {
     std::memset(b, 0, sizeof b);
@@ -216,7 +215,6 @@ int openPersonalShopOwner(const PersonalShopFrame& message) {
         s_pPlayerActor->startAction(s_pPlayerActor->m_iX, s_pPlayerActor->m_iY, kShopAction, 0xffff);
         s_pPlayerActor->setDirection(kShopFacing, 1);
     }
-    s_heroShopId = r.shopId;
     s.visitor = 0;
     s.open = 0;
     layoutPersonalShop();
@@ -270,7 +268,6 @@ void closePersonalShop() {
         s_hoverOwner = kHoverNone;
         closeInventory();
         endPanel(kPanelPersonalShop);
-        s_heroShopId = 0xffff;
         s_closeChatInput = 1;
         // The shared buttons leave the inventory's place with the shop.
         s_itemPanelButtons.SetGroupOffset(0, 0);
@@ -406,7 +403,7 @@ void dropOnPersonalShop(int draggedSlot) {
         return;
     }
     s_countPopup.open(s_mousePos.x, s_mousePos.y, draggedSlot, item, kPersonalShopCountPopupKind,
-                      s_npcShopList.sellValue, 0xffff, nullptr, nullptr);
+                      s_npcShopList.sellValue, 0xffff, nullptr);
     s.targetRow = s.hoverRow;
     s_hoverOwner = kHoverCountPopup;
 }
@@ -560,5 +557,4 @@ void installPersonalShop() {
 void resetPersonalShopPanel() {
     s_personalShop = PersonalShopState{};
     emptyEntries();
-    s_heroShopId = 0xffff;
 }

@@ -64,8 +64,6 @@ struct PersonalShopState {
     int lastHitRow = kPersonalShopNoRow;  // the row under the mouse in the previous frame
 };
 extern PersonalShopState s_personalShop;
-// The hero's own shop while its owner view is open (0xffff none). Only the shop reads it.
-extern uint16_t s_heroShopId;
 
 // ---- Opening and closing ----
 int openPersonalShopOwner(const PersonalShopFrame& message);     // 0x1204: 1 when shown

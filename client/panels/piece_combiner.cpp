@@ -131,7 +131,6 @@ int openPieceCombiner(int context) {
     closeNpcDialog();
     c.context = context;
     c.selectedRow = 0;
-    c.hoveredRow = 0xFFFF;
     if (collectPieceSets() == 0) {
         printYellowMessage(kNoSets);
         return 0;
@@ -193,7 +192,6 @@ void updatePieceCombiner() {
     }
     releaseHoverOwner(kHoverOwner);
     const int hovered = itemRowPanelRowAt(c.x, c.y, c.rowCount);
-    c.hoveredRow = hovered < 0 ? 0xFFFF : hovered;
     if (hovered >= 0 && s_leftPressed) c.selectedRow = hovered;
 }
 
@@ -212,6 +210,5 @@ void installPieceCombiner() {
 void resetPieceCombiner() {
     PieceCombiner& c = combiner();
     c.context = c.rowCount = c.selectedRow = c.x = c.y = 0;
-    c.hoveredRow = 0xFFFF;
     c.buttons.Reset();
 }

@@ -27,7 +27,6 @@ struct PieceCombiner {
     int rowCount = 0;
     PieceRow rows[kPieceRowsMax];
     int selectedRow = 0;
-    int hoveredRow = 0xFFFF;
     int x = 0, y = 0;
 };
 extern PieceCombiner s_pieceCombiner;

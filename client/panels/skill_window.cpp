@@ -218,7 +218,6 @@ void openSkillWindow() {
 
 void closeSkillWindow() {
     SkillWindow& w = W();
-    w.savedScroll = s_panelScrollA.m_iPosition;
     s_hoveredSkillSlot = kNoSkillSlot;
     s_hudButtons.SetCheck(kSkillHudButton, 0);
     // A drag out of the window ends with it.
@@ -385,7 +384,7 @@ void resetSkillWindow() {
     SkillWindow& w = W();
     w.m_pinButtons.Release();
     w.m_pageTabs.Release();
-    w.savedScroll = w.x = w.y = w.w = w.h = 0;
+    w.x = w.y = w.w = w.h = 0;
     w.page = -1;
     w.lastRaiseTime = 0;
     s_draggedSkill = kNoSkillSlot;

@@ -27,7 +27,6 @@ constexpr int kSkillGridCells = 20;
 constexpr int kSkillListRows = 25;
 
 struct SkillWindow {
-    int savedScroll = 0;
     int x = 0, y = 0;
     int w = 0, h = 0;
     cBUTTONGROUP m_pinButtons;

@@ -122,7 +122,6 @@ int skillRequirementRaiseAmount(int modifierAmount, int current, int required) {
 void openSkillRequirements(int slot) {
     if (s_currentPanel != kPanelSkillWindow) return;
     SkillRequirementWindow& l = L();
-    if (slot == -1) slot = l.defaultSlot;
     if (slot < 0 || slot >= kHeroSkillSlots) return;
     l.explainedSlot = slot;
     const int sideWidth = s_interfaceSprite.getFrameWidth(kSideFrame);
@@ -224,6 +223,5 @@ void resetSkillRequirements() {
     l.x = l.y = 0;
     l.lastRaiseTime = 0;
     l.rowCount = 0;
-    l.defaultSlot = 0;
     for (SkillRequirementRow& r : l.rows) r = SkillRequirementRow{};
 }

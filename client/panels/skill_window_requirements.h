@@ -23,7 +23,6 @@ struct SkillRequirementWindow {
     cBUTTONGROUP m_raiseButtons;
     uint32_t lastRaiseTime = 0;
     int rowCount = 0;  // 0: the list is closed
-    int defaultSlot = 0;
     SkillRequirementRow rows[kSkillRequirementRows];
 };
 extern SkillRequirementWindow s_skillRequirements;

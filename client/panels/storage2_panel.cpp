@@ -74,11 +74,10 @@ int ItemExchangeList::applyToItem(ItemInstance& out, int i) const {
     return 1;
 }
 
-int ItemExchangeList::checksum() {
+int ItemExchangeList::checksum() const {
     int sum = 0;
     const uint8_t* p = entries[0].b;
     for (int k = 0; k < count * kExchangeEntryBytes; ++k) sum += (k % 2) ? p[k] : -static_cast<int>(p[k]);
-    lastChecksum = sum;
     return sum;
 }
 

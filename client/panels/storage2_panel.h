@@ -29,7 +29,6 @@ static_assert(sizeof(ItemExchangeEntry) == kExchangeEntryBytes);
 
 struct ItemExchangeList {
     uint16_t listId = kNoExchangeList;  // no list: the panel is closed
-    int lastChecksum = 0;
     uint16_t count = 0;
     ItemExchangeEntry entries[kExchangeEntries]{};
 
@@ -40,15 +39,15 @@ struct ItemExchangeList {
     // 1 and the entry's item, built from its listing row with the value bits in the flags
     // word; 0 for an entry out of range, taken, naming no row or a row without template.
     int applyToItem(ItemInstance& out, int i) const;
-    // Even bytes subtracted, odd bytes added, over the entries; kept in lastChecksum.
-    int checksum();
+    // Even bytes subtracted, odd bytes added, over the entries.
+    int checksum() const;
 };
 extern ItemExchangeList s_exchangeList;
 
 struct Storage2Panel {
     int grabbed = kStorage2None;
     int taking = kStorage2None;  // the entry the take request or the question is about
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    int x0 = 0, y0 = 0;
     int hovered = kStorage2None;
 };
 extern Storage2Panel s_storage2Panel;

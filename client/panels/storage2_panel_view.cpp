@@ -51,8 +51,6 @@ void placePanel() {
     Storage2Panel& p = s_storage2Panel;
     p.x0 = s_screenWidth - 2 * w;
     p.y0 = ey() + frameH(kFrameTitle);
-    p.x1 = s_screenWidth - w;
-    p.y1 = p.y0 + frameH(kFrameBackground);
 }
 
 bool inside(int x, int y, int x0, int y0, int x1, int y1) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }

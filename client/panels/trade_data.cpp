@@ -42,8 +42,7 @@ int offeredCountOfSlot(uint16_t slot) {
     return i == kTradeNoEntry ? 0 : s_tradeData.own[i].count();
 }
 
-void CTradeData::init(uint16_t partnerUnit, const char* partnerText, uint16_t ownUnit, const char* ownNameText,
-                      uint16_t value) {
+void CTradeData::init(uint16_t partnerUnit, const char* partnerText, uint16_t ownUnit, const char* ownNameText) {
     clearSide(own);
     clearSide(partner);
     ownGold = partnerGold = 0;
@@ -52,7 +51,6 @@ void CTradeData::init(uint16_t partnerUnit, const char* partnerText, uint16_t ow
     copyName(partnerName, partnerText);
     ownUnitId = ownUnit;
     copyName(ownName, ownNameText);
-    tradeValue = value;
     active = 1;
     copyName(partnerNameAgain, partnerText);
 }
@@ -66,7 +64,6 @@ void CTradeData::clear() {
     copyName(ownName, nullptr);
     copyName(partnerName, nullptr);
     copyName(partnerNameAgain, nullptr);
-    tradeValue = 0xffff;
     active = 0;
 }
 

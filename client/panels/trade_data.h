@@ -24,11 +24,10 @@ struct CTradeData {
     uint16_t partnerUnitId = 0xffff;
     char partnerName[kTradeNameBytes] = {};
     int32_t active = 0;
-    uint16_t tradeValue = 0xffff;
     char partnerNameAgain[kTradeNameBytes] = {};
 
     // Opens a trade with the partner's unit id and name and the hero's.
-    void init(uint16_t partnerUnit, const char* partner, uint16_t ownUnit, const char* ownNameText, uint16_t value);
+    void init(uint16_t partnerUnit, const char* partner, uint16_t ownUnit, const char* ownNameText);
     void clear();
     int addOwnItem(const ItemInstance& entry);
     int addPartnerItem(const ItemInstance& item);

@@ -60,9 +60,7 @@ void placeWindow() {
     const int w = frameW(kFrameBackground);
     TradeWindowState& t = s_tradeWindow;
     t.x0 = s_screenWidth - 2 * w;
-    t.x1 = s_screenWidth - w;
     t.y0 = ey() + frameH(kFrameTitle);
-    t.y1 = t.y0 + frameH(kFrameBackground);
 }
 
 int partnerCellX(int i) { return s_tradeWindow.x0 + 15 + kCellPitchX * (i % 3); }
@@ -189,7 +187,7 @@ void openCount(int kind, uint16_t slot, int entry, int maximum) {
     s_tradeWindow.popupSlot = slot;
     s_tradeWindow.popupEntry = entry;
     s_countPopup.m_iMaximum = maximum;
-    s_countPopup.open(s_mousePos.x, s_mousePos.y, slot, nullptr, kind, 0, entry, nullptr, nullptr);
+    s_countPopup.open(s_mousePos.x, s_mousePos.y, slot, nullptr, kind, 0, entry, nullptr);
 }
 
 // The trade messages' steps, applied to the trade data with the hero's bag behind them.
@@ -224,7 +222,7 @@ int acceptChanged(uint16_t unitId, int level) {
     return level == 2 ? s_tradeData.setConfirmed(unitId) : s_tradeData.setReady(unitId);
 }
 
-int openFromMessage(const TradeOpenRecord& r) { return openTradeWindow(r.partnerIndex, r.tradeValue, r.value); }
+int openFromMessage(const TradeOpenRecord& r) { return openTradeWindow(r.partnerIndex); }
 
 // Takes the given stacks out of the hero's bag; false when a slot is not there.
 bool removeGiven(const TradeCompletedRecord& done) {
@@ -254,17 +252,16 @@ bool addReceived(const TradeCompletedRecord& done) {
 
 }  // namespace
 
-int openTradeWindow(uint16_t partnerIndex, uint16_t tradeValue, uint16_t value) {
+int openTradeWindow(uint16_t partnerIndex) {
     if (!openPanel(kPanelTradeWindow)) return 0;
     TradeWindowState& t = s_tradeWindow;
     t.partnerCountChanges = 0;
-    t.openValue = value;
     pointInventoryViewsAtHero();
     startPanelOpen();
     t.grabbed = kTradeNoEntry;
     placeWindow();
     const cACTOR& partner = s_actors[partnerIndex < kActorCount ? partnerIndex : 0];
-    s_tradeData.init(partner.m_wId, partner.m_szName, s_hero.m_actorIndex, s_hero.m_name, tradeValue);
+    s_tradeData.init(partner.m_wId, partner.m_szName, s_hero.m_actorIndex, s_hero.m_name);
     layoutInventory();
     s_itemPanelButtons.Reset();
     s_itemPanelButtons.AddButton("confirm", kButtonConfirm, t.x0 + 45, ey() + 444, 196, 198, 197, 0xffff, 199, nullptr);

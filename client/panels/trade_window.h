@@ -7,10 +7,9 @@
 #include "client/net/messages/trade_storage_messages.h"
 
 struct TradeWindowState {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    int x0 = 0, y0 = 0;
     uint16_t grabbed = 0xffff;
     int partnerCountChanges = 0;
-    uint16_t openValue = 0;
     int popupSlot = 0xffff;   // the bag slot the count popup offers
     int popupEntry = 0xffff;  // the own entry the count popup changes
     char inviter[kTradeNameBytes] = {};
@@ -21,7 +20,7 @@ extern TradeWindowState s_tradeWindow;
 constexpr int kAnswerTradeAccept = 1020, kAnswerTradeRefuse = 1021, kAnswerTradeConfirm = 1062;
 
 // 1 when the window opened; 0 when the open panel refused to close (nothing opened or sent).
-int openTradeWindow(uint16_t partnerIndex, uint16_t tradeValue, uint16_t value);
+int openTradeWindow(uint16_t partnerIndex);
 void closeTradeWindow();
 void drawTradeWindow();
 void updateTradeWindow();

@@ -33,6 +33,8 @@ constexpr int kUpgradeButton = 0, kCloseButton = 1;
 constexpr int kUpgradeCaption = 2087, kCloseCaption = 42;
 constexpr int kFlagWordAt = 348, kGradeAt = 364, kUpgradeTemplateAt = 362, kCharmRankAt = 372, kQualityAt = 120;
 constexpr int kTemplateIconAt = 146;
+// The window is frame 7 cut to 52 % of its height; the cells' icons stand at full size.
+constexpr int kFrameHeightPercent = 52, kCellScalePercent = 100;
 constexpr uint32_t kMainFlag = 0x10000000, kMaterialFlags = 0x20000000 | 0x40000000, kCharmFlag = 0x100000;
 constexpr uint32_t kUnplaceableBits = 0xFFFFFF80;  // instance flag bits 7 to 31
 constexpr int kEquipSlots = 23, kFirstEquip = 100, kBagSlots = 42, kFirstExtra = 42;
@@ -236,7 +238,7 @@ void layoutUpgradeShop() {
     s.x = s_screenWidth - 2 * w7;
     s.y = panelTop();
     s.x1 = s_screenWidth - w7;
-    s.y1 = s.y + h7 * s.frameHeightPercent / 100;
+    s.y1 = s.y + h7 * kFrameHeightPercent / 100;
     const int cw = interfaceFrameWidth(kCellFrame), ch = interfaceFrameHeight(kCellFrame);
     const int u = (w7 - 3 * cw - 60) / 2;
     const int rects[kUpgradeCells][4] = {
@@ -306,7 +308,7 @@ void drawUpgradeShop() {
     if (!isUpgradeShopOpen()) return;
     const CUpgradeShop& s = shop();
     drawPanelBacking(s.x, s.y, s.x1 - 4, s.y1);
-    s_interfaceSprite.Put(s.x, s.y, kFrame7, 100, s.frameHeightPercent);
+    s_interfaceSprite.Put(s.x, s.y, kFrame7, 100, kFrameHeightPercent);
     const int glow = kGlowFirst + static_cast<int>(static_cast<uint32_t>(s_frameCounter) / kGlowStep % kGlowFrames);
     const bool mainFilled = itemAt(s.mainSlot) != nullptr;
     for (int cell = 0; cell < kUpgradeCells; ++cell) {
@@ -334,7 +336,7 @@ void drawUpgradeShop() {
     if (s.charmTemplate != kUpgradeShopEmpty) {
         if (const ItemTemplate* t = getItemTemplateAt(static_cast<uint16_t>(s.charmTemplate))) {
             cellRect(kUpgradeCharm, &x0, &y0, &x1, &y1);
-            s_itemIcons.PutScaled(t->u16(kTemplateIconAt), x0, y0, s.cellScalePercent);
+            s_itemIcons.PutScaled(t->u16(kTemplateIconAt), x0, y0, kCellScalePercent);
         }
     }
     drawInventory();

@@ -24,7 +24,6 @@ public:
     int mainSlot = kUpgradeShopEmpty, material1Slot = kUpgradeShopEmpty, material2Slot = kUpgradeShopEmpty;
     int cells[kUpgradeCells][4] = {};  // relative to the window's corner: x0, y0, x1, y1
     int x = 0, y = 0, x1 = 0, y1 = 0;
-    int frameHeightPercent = 52, cellScalePercent = 100;
     int charmTemplate = kUpgradeShopEmpty;
     int draggedCell = kUpgradeShopEmpty;  // the slot being dragged out of a cell
 };

@@ -124,7 +124,7 @@ void releaseGrab() {
         if (grabbed == kStorageGoldSpot) {
             s_countPopup.m_iMaximum = static_cast<int>(s_warehouse.storageGold() > 0x7fffffff ? 0x7fffffff
                                                                                             : s_warehouse.storageGold());
-            s_countPopup.open(s_mousePos.x, s_mousePos.y, 0, nullptr, kCountWithdrawGold, 0, 0, nullptr, nullptr);
+            s_countPopup.open(s_mousePos.x, s_mousePos.y, 0, nullptr, kCountWithdrawGold, 0, 0, nullptr);
         } else {
             const uint16_t cell = hitTestBagSlot();
             if (cell != kNoItemSlot && s_warehouse.withdrawItem(cell, static_cast<uint16_t>(grabbed), 0, 1))
@@ -308,7 +308,7 @@ void dropOnStorage(uint16_t draggedSlot) {
     if (draggedSlot == kInventoryGoldSlot) {
         s_countPopup.m_iMaximum = static_cast<int>(s_warehouse.carriedGold > 0x7fffffff ? 0x7fffffff
                                                                                         : s_warehouse.carriedGold);
-        s_countPopup.open(s_mousePos.x, s_mousePos.y, 0, nullptr, kCountDepositGold, 0, 0, nullptr, nullptr);
+        s_countPopup.open(s_mousePos.x, s_mousePos.y, 0, nullptr, kCountDepositGold, 0, 0, nullptr);
         return;
     }
     const int cell = cellUnderMouse();

@@ -56,8 +56,6 @@ void WorldMapData::reset() {
     areaCount = roadCount = dungeonCount = 0;
     for (WorldMapGraphEntry& g : graph) g = WorldMapGraphEntry{};
     route.count = 0;
-    heroMap = -1;
-    heroAreaMap = kWorldMapNoAreaMap;
     heroArea = selectedArea = hoveredArea = clickedMap = -1;
 }
 
@@ -228,10 +226,8 @@ int WorldMapData::findAreaOrCurrentMap(int map) const {
 }
 
 void WorldMapData::setHeroMap(int map) {
-    heroMap = map;
     heroArea = findAreaOrCurrentMap(map);
     selectedArea = heroArea;
-    heroAreaMap = heroArea >= 0 ? areas[heroArea].map : kWorldMapNoAreaMap;
 }
 
 int WorldMapData::hitTest(int x, int y, int pressed, int keepSelection) {

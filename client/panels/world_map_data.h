@@ -19,7 +19,6 @@ constexpr int kWorldMapGraphEntries = 1024;  // the graph is indexed by area ind
 constexpr int kWorldMapRouteCapacity = 1024;
 constexpr int kWorldMapAreaCodeBytes = 20;   // 19 bytes and the terminator
 constexpr uint16_t kWorldMapUndisclosed = 65535;
-constexpr uint16_t kWorldMapNoAreaMap = 0xFFFF;
 constexpr int32_t kWorldMapNoRoute = 0x7FFFFFFF;  // the cost of an empty route
 
 extern const char kWorldMapFieldFile[];    // "data/interface/game/wm_field.csv"
@@ -143,8 +142,6 @@ public:
     // Kept across loads: a reload of the same roads finds every neighbour already listed.
     WorldMapGraphEntry graph[kWorldMapGraphEntries];
     WorldMapRoute route;
-    int32_t heroMap = -1;
-    int32_t heroAreaMap = kWorldMapNoAreaMap;
     int32_t heroArea = -1;
     int32_t selectedArea = -1;
     int32_t hoveredArea = -1;

@@ -40,7 +40,7 @@ bool g_closeSent = false;
 void watchingPresent() {
     const GameModeState& s = s_gameModeState;
     if (s.currentMode == kModeLoading && (s.phase == kPhaseRun || s.phase == kPhaseFadeOut)) {
-        const int bar = loadingBarFor(loadProgressBytes(), s_clientConfig.loadingTotal).length;
+        const int bar = loadingBarLength(loadProgressBytes(), s_clientConfig.loadingTotal);
         if (g_firstBar < 0) {
             g_firstBar = bar;
             if (g_shots) testkit::writeRenderTargetPng(testkit::failurePngPath("loading-first"));

@@ -76,7 +76,6 @@ void checkProfileFile(const uint8_t* data, size_t size) {
     p.loadProfileFlags("Fuzz", count);
     if (p.m_iFlagCount < 0 || p.m_iFlagCount > kDropCleanFlagCapacity) std::abort();
     const size_t got = size < static_cast<size_t>(p.m_iFlagCount) ? size : static_cast<size_t>(p.m_iFlagCount);
-    if (p.m_iMissingBytes != p.m_iFlagCount - static_cast<int>(got)) std::abort();
     if (std::memcmp(p.m_flags, data, got) != 0) std::abort();
     for (int i = static_cast<int>(got); i < kDropCleanFlagCapacity; ++i)
         if (p.m_flags[i]) std::abort();

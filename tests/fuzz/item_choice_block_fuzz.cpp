@@ -39,13 +39,12 @@ void drawAndTouchEveryRow() {
     setRenderTarget(pixels, 800, 600);
     if (!isItemChoiceListOpen()) return;
     const ItemChoiceList& l = s_itemChoiceList;
-    for (int y = l.y; y < l.y1 + 8; y += 8) {
+    for (int y = l.y; y < l.y + 488; y += 8) {
         s_mousePos = {l.x + 40, y};
         s_leftPressed = 1;
         updateItemChoiceList();
         s_leftPressed = 0;
         if (l.selectedRow >= itemChoiceRowCount() || l.selectedRow < -1) std::abort();
-        if (l.hoveredRow != -1 && (l.hoveredRow < 0 || l.hoveredRow >= itemChoiceRowCount())) std::abort();
         drawItemChoiceList();
         (void)confirmItemChoice();
     }

@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     resetTradeWindow();
     resetStoragePanel();
     if (data[0] & 1) {
-        s_tradeData.init(3, "Mira", 5, "Hero", 0);
+        s_tradeData.init(3, "Mira", 5, "Hero");
         std::vector<uint8_t> record(kStorageRecordBytes, 0);
         s_warehouse.init(record.data(), 1, 40, 500);
         for (int i = 0; i < kStorageSlots; ++i) s_warehouse.storageItem(i)->clear();

@@ -26,9 +26,9 @@ struct TradeRequestRecord {
 // 0x1192: the trade opened with an actor.
 struct TradeOpenRecord {
     uint16_t partnerIndex = 0;
-    uint16_t tradeValue = 0;  // +8, kept for the window
+    uint16_t tradeValue = 0;  // +8
     char name[kTradeNameBytes] = {};
-    uint16_t value = 0;       // +28, kept for the window
+    uint16_t value = 0;       // +28
 };
 
 // 0x1193 (bag slot, count), 0x1195 (actor, gold), 0x1196 (actor, slot), 0x1197/0x1198 (actor).

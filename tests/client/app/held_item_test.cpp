@@ -138,7 +138,7 @@ TEST_F(HeldItem, EachCarriedItemIsDrawnAtTheMouse) {
         {"equipment slot", [] { s_draggedItemSlot = 102; }},
         {"trade offer",
          [] {
-             s_tradeData.init(7, "Birch", 8, "Ash", 0);
+             s_tradeData.init(7, "Birch", 8, "Ash");
              s_tradeData.addOwnItem(makeOwnTradeEntry(s_hero.m_bag[4], 4, 1));
              s_tradeWindow.grabbed = 0;
          }},

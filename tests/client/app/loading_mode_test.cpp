@@ -385,26 +385,24 @@ TEST_F(LoadingMode, TheSkillFileStepLoadsTheSkillFileOnceAndFailsWithItsLineWith
     EXPECT_TRUE(logHas("failed to load skill data"));
 }
 
-TEST(LoadingBar, ProgressIsThousandthsOfTheLastTotalAndTheBarEightHundredPixels) {
+TEST(LoadingBar, ThousandthsOfTheLastTotalOnEightHundredPixels) {
     struct Case {
         uint32_t used;
         int total;
-        int progress, length;
+        int length;
     } cases[] = {
-        {0, 100000, 0, 0},
-        {999, 1, 0, 0},                       // whole kilobytes only
-        {50000000, 100000, 500, 400},
-        {50000999, 100000, 500, 400},
-        {123456789, 100000, 1000, 800},       // capped
-        {1500, 2, 500, 400},
-        {3000, 0, 1000, 800},                 // a damaged total does not divide by zero
-        {0xFFFFFFFFu, 1, 1000, 800},
+        {0, 100000, 0},
+        {999, 1, 0},                  // whole kilobytes only
+        {50000000, 100000, 400},
+        {50000999, 100000, 400},
+        {1999000, 1000000, 0},        // one thousandth is less than a pixel
+        {2000000, 1000000, 1},
+        {123456789, 100000, 800},     // capped
+        {1500, 2, 400},
+        {3000, 0, 800},               // a damaged total does not divide by zero
+        {0xFFFFFFFFu, 1, 800},
     };
-    for (const Case& c : cases) {
-        const LoadingBar bar = loadingBarFor(c.used, c.total);
-        EXPECT_EQ(bar.progress, c.progress) << c.used << " / " << c.total;
-        EXPECT_EQ(bar.length, c.length) << c.used << " / " << c.total;
-    }
+    for (const Case& c : cases) EXPECT_EQ(loadingBarLength(c.used, c.total), c.length) << c.used << " / " << c.total;
 }
 
 TEST(LoadingBar, TheMarkerOutlineKeepsItsFixedPairs) {

@@ -212,7 +212,7 @@ TEST_F(CostumeBagTest, TabClicksSelectWearAndTakeOff) {
     // Slot 1 sits beside slot 0; find both by the grid's own answer.
     int x0 = -1, y0 = -1;
     for (int y = s_costumeTab.y; y < s_costumeTab.y + s_costumeTab.height && x0 < 0; ++y)
-        for (int x = s_costumeTab.x; x < s_costumeTab.x + s_costumeTab.width; ++x)
+        for (int x = s_costumeTab.x; x < s_costumeTab.x + kCostumeTabWidth; ++x)
             if (costumeTabSlotAt(x, y) == 0) {
                 x0 = x;
                 y0 = y;
@@ -257,7 +257,7 @@ TEST_F(CostumeBagTest, TabSlotsAndButtonsActOnAReleaseOverThePressedOne) {
     openCostumeTab();
     int x0 = -1, y0 = -1;
     for (int y = s_costumeTab.y; y < s_costumeTab.y + s_costumeTab.height && x0 < 0; ++y)
-        for (int x = s_costumeTab.x; x < s_costumeTab.x + s_costumeTab.width; ++x)
+        for (int x = s_costumeTab.x; x < s_costumeTab.x + kCostumeTabWidth; ++x)
             if (costumeTabSlotAt(x, y) == 0) {
                 x0 = x;
                 y0 = y;
@@ -291,7 +291,7 @@ TEST_F(CostumeBagTest, APressTheMessageBoxTakesPutsOnNoCostumeUnderIt) {
     bool found = false;
     int dx = 0, dy = 0;  // slot 0 from the host's corner
     for (int y = s_costumeTab.y; y < s_costumeTab.y + s_costumeTab.height && !found; ++y)
-        for (int x = s_costumeTab.x; x < s_costumeTab.x + s_costumeTab.width && !found; ++x)
+        for (int x = s_costumeTab.x; x < s_costumeTab.x + kCostumeTabWidth && !found; ++x)
             if (costumeTabSlotAt(x, y) == 0) {
                 found = true;
                 dx = x - 600;

@@ -133,7 +133,7 @@ TEST_F(CountPopupTest, QuickButtonsChooseFromTheMaximumAndTheChoiceIsConfirmed) 
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.stackCount << " / " << c.button);
         const ItemInstance item = stack(kStackTemplate, static_cast<uint8_t>(c.stackCount));
-        s_countPopup.open(400, 240, 5, &item, kKindMove, 0, 9, nullptr, nullptr);
+        s_countPopup.open(400, 240, 5, &item, kKindMove, 0, 9, nullptr);
         EXPECT_EQ(s_countPopup.m_iMaximum, c.stackCount);
         EXPECT_EQ(click(c.button), 0);
         EXPECT_EQ(s_countPopup.m_iAmount, c.amount);
@@ -149,22 +149,22 @@ TEST_F(CountPopupTest, QuickButtonsChooseFromTheMaximumAndTheChoiceIsConfirmed) 
 TEST_F(CountPopupTest, ConfirmationAnswersByKindAndAmount) {
     const ItemInstance item = stack(kStackTemplate, 7);
     // Cancel: 1 with amount 0.
-    s_countPopup.open(400, 240, 0, &item, kKindMove, 0, 0, nullptr, nullptr);
+    s_countPopup.open(400, 240, 0, &item, kKindMove, 0, 0, nullptr);
     EXPECT_EQ(click(kCountCancel), 1);
     EXPECT_EQ(s_countPopup.m_iAmount, 0);
     // Enter on a valid amount: the kind.
-    s_countPopup.open(400, 240, 0, &item, kKindMove, 0, 0, nullptr, nullptr);
+    s_countPopup.open(400, 240, 0, &item, kKindMove, 0, 0, nullptr);
     EXPECT_EQ(frame(0, 0, 0, 0, 1), kKindMove);
     EXPECT_EQ(s_countPopup.m_iAmount, 1);
     // An amount above the maximum: 1 with amount 0; kind 14 answers 14 without the check.
-    s_countPopup.open(400, 240, 0, &item, kKindMove, 0, 0, nullptr, nullptr);
+    s_countPopup.open(400, 240, 0, &item, kKindMove, 0, 0, nullptr);
     s_countPopup.m_iAmount = 8;
     EXPECT_EQ(frame(0, 0, 0, 0, 1), 1);
     EXPECT_EQ(s_countPopup.m_iAmount, 0);
     cEDITBOX_GROUP callerBox;
     callerBox.Create(nullptr, window, nullptr, 1);
     callerBox.Init(0, 0, 0, 10, 10, 66, 13, 6, "", kEditNumber);
-    s_countPopup.open(400, 240, 0, nullptr, kCountFrontEndKind, 0, 0, &callerBox, nullptr);
+    s_countPopup.open(400, 240, 0, nullptr, kCountFrontEndKind, 0, 0, &callerBox);
     s_countPopup.m_iAmount = 0;
     EXPECT_EQ(frame(0, 0, 0, 0, 1), kCountFrontEndKind);
     EXPECT_NE(callerBox.Box(0), nullptr) << "the caller's box stays the caller's";
@@ -176,14 +176,14 @@ TEST_F(CountPopupTest, AShopSaleShowsTheShopsShareOfTheValueForTheAmount) {
     itemTemplateTable()[kStackTemplate].setU32(kTplBaseValue, 2500);
     itemTemplateTable()[kSpecialTemplate].setU32(kTplBaseValue, 2500);
     const ItemInstance item = stack(kStackTemplate, 7);
-    s_countPopup.open(400, 240, 0, &item, kCountPriceKind, 40, 0, nullptr, nullptr);
+    s_countPopup.open(400, 240, 0, &item, kCountPriceKind, 40, 0, nullptr);
     EXPECT_NE(std::string(s_countPopup.m_szResult).find(" 1,000 G"), std::string::npos) << s_countPopup.m_szResult;
     EXPECT_EQ(click(1004), 0);
     EXPECT_NE(std::string(s_countPopup.m_szResult).find(" 7,000 G"), std::string::npos) << s_countPopup.m_szResult;
     EXPECT_EQ(click(kCountOk), kCountPriceKind);
     EXPECT_EQ(s_countPopup.m_iAmount, 7);
     const ItemInstance special = stack(kSpecialTemplate, 1);
-    s_countPopup.open(400, 240, 0, &special, kCountPriceKind, 40, 0, nullptr, nullptr);
+    s_countPopup.open(400, 240, 0, &special, kCountPriceKind, 40, 0, nullptr);
     EXPECT_NE(std::string(s_countPopup.m_szResult).find(" 2,500 G"), std::string::npos) << s_countPopup.m_szResult;
 }
 
@@ -196,7 +196,7 @@ TEST_F(CountPopupTest, TheFrontEndLendsTheBoxItNames) {
     login.Init(0, 0, 1, 100, 130, 180, 12, 18, "secret", kEditPassword);
     login.Init(-2000, -2000, 2, 0, 0, 66, 13, 12, "", kEditPassword);
     const plat::Rect accountBefore = plat::clientRectOnScreen(login.Box(0)->m_hWnd);
-    s_countPopup.open(400, 300, 0, nullptr, kCountFrontEndKind, 0, 0, &login, nullptr, 2);
+    s_countPopup.open(400, 300, 0, nullptr, kCountFrontEndKind, 0, 0, &login, 2);
     cEDITBOX& lent = *login.Box(2);
     const plat::Rect placed = plat::clientRectOnScreen(lent.m_hWnd);
     const plat::Rect main = plat::clientRectOnScreen(window);
@@ -218,7 +218,7 @@ TEST_F(CountPopupTest, TheFrontEndLendsTheBoxItNames) {
 
 TEST_F(CountPopupTest, TypedNumbersSaturateAndAreShownBack) {
     const ItemInstance item = stack(kStackTemplate, 7);
-    s_countPopup.open(400, 240, 0, &item, kKindTyped, 0, 0, nullptr, nullptr);
+    s_countPopup.open(400, 240, 0, &item, kKindTyped, 0, 0, nullptr);
     EXPECT_EQ(boxText(), "1");
     type("99999999999");
     EXPECT_EQ(frame(0, 0, 0, 0), 0);
@@ -230,7 +230,7 @@ TEST_F(CountPopupTest, TypedNumbersSaturateAndAreShownBack) {
     EXPECT_EQ(s_countPopup.m_iAmount, 0);
     EXPECT_EQ(s_countPopup.m_ownBox.Box(0), nullptr) << "the own box goes with the close";
 
-    s_countPopup.open(400, 240, 0, &item, kKindTyped, 0, 0, nullptr, nullptr);
+    s_countPopup.open(400, 240, 0, &item, kKindTyped, 0, 0, nullptr);
     type("6");
     frame(0, 0, 0, 0);
     EXPECT_EQ(s_countPopup.m_iAmount, 6);
@@ -265,9 +265,9 @@ TEST_F(CountPopupTest, TheMaximumComesFromMoneyStackOrSpecialFlags) {
     for (const Case& c : cases) EXPECT_EQ(CCountPopup::itemMaximum(testkit::makeItem(c.form)), c.maximum);
     // Without an item the maximum stays as the last opening left it.
     const ItemInstance item = stack(kStackTemplate, 9);
-    s_countPopup.open(400, 240, 0, &item, kKindMove, 0, 0, nullptr, nullptr);
+    s_countPopup.open(400, 240, 0, &item, kKindMove, 0, 0, nullptr);
     s_countPopup.close();
-    s_countPopup.open(400, 240, 0, nullptr, kKindMove, 0, 0, nullptr, nullptr);
+    s_countPopup.open(400, 240, 0, nullptr, kKindMove, 0, 0, nullptr);
     EXPECT_EQ(s_countPopup.m_iMaximum, 9);
 }
 
@@ -279,7 +279,7 @@ TEST_F(CountPopupTest, ThePopupIsCentredAndKeptOnTheScreenAboveTheHud) {
                           {400, 470, 300, 480 - kPopupH}};
     const ItemInstance item = stack(kStackTemplate, 3);
     for (const Case& c : cases) {
-        s_countPopup.open(c.x, c.y, 0, &item, kKindMove, 0, 0, nullptr, nullptr);
+        s_countPopup.open(c.x, c.y, 0, &item, kKindMove, 0, 0, nullptr);
         EXPECT_EQ(s_countPopup.m_iX, c.left) << c.x;
         EXPECT_EQ(s_countPopup.m_iY, c.top) << c.y;
         ButtonRect ok{};
@@ -292,7 +292,7 @@ TEST_F(CountPopupTest, ThePopupIsCentredAndKeptOnTheScreenAboveTheHud) {
 TEST_F(CountPopupTest, AnOpenPopupHoldsTheMouseAndCountsAsAnOpenWindow) {
     const ItemInstance item = stack(kStackTemplate, 3);
     EXPECT_EQ(isAnyWindowOpen(), 0);
-    s_countPopup.open(400, 240, 0, &item, kKindMove, 0, 0, nullptr, nullptr);
+    s_countPopup.open(400, 240, 0, &item, kKindMove, 0, 0, nullptr);
     EXPECT_EQ(s_hoverOwner, kHoverCountPopup);
     EXPECT_EQ(isAnyWindowOpen(), 1);
     EXPECT_EQ(click(kCountCancel), 1);
@@ -317,7 +317,7 @@ TEST_F(CountPopupTest, AShopPriceNameThatFitsTheFrameStaysOnOneLine) {
     g_itemTemplateCount = kNamed + 1;
     const int nameWidth = text.GetWidth("Lamp oil jars");
     const ItemInstance item = stack(kNamed, 1);
-    s_countPopup.open(400, 240, 0, &item, kCountShopPriceKind, 0, 0, nullptr, nullptr);
+    s_countPopup.open(400, 240, 0, &item, kCountShopPriceKind, 0, 0, nullptr);
     const int frameWidth = s_countPopup.m_frame[2] - s_countPopup.m_frame[0];
     // A name a little narrower than the frame, with the frame at its least width.
     ASSERT_LE(nameWidth, frameWidth);

@@ -161,7 +161,6 @@ TEST_F(DropCleanProfilesTest, AShortFileLeavesTheRestDisplayedAndASaveWritesItWh
     ASSERT_TRUE(testkit::writeProfileFile(dc, "Short", {1, 0, 1}));
     ASSERT_EQ(p.loadProfileFlags("Short", 10), 1);
     EXPECT_EQ(p.m_iFlagCount, 10);
-    EXPECT_EQ(p.m_iMissingBytes, 7);
     EXPECT_EQ(Bytes(p.m_flags, p.m_flags + 10), (Bytes{1, 0, 1, 0, 0, 0, 0, 0, 0, 0}));
     p.m_flags[9] = 1;
     ASSERT_EQ(p.saveProfileFlags("Short", 10), 1);
@@ -170,7 +169,6 @@ TEST_F(DropCleanProfilesTest, AShortFileLeavesTheRestDisplayedAndASaveWritesItWh
     ASSERT_TRUE(testkit::writeProfileFile(dc, "Long", Bytes(20000, 1)));
     p.loadProfileFlags("Long", 100000);
     EXPECT_EQ(p.m_iFlagCount, kDropCleanFlagCapacity);
-    EXPECT_EQ(p.m_iMissingBytes, 0);
     // A missing file: all displayed, 0.
     EXPECT_EQ(p.loadProfileFlags("Nobody", 8), 0);
     EXPECT_EQ(Bytes(p.m_flags, p.m_flags + 8), Bytes(8, 0));

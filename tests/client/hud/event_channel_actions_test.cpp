@@ -340,9 +340,16 @@ TEST_F(EventChannelActions, ACallOutByModeNameAndTime) {
     EXPECT_EQ(s_actors[kHeroActor].m_dwFlags, 1u);
 }
 
-TEST_F(EventChannelActions, CarrotAnswersAreCountedAndEventBytesKept) {
+TEST_F(EventChannelActions, CarrotAnswersReachTheShopAndEventBytesAreKept) {
+    static std::string answer;
+    answer.clear();
+    const auto kept = s_panelHooks.carrotPurchaseResult;
+    s_panelHooks.carrotPurchaseResult = [](int result, int balance, const ItemInstance& item) {
+        answer = std::to_string(result) + " " + std::to_string(balance) + " " + std::to_string(item.templateIndex());
+    };
     deliver(testkit::makeCarrotPurchase(2, 500, std::vector<uint8_t>(27, 1)));
-    EXPECT_EQ(s_carrotPurchaseAnswers, 1u);
+    s_panelHooks.carrotPurchaseResult = kept;
+    EXPECT_EQ(answer, "2 500 257");
     std::vector<uint8_t> bytes(16);
     for (int i = 0; i < 16; ++i) bytes[i] = static_cast<uint8_t>(i * 3);
     deliver(testkit::makeEventBytes(bytes));

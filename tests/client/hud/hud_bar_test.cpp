@@ -917,6 +917,48 @@ TEST_F(HudBar, AnAbilityThatLostItsSkillWarnsOfTheMissingRelayAtMostOnce) {
     s_startDir[0] = 0;
 }
 
+// The server's skill-level answer takes the left ability's skill back to level 0; the left
+// ability cannot be cleared and stays on the slot. The bar shows that ability empty, and its
+// tooltip and a drag from it agree: the empty ability's text, and nothing to carry off.
+TEST_F(HudBar, ALeftAbilityOnAnUnlearnedSkillIsEmptyInTheDrawTheTooltipAndTheDrag) {
+    setMessage(307, "no left");
+    testkit::SmiSpec icons;
+    for (uint16_t colour : {0x1111, 0x2222})
+        icons.images.push_back({34, 34, std::vector<uint16_t>(34 * 34, colour), {}});
+    testkit::writeFile(dir.file("icons.smi"), testkit::buildImageSetFile(icons));
+    ASSERT_TRUE(s_skillIcons.load(dir.file("icons.smi").c_str()));
+    SkillRecord& record = defineSkill(kSelfSkill);
+    writeU16LE(record.b + 2, 1);  // the skill's icon
+    s_hero.m_skills[2] = {kSelfSkill, 1};
+    s_hero.setLeftAbility(2);
+    ASSERT_EQ(s_hero.getAbility(0), 2);
+    const HudRect a = hudRects().abilities[0];
+    // What the bar shows of the left ability: the icon drawn, the tooltip, a drag started.
+    auto shown = [&] {
+        surface->clear(0);
+        drawHudBar();
+        const bool icon = surface->count(a.x0, a.y0, a.x1, a.y1, 0x2222) > 0;
+        s_selectedSkillSlot = 0xFFFF;
+        s_hoverOwner = kHoverNone;
+        s_mousePos = {a.x0 + 3, a.y0 + 3};
+        s_leftDown = 1;
+        s_mouseMoved = 1;
+        char text[2048];
+        hudTooltipText(text, sizeof text);
+        s_leftDown = 0;
+        s_mouseMoved = 0;
+        const bool dragged = s_selectedSkillSlot == 1000 && s_hoverOwner == 18;
+        return std::to_string(icon) + " " + (std::string(text) == "no left" ? "empty" : "skill") + " " +
+               std::to_string(dragged);
+    };
+    EXPECT_EQ(shown(), "1 skill 1");
+    s_hero.setSkillLevel(2, 0, 5);
+    ASSERT_EQ(s_hero.m_skills[2].id, kSelfSkill);
+    EXPECT_EQ(shown(), "0 empty 0");
+    EXPECT_EQ(s_hero.getAbility(0), 2) << "the left ability keeps its slot";
+    s_skillIcons.Release();
+}
+
 TEST(HudTimedBar, TheTwoStartsKeepTheTextObjectAndTheFormat) {
     plat::useManualClock(1'000'000);
     Countdown c;

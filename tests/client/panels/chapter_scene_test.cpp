@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -297,15 +298,15 @@ TEST_F(ChapterSceneTest, RefusalsChangeNothingAndAMissingSetIsTriedAgain) {
     EXPECT_EQ(s_currentPanel, kPanelNone);
     EXPECT_EQ(s_chapterScene.step, 0);
     s_pPlayerActor = &s_actors[kHeroActor];
-    std::snprintf(s_chapterImagePath, sizeof s_chapterImagePath, "%s", "data/interface/game/missing.sad");
+    const std::string image = dir.file(kChapterImagePath), away = image + ".away";
+    ASSERT_EQ(std::rename(image.c_str(), away.c_str()), 0);
     const int errors = s_errorCount;
     EXPECT_EQ(openChapterOpening(0), 0);
     EXPECT_EQ(openChapterEnding(0, 1, 1), 0);
     EXPECT_EQ(s_currentPanel, kPanelNone);
     EXPECT_EQ(s_chapterScene.loaded, 0);
     EXPECT_GE(s_errorCount, errors);
-    std::snprintf(s_chapterImagePath, sizeof s_chapterImagePath, "%s",
-                  "data/interface/game/main_quest_image_japan.sad");
+    ASSERT_EQ(std::rename(away.c_str(), image.c_str()), 0);
     EXPECT_EQ(openChapterEnding(0, 1, 1), 1);
     EXPECT_EQ(s_chapterScene.loaded, 1);
 }

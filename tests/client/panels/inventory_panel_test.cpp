@@ -428,7 +428,7 @@ TEST_F(InventoryPanelTest, CountPopupResultsActAlsoWithThePanelShut) {
         return i;
     }();
     // The split: code 68 with the dragged slot, the target cell and the amount.
-    s_countPopup.open(400, 240, 3, &stack, 13, 100, 9, nullptr, nullptr);
+    s_countPopup.open(400, 240, 3, &stack, 13, 100, 9, nullptr);
     s_countPopup.m_iAmount = 5;
     s_keyPressed[plat::kKeyReturn] = 1;
     frame(10, 10, 0, 0);
@@ -440,9 +440,9 @@ TEST_F(InventoryPanelTest, CountPopupResultsActAlsoWithThePanelShut) {
 
     // A cancel ends the pending drop, whatever asked.
     s_hero.m_itemTarget = 4;
-    s_countPopup.open(400, 240, 4, &stack, 2, 0, 0, nullptr, nullptr);
+    s_countPopup.open(400, 240, 4, &stack, 2, 0, 0, nullptr);
     s_countPopup.close();
-    s_countPopup.open(400, 240, 4, &stack, 3, 0, 0, nullptr, nullptr);
+    s_countPopup.open(400, 240, 4, &stack, 3, 0, 0, nullptr);
     s_countPopup.m_iAmount = 99;  // above the stack: answered as a cancel
     s_keyPressed[plat::kKeyReturn] = 1;
     frame(10, 10, 0, 0);

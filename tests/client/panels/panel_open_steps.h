@@ -16,7 +16,7 @@ inline void holdOpenStepWords() {
     s_hoverOwner = kHoverHudBar;
     s_hoveredInventorySlot = s_hoveredListEntry = 4;
     s_selectedInventorySlot = 5;
-    s_hoveredEquipSlot = s_hoveredSkillSlot = s_selectedSkillSlot = s_hoveredPanelRow = 2;
+    s_hoveredEquipSlot = s_hoveredSkillSlot = s_selectedSkillSlot = 2;
 }
 
 inline void expectOpenStepsRan() {
@@ -24,7 +24,7 @@ inline void expectOpenStepsRan() {
     EXPECT_EQ(s_hero.m_pendingTargetActor, 0xFFFF);
     EXPECT_EQ(s_hero.m_pendingSkillSlot, 0xFFFF);
     for (uint16_t word : {s_hoveredInventorySlot, s_hoveredListEntry, s_selectedInventorySlot, s_hoveredEquipSlot,
-                          s_hoveredSkillSlot, s_selectedSkillSlot, s_hoveredPanelRow})
+                          s_hoveredSkillSlot, s_selectedSkillSlot})
         EXPECT_EQ(word, 0xFFFF);
 }
 

@@ -89,7 +89,7 @@ inline std::vector<Opener> panelOpeners(uint16_t heroActor) {
     rows.push_back({"item fusion", kPanelItemFusion, [] { openItemFusion(0); }, nullptr});
     rows.push_back({"priced item list", kPanelPricedItemList, [] { openPricedItemList(0); }, nullptr});
     rows.push_back({"post shop", kPanelNpcShop, [] { openPostShop(50, 1); }, nullptr});
-    rows.push_back({"trade window", kPanelTradeWindow, [heroActor] { openTradeWindow(heroActor, 0, 0); }, nullptr});
+    rows.push_back({"trade window", kPanelTradeWindow, [heroActor] { openTradeWindow(heroActor); }, nullptr});
     rows.push_back({"second storage", kPanelStorage2, [] { openStorage2(noEntries, 1, 0); }, nullptr});
     rows.push_back({"NPC shop (0x1282)", kPanelNpcShop,
                     [] { nettest::deliverFrame(testkit::makeNpcShopTemplates({40})); }, nullptr});

@@ -29,6 +29,7 @@
 #include "engine/sprite/sprite.h"
 #include "engine/ui/button_group.h"
 #include "engine/ui/edit_box.h"
+#include "platform/input.h"
 #include "platform/window.h"
 #include "testkit/item_writers.h"
 #include "testkit/temp_dir.h"
@@ -148,7 +149,6 @@ TEST_F(PersonalShopTest, TheOwnerViewOpensWithItsSignAndTitleBoxAndRefusesToClos
     const PersonalShopState& s = s_personalShop;
     EXPECT_EQ(s.visitor, 0);
     EXPECT_EQ(s.shopId, kShopId);
-    EXPECT_EQ(s_heroShopId, kShopId);
     EXPECT_EQ(s.x0, 800 - 2 * kWidth);
     EXPECT_EQ(s.y0, 17);
     // The sign stands at the message's place under the id's low ten bits.
@@ -240,6 +240,31 @@ TEST_F(PersonalShopTest, DropsOnTheListAskForAPriceOrAreRefused) {
     EXPECT_TRUE(s_messageBox.m_bActive);
     EXPECT_STREQ(s_messageBox.m_text, "#828");
     EXPECT_FALSE(s_countPopup.isOpen());
+}
+
+// A bag item dropped on a row asks for its price; the price typed in the popup and confirmed
+// with Enter is the one the listing sends, for that row.
+TEST_F(PersonalShopTest, TheTypedPriceOfTheCountPopupIsTheListingsPrice) {
+    buildCountPopup(nullptr, window);
+    openOwner();
+    putInBag(3, kSword);
+    s_personalShop.hoverRow = 2;
+    dropOnPersonalShop(3);
+    ASSERT_TRUE(s_countPopup.isOpen());
+    cEDITBOX* box = s_countPopup.m_ownBox.Box(0);
+    ASSERT_NE(box, nullptr);
+    box->SelectAll();
+    for (const char* p = "2500"; *p; ++p) plat::sendMessage(box->m_hWnd, plat::kMsgChar, static_cast<uint8_t>(*p), 0);
+    s_keyPressed[plat::kKeyReturn] = 1;
+    updateInventory();
+    s_keyPressed[plat::kKeyReturn] = 0;
+    EXPECT_FALSE(s_countPopup.isOpen());
+    const Frame f = received(0x108f, 1);
+    ASSERT_EQ(f.size(), 20u);
+    EXPECT_EQ(readU16LE(f.data() + 8), 3);
+    EXPECT_EQ(readU16LE(f.data() + 10), 2);
+    EXPECT_EQ(readU32LE(f.data() + 12), 2500u);
+    resetCountPopup();
 }
 
 TEST_F(PersonalShopTest, ListingSendsUpToTheLimitInGoldAndAnyPriceInCurrency) {
@@ -520,7 +545,6 @@ TEST_F(PersonalShopTest, ASaleInGoldPaysAndTheLastSaleClosesTheShop) {
     deliverFrame(testkit::makePersonalShopSale("Corvin", 6, 40, 0));
     EXPECT_EQ(s_currentPanel, kPanelNone);
     EXPECT_STREQ(s_messageBox.m_text, "#856");
-    EXPECT_EQ(s_heroShopId, 0xffff);
     const Frame close = received(0x1095, 1);
     ASSERT_EQ(close.size(), 8u);
     EXPECT_EQ(readU16LE(close.data() + 6), kShopId);

@@ -80,7 +80,6 @@ TEST_F(ExchangeListTest, CheckValueSubtractsEvenBytesAndAddsOddOnes) {
     const uint8_t one[12] = {1, 2, 3, 4};
     s_exchangeList.set(one, 1, 9);
     EXPECT_EQ(s_exchangeList.checksum(), 2);
-    EXPECT_EQ(s_exchangeList.lastChecksum, 2);
     // Bytes are taken unsigned: 0xff at an even position takes 255 away.
     const uint8_t high[12] = {0xff, 0, 0, 0x80};
     s_exchangeList.set(high, 1, 9);

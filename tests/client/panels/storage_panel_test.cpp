@@ -249,7 +249,7 @@ TEST_F(StoragePanelTest, GoldPopupsSendNothingOnceTheStorageHasClosed) {
     ASSERT_EQ(buildCountPopup(nullptr, window), 1);
     const auto confirm = [](int kind) {
         s_countPopup.m_iMaximum = 1000;
-        s_countPopup.open(400, 240, 0, nullptr, kind, 0, 0, nullptr, nullptr);
+        s_countPopup.open(400, 240, 0, nullptr, kind, 0, 0, nullptr);
         s_countPopup.m_iAmount = 300;
         s_keyPressed[plat::kKeyReturn] = 1;
         updateInventory();
@@ -259,7 +259,7 @@ TEST_F(StoragePanelTest, GoldPopupsSendNothingOnceTheStorageHasClosed) {
     ASSERT_TRUE(until([&] { return server.countOf(0x105e) == 1; }));
     for (int kind : {8, 10}) {
         s_countPopup.m_iMaximum = 1000;
-        s_countPopup.open(400, 240, 0, nullptr, kind, 0, 0, nullptr, nullptr);
+        s_countPopup.open(400, 240, 0, nullptr, kind, 0, 0, nullptr);
         closeStorage();
         ASSERT_EQ(isStorageOpen(), 0);
         s_countPopup.m_iAmount = 300;

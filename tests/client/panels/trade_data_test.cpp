@@ -27,7 +27,7 @@ protected:
             s.noExtendedData = t == kScroll ? 1 : 0;
             itemTemplateTable()[t] = testkit::itemTemplate(s);
         }
-        s_tradeData.init(kPartner, "Mira", kHero, "Hero", 7);
+        s_tradeData.init(kPartner, "Mira", kHero, "Hero");
     }
     void TearDown() override {
         s_tradeData.clear();

@@ -194,11 +194,9 @@ TEST_F(WorldMapTables, TheAreaOfAMap) {
     data->setHeroMap(777);
     EXPECT_EQ(data->getHeroArea(), 2);
     EXPECT_EQ(data->selectedArea, 2);
-    EXPECT_EQ(data->heroAreaMap, 102);
     std::snprintf(s_field.fileName, sizeof s_field.fileName, "Nope.rmd");
     data->setHeroMap(777);
     EXPECT_EQ(data->getHeroArea(), -1);
-    EXPECT_EQ(data->heroAreaMap, kWorldMapNoAreaMap);
 }
 
 TEST_F(WorldMapTables, RoutesByTheRoadsLengths) {
