@@ -31,7 +31,7 @@ grep -qx "$src/kept.txt:6: no longer found, remove the line: fixture/words.h wri
 grep -qx "$src/kept.txt:7: no longer found, remove the line: fixture/moved_away.h read-never-written Gone::word" "$work/out.txt" ||
   fail "the line of a file that is gone is not named"
 ! grep -q "keptOnPurpose" "$work/out.txt" || fail "a kept entry is reported"
-grep -q "1 kept, 0 to mend, 10 failing" "$work/out.txt" || fail "the counts are not 1 kept and 10 failing"
+grep -q "1 kept, 0 to mend, 13 failing" "$work/out.txt" || fail "the counts are not 1 kept and 13 failing"
 
 { echo "[to mend]"; sed 's/$/ -- listed/' "$src/expected.txt"; } >"$work/all.txt"
 check --kept "$work/all.txt" >"$work/out.txt" 2>&1 || fail "a list holding every entry must pass"

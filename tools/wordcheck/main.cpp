@@ -143,7 +143,8 @@ int main(int argc, char** argv) {
   for (const auto& [usr, w] : words) {
     seenFiles.insert(w.file);
     const bool read = w.touches & kRead;
-    const bool written = w.touches & kWrite;
+    // A word only a reset stores into and nothing reads is written and never read.
+    const bool written = (w.touches & kWrite) || (!read && (w.touches & kReset));
     if (read == written) continue;
     found.push_back({w.file, written ? "written-never-read" : "read-never-written", w.name, w.line, "", false});
   }

@@ -352,9 +352,29 @@ class Scanner : public RecursiveASTVisitor<Scanner> {
 
   unsigned writeOf(bool constantValue) const { return constantValue && inResetOrConstructor() ? kReset : kWrite; }
 
+  // A plain assignment whose value is the right side of another plain assignment.
+  bool isStoredOnward(const BinaryOperator* inner) {
+    const Expr* e = inner;
+    for (int guard = 0; guard < 8; ++guard) {
+      const auto ps = parents(e);
+      const Expr* p = ps.empty() ? nullptr : ps[0].get<Expr>();
+      if (!p) return false;
+      if (isa<ParenExpr, ImplicitCastExpr>(p)) {
+        e = p;
+        continue;
+      }
+      const auto* outer = dyn_cast<BinaryOperator>(p);
+      return outer && outer->getOpcode() == BO_Assign && outer->getRHS()->IgnoreParenImpCasts() == inner;
+    }
+    return false;
+  }
+
   bool isConstantValue(const Expr* v) {
     if (!v) return true;
     v = v->IgnoreImplicit()->IgnoreParens();
+    // "a = b = 0" stores the constant into both.
+    if (const auto* chained = dyn_cast<BinaryOperator>(v); chained && chained->getOpcode() == BO_Assign)
+      return isConstantValue(chained->getRHS());
     if (const auto* cleanups = dyn_cast<ExprWithCleanups>(v)) v = cleanups->getSubExpr()->IgnoreImplicit();
     if (const auto* cast = dyn_cast<CXXFunctionalCastExpr>(v)) v = cast->getSubExpr()->IgnoreImplicit();
     if (isa<CXXNullPtrLiteralExpr, GNUNullExpr, ImplicitValueInitExpr, CXXScalarValueInitExpr, StringLiteral>(v)) return true;
@@ -580,6 +600,8 @@ class Scanner : public RecursiveASTVisitor<Scanner> {
       if (b->getOpcode() == BO_Comma) return b->getLHS() == e ? 0 : useOf(b, depth + 1);
       if (b->isAssignmentOp() && b->getLHS() == e) {
         const unsigned w = b->getOpcode() == BO_Assign ? writeOf(isConstantValue(b->getRHS())) : kWrite;
+        // In "a = b = 0" the outer store takes the value stored, not b's: b is only written.
+        if (b->getOpcode() == BO_Assign && isStoredOnward(b)) return w;
         return w | (useOf(b, depth + 1) & kRead);
       }
       return kRead;
