@@ -1,6 +1,7 @@
 #include "client/field/hover_state.h"
 
 #include "client/field/view_globals.h"
+#include "client/state/scene_context.h"
 #include "engine/display/input_device.h"
 #include "platform/input.h"
 
@@ -19,7 +20,7 @@ int isAnythingHovered() {
                : 0;
 }
 
-int isCtrlHeld() { return s_keyDown[plat::kKeyLeftControl] || s_keyDown[plat::kKeyRightControl] ? 1 : 0; }
+int isCtrlHeld() { return s_worldCtrlHeld; }
 
 int isLeftShiftHeld() { return s_keyDown[plat::kKeyLeftShift] ? 1 : 0; }
 

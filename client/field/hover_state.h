@@ -45,7 +45,7 @@ inline void releaseHoverOwner(int owner) {
     if (s_hoverOwner == owner) s_hoverOwner = kHoverNone;
 }
 
-// The modifier keys as the world reads them this frame.
+// Ctrl as the game keys saw it in their last step (s_worldCtrlHeld), and left Shift this frame.
 int isCtrlHeld();
 int isLeftShiftHeld();
 // 1 while the cursor (screen pixels) lies inside the box {left, top, right, bottom}.
