@@ -6,16 +6,14 @@
 #include "platform/input.h"
 
 int s_hoverOwner = kHoverNone;
-int s_attackStarted = 0;
 uint16_t s_hoveredMapObject = 0xffff;
 uint16_t s_hoveredInventorySlot = 0xffff;
-uint16_t s_hoveredListEntry = 0xffff;
 uint16_t s_hoveredGroundItem = 0xffff;
 uint16_t s_hoveredTrap = 0xffff;
 
 int isAnythingHovered() {
     return s_hoveredActor != 0xffff || s_hoveredMapObject != 0xffff || s_hoveredInventorySlot != 0xffff ||
-                   s_hoveredListEntry != 0xffff || s_hoveredGroundItem != 0xffff || s_hoveredTrap != 0xffff
+                   s_hoveredGroundItem != 0xffff || s_hoveredTrap != 0xffff
                ? 1
                : 0;
 }
@@ -32,7 +30,6 @@ int isMouseInBox(const int32_t box[4]) {
 void resetHoverState() {
     s_hoverOwner = kHoverNone;
     s_hoveredActor = 0xffff;
-    s_hoveredMapObject = s_hoveredInventorySlot = s_hoveredListEntry = 0xffff;
+    s_hoveredMapObject = s_hoveredInventorySlot = 0xffff;
     s_hoveredGroundItem = s_hoveredTrap = 0xffff;
-    s_attackStarted = 0;
 }

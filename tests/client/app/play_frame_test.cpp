@@ -309,7 +309,7 @@ TEST_F(PlayFrame, MapObjectsTrapsAndSignsUnderTheMouseChooseTheirCursor) {
     resetArcaList();
     resetHoverState();
     uint8_t record[kMapObjectRecordSize] = {};
-    ASSERT_EQ(s_field.insertMapObject(4, record, false, nullptr), 1);
+    ASSERT_EQ(s_field.insertMapObject(4, record, false), 1);
     MapObject& o = s_field.mapObjects[4];
     constexpr uint16_t open = kObjectStateOpen, noTrap = kObjectStateUnlockB, pass = kObjectStatePassable,
                        markA = kObjectStateUnlockA;
@@ -535,7 +535,7 @@ TEST_F(PlayFrame, TheMapObjectsEffectsStepOnEvenFramesOnly) {
     s_pPlayerActor = &liveActor(1, 1, 0);
     resetField();
     uint8_t record[kMapObjectRecordSize] = {};
-    ASSERT_EQ(s_field.insertMapObject(3, record, false, nullptr), 1);
+    ASSERT_EQ(s_field.insertMapObject(3, record, false), 1);
     s_field.mapObjects[3].effects.init(kMapObjectEffectCount);
     const uint16_t id = s_effectManager.spawnPopup(0, 0, kWordMiss, 0, 0, 0);
     ASSERT_EQ(s_field.mapObjects[3].effects.add(id), id);
