@@ -123,7 +123,6 @@ struct cFIELD {
     int32_t viewHalfX = 0, viewHalfY = 0;  // the same on the half-size view
     int32_t viewHalfCellX = 0, viewHalfCellY = 0;
     int32_t cellOffsetX = 0, cellOffsetY = 0;
-    int32_t minimapViewX = 0, minimapViewY = 0;
     int32_t pixelWidth = 0, pixelHeight = 0;
     int32_t visibleRows = 0, visibleCols = 0;
     uint8_t blockLayer[kMapCellCapacity] = {};    // nonzero = blocked
@@ -174,10 +173,10 @@ struct cFIELD {
     // Stores a record of the map file in its slot (a used slot is emptied first) and
     // lists it by kind; kind 7 is drawn only with drawPortals. 0 for a slot above 511 or
     // a full list (nothing stored).
-    int insertMapObject(int slot, const uint8_t* record, bool drawPortals, const std::string* text);
+    int insertMapObject(int slot, const uint8_t* record, bool drawPortals);
     // Stores a record in the first free slot; the slot, or -1 when the table is full.
     int addMapObject(const uint8_t* record);
-    // Frees the slot and its text and takes it out of every list.
+    // Frees the slot and takes it out of every list.
     void removeMapObject(int slot);
     // The last active object whose box holds (x, y), skipping hidden ones and, with
     // skipChestsAndSpecials, kinds 100 and 11; stored in hoverObject. With the hover lock

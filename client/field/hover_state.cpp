@@ -1,25 +1,24 @@
 #include "client/field/hover_state.h"
 
 #include "client/field/view_globals.h"
+#include "client/state/scene_context.h"
 #include "engine/display/input_device.h"
 #include "platform/input.h"
 
 int s_hoverOwner = kHoverNone;
-int s_attackStarted = 0;
 uint16_t s_hoveredMapObject = 0xffff;
 uint16_t s_hoveredInventorySlot = 0xffff;
-uint16_t s_hoveredListEntry = 0xffff;
 uint16_t s_hoveredGroundItem = 0xffff;
 uint16_t s_hoveredTrap = 0xffff;
 
 int isAnythingHovered() {
     return s_hoveredActor != 0xffff || s_hoveredMapObject != 0xffff || s_hoveredInventorySlot != 0xffff ||
-                   s_hoveredListEntry != 0xffff || s_hoveredGroundItem != 0xffff || s_hoveredTrap != 0xffff
+                   s_hoveredGroundItem != 0xffff || s_hoveredTrap != 0xffff
                ? 1
                : 0;
 }
 
-int isCtrlHeld() { return s_keyDown[plat::kKeyLeftControl] || s_keyDown[plat::kKeyRightControl] ? 1 : 0; }
+int isCtrlHeld() { return s_worldCtrlHeld; }
 
 int isLeftShiftHeld() { return s_keyDown[plat::kKeyLeftShift] ? 1 : 0; }
 
@@ -31,7 +30,6 @@ int isMouseInBox(const int32_t box[4]) {
 void resetHoverState() {
     s_hoverOwner = kHoverNone;
     s_hoveredActor = 0xffff;
-    s_hoveredMapObject = s_hoveredInventorySlot = s_hoveredListEntry = 0xffff;
+    s_hoveredMapObject = s_hoveredInventorySlot = 0xffff;
     s_hoveredGroundItem = s_hoveredTrap = 0xffff;
-    s_attackStarted = 0;
 }

@@ -25,13 +25,10 @@ extern int s_hoverOwner;
 // 0xffff = nothing.
 extern uint16_t s_hoveredMapObject;
 extern uint16_t s_hoveredInventorySlot;  // set by the panels
-extern uint16_t s_hoveredListEntry;      // set by the panels
 extern uint16_t s_hoveredGroundItem;
 extern uint16_t s_hoveredTrap;
-// Set by a left press that picks an actor to attack; the HUD reads it (and clears it).
-extern int s_attackStarted;
 
-// 1 when any of the six hover slots (the actor's included) is set.
+// 1 when any of the five hover slots (the actor's included) is set.
 int isAnythingHovered();
 // 1 while the owner word is free or holds `owner`.
 inline int hoverOwnerAllows(int owner) { return s_hoverOwner == kHoverNone || s_hoverOwner == owner; }
@@ -45,7 +42,7 @@ inline void releaseHoverOwner(int owner) {
     if (s_hoverOwner == owner) s_hoverOwner = kHoverNone;
 }
 
-// The modifier keys as the world reads them this frame.
+// Ctrl as the game keys saw it in their last step (s_worldCtrlHeld), and left Shift this frame.
 int isCtrlHeld();
 int isLeftShiftHeld();
 // 1 while the cursor (screen pixels) lies inside the box {left, top, right, bottom}.

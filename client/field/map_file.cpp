@@ -364,7 +364,7 @@ bool readMapObjects(cFIELD& f, MapReader& r, int mapNumber) {
         }
         const uint16_t level = readU16LE(rec + kMapObjectRecordSize);
         if (s_worldValue < level) continue;
-        f.insertMapObject(slot, rec, (f.mapFlags & kMapFlagDrawPortals) != 0, hasText ? &text : nullptr);
+        f.insertMapObject(slot, rec, (f.mapFlags & kMapFlagDrawPortals) != 0);
         MapObjectFileRecord& placed = f.mapObjectRecords[slot];
         placed.slot = slot;
         std::memcpy(placed.record, rec, sizeof placed.record);

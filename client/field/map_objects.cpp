@@ -122,7 +122,7 @@ void cFIELD::clearMapObjects() {
     hoverObject = hoverLock = kNoMapObject;
 }
 
-int cFIELD::insertMapObject(int slot, const uint8_t* record, bool drawPortals, const std::string* text) {
+int cFIELD::insertMapObject(int slot, const uint8_t* record, bool drawPortals) {
     if (!isValidSlot(slot)) return 0;
     MapObject o = decodeMapObject(record);
     const ListPlan p = listsOf(o, drawPortals);
@@ -133,10 +133,6 @@ int cFIELD::insertMapObject(int slot, const uint8_t* record, bool drawPortals, c
     if ((p.active && activeCount >= kMapObjectCapacity) || (p.draw && drawCount >= kMapObjectCapacity) ||
         (p.spot && spotCount >= kMapObjectSpotCapacity) || (p.special && specialCount >= kMapObjectCapacity))
         return 0;
-    if (text) {
-        o.hasText = true;
-        o.text = *text;
-    }
     if (p.special) o.triggered = 0;
     if (p.active) activeList[activeCount++] = s;
     if (p.draw) drawList[drawCount++] = s;
@@ -150,7 +146,7 @@ int cFIELD::insertMapObject(int slot, const uint8_t* record, bool drawPortals, c
 int cFIELD::addMapObject(const uint8_t* record) {
     for (int slot = 0; slot < kMapObjectCapacity; ++slot)
         if (mapObjects[slot].slot == kNoMapObject)
-            return insertMapObject(slot, record, false, nullptr) ? slot : -1;
+            return insertMapObject(slot, record, false) ? slot : -1;
     return -1;
 }
 

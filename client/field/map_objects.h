@@ -36,7 +36,8 @@ constexpr uint16_t kObjectStateMarkB = 1u << 6;
 constexpr uint16_t kObjectStateKeyMark = 1u << 7;
 
 // One slot of the table: the file's 160-byte record decoded into its fields (the bytes
-// without a name stay in `record`, as read), plus the text the map file gave it.
+// without a name stay in `record`, as read). The text the map file gave it stays with the
+// file's record (cFIELD::mapObjectRecords).
 struct MapObject {
     uint16_t slot = kNoMapObject;  // kNoMapObject: free
     int32_t left = 0, top = 0, right = 0, bottom = 0;  // map pixels, edges inside
@@ -56,8 +57,6 @@ struct MapObject {
     uint16_t doors[kMapObjectDoorLinks] = {kNoMapObject, kNoMapObject, kNoMapObject, kNoMapObject};
     EffectIdList effects;  // the running effects (hit numbers); no slots until the first
     uint8_t record[160] = {};
-    bool hasText = false;
-    std::string text;
 
     int category() const { return categoryDirection >> 3; }
     bool hidden() const;  // by its flags, whatever the server kind

@@ -7,7 +7,6 @@ int s_panActive = 0;
 int s_fullViewHeight = 0;
 int s_observerView = 0;
 int s_operatorView = 0;
-int s_spectatorView = 0;
 IntRect s_worldViewRect = {0, 0, 0, 0};
 
 void resetViewGlobals() {
@@ -18,6 +17,5 @@ void resetViewGlobals() {
     s_fullViewHeight = 0;
     s_observerView = 0;
     s_operatorView = 0;
-    s_spectatorView = 0;
     s_worldViewRect = {0, 0, 0, 0};
 }

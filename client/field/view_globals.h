@@ -14,7 +14,6 @@ extern int s_panActive;          // a scripted pan owns the view
 extern int s_fullViewHeight;     // the view uses the whole screen height, not the play area
 extern int s_observerView;       // an event's observer view: no world picking or clicks
 extern int s_operatorView;       // an event's operator view: new characters asked for at once
-extern int s_spectatorView;      // watching others: no actor or trap picking
 extern IntRect s_worldViewRect;  // map box inside which things are collected and drawn
 
 // Tests: back to the start values (full size, 100 %, no actor hovered, no pan, no event

@@ -96,7 +96,7 @@ void cSnow::update() {
 }
 
 void cSnow::clear() {
-    spawnX = spawnY = cameraX = cameraY = 0;
+    cameraX = cameraY = 0;
     x = y = 0;
     rightBound = endY = 0;
     scale = driftX = speedY = 0;

@@ -17,7 +17,6 @@ public:
     virtual void update();
     virtual void clear();
 
-    int32_t spawnX = 0, spawnY = 0;
     int32_t cameraX = 0, cameraY = 0;  // viewX, viewY at the last update
     float x = 0, y = 0;
     int32_t rightBound = 0, endY = 0;

@@ -85,7 +85,7 @@ void cActorManager::handleWorldClicks() {
     TrapInstanceList& traps = s_trapInstances;
     s_hoveredTrap = 0xffff;
     traps.hovered = 0xffff;
-    if (hoverOwnerAllows(kHoverTrap) && !s_spectatorView) {
+    if (hoverOwnerAllows(kHoverTrap)) {
         if (isCtrlHeld()) {
             traps.clicked = 0xffff;
             s_hoveredActor = s_hoveredGroundItem = s_hoveredMapObject = 0xffff;
@@ -162,7 +162,6 @@ int cActorManager::clickActor() {
                                  (hero.m_privilege < kPrivilegeAttackOwnSide && target->m_wSide == hero.m_side && !allowed);
             if (!refused) {
                 s_heroHooks.setPendingTarget(target->m_wId, hero.m_abilities[kAbilityLeft], 0);
-                s_attackStarted = 1;
                 s_hoverOwner = kHoverActorAction;
                 return 1;
             }

@@ -114,10 +114,8 @@ void drawDepthPass() {
         return;
     }
     const int count = buildSortList();
-    // The ground pass keeps the view's cell and visible counts in s_field; the depth pass
-    // derives the same range from the view origin itself, so it needs nothing of that pass.
-    const CellRange cells = cellRange(s_field.viewX >> 6, s_field.viewY >> 5, s_screenWidth / kCellWidth + 1,
-                                      s_screenHeight / kCellHeight + 1, 80);
+    // The view's cell and the screen's cell counts, as the ground pass set them this frame.
+    const CellRange cells = cellRange(s_field.viewCellX, s_field.viewCellY, s_field.visibleCols, s_field.visibleRows, 80);
     drawFlatBuildings(cells);
     const bool idMode = s_field.objects.jpObjectIdMode != 0;
     if (idMode) drawAllBuildings(cells);
@@ -140,8 +138,8 @@ void drawDepthPass() {
 void drawDepthPassHalf() {
     const int count = buildSortList();
     // Flat buildings have no half-size form: they are left out here.
-    const CellRange cells = cellRange(s_field.viewHalfX >> 5, s_field.viewHalfY >> 4,
-                                      s_screenWidth / (kCellWidth / 2) + 1, s_screenHeight / (kCellHeight / 2) + 1, 160);
+    const CellRange cells =
+        cellRange(s_field.viewHalfCellX, s_field.viewHalfCellY, s_field.visibleCols, s_field.visibleRows, 160);
     const bool idMode = s_field.objects.jpObjectIdMode != 0;
     if (idMode) drawAllBuildings(cells);
     const int viewHalfY = s_field.viewHalfY;

@@ -106,7 +106,7 @@ void cActorManager::pickHoveredActor() {
     if (!hoverOwnerAllows(kHoverPanelPick)) return;
     s_hoveredActor = 0xffff;
     cACTOR* player = s_pPlayerActor;
-    if (isAnythingHovered() || s_spectatorView || isCtrlHeld() || !player) return;
+    if (isAnythingHovered() || isCtrlHeld() || !player) return;
     if ((player->m_dwStatus[3] & kPickBlockStatus3) || (player->m_dwStatus[4] & kPickBlockStatus4)) return;
     // The minimap's rectangles and the open panel's rectangle keep the mouse from the actors.
     if (minimapCoversPoint(s_mousePos.x, s_mousePos.y) || isPointInPanel(s_mousePos.x, s_mousePos.y)) return;

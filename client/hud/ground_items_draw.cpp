@@ -180,7 +180,7 @@ int pickGroundItem(int x, int y, int search) {
     if (isCtrlHeld()) return 0;
     if (const cACTOR* a = getLiveActor(s_hoveredActor)) {
         if (actorCoversItems(*a)) return 0;
-    } else if (s_hoveredMapObject != 0xffff || s_hoveredTrap != 0xffff || s_hoveredListEntry != 0xffff) {
+    } else if (s_hoveredMapObject != 0xffff || s_hoveredTrap != 0xffff) {
         return 0;
     }
     if (!search) return 0;

@@ -122,7 +122,7 @@ void resetHud();
 void resetHudWords();
 
 // The in-game screen's hover and selection words the panels read (0xFFFF none), beside the
-// field's s_hoveredInventorySlot and s_hoveredListEntry.
+// field's s_hoveredInventorySlot.
 extern uint16_t s_selectedInventorySlot;
 extern uint16_t s_hoveredEquipSlot;
 extern uint16_t s_hoveredSkillSlot;

@@ -183,7 +183,7 @@ int getMpTier(int mp) {
 }
 
 void resetHudSelection() {
-    s_hoveredInventorySlot = s_hoveredListEntry = 0xFFFF;
+    s_hoveredInventorySlot = 0xFFFF;
     s_selectedInventorySlot = s_hoveredEquipSlot = s_hoveredSkillSlot = s_selectedSkillSlot = 0xFFFF;
 }
 

@@ -148,8 +148,6 @@ void recomputeView() {
     m.viewHeight = v.height;
     m.imageOffsetX = v.offsetX;
     m.imageOffsetY = v.offsetY;
-    s_field.minimapViewX = v.offsetX;
-    s_field.minimapViewY = v.offsetY;
 }
 
 void applyAllowedSizes() {

@@ -387,15 +387,12 @@ void drawLargeMapView() {
     const MinimapRect view{x0, y0, x1 - 1, y1 - 1};
     drawQuestNpcMarkers(p, view);
     drawServerPoints(p, true);
-    drawZoneNames(p, 51, 15);
-    drawZoneMarkers(p);
     drawRouteMarkers(p, view);
     if (plat::tickCount() % 1200 < 1000 && s_pPlayerActor) {
         const int job = s_pPlayerActor->m_wJob;
         const int frame = job <= 15 ? job + 1 : job == 16 ? 58 : job == 17 ? 59 : 60;
         s_worldMapSprite.Put(p.toX(s_pPlayerActor->m_iX), p.toY(s_pPlayerActor->m_iY), frame);
     }
-    drawMonsterTargetMarkers(p);
     resetClip();
 }
 
@@ -414,20 +411,13 @@ void drawMinimap() {
         setClip(m.innerRect.x0, m.innerRect.y0, m.innerRect.x0 + m.viewWidth, m.innerRect.y0 + m.viewHeight);
         const MinimapRect view{m.innerRect.x0, m.innerRect.y0, m.innerRect.x0 + m.viewWidth - 1,
                                m.innerRect.y0 + m.viewHeight - 1};
-        // Zone names go under the marks while the pointer is over the minimap, else over them.
-        const bool pointerOver = view.contains(s_mousePos.x, s_mousePos.y);
-        if (pointerOver) drawZoneNames(p, 46, 14);
         drawMapObjects(p, false, kOpaque);
         drawActorMarks(p, kOpaque, true);
-        drawZoneMarkers(p);
         drawRouteMarkers(p, view);
-        drawMonsterTargetMarkers(p);
         drawQuestNpcMarkers(p, view);
         drawServerPoints(p, false);
         drawHero(p);
-        if (!pointerOver) drawZoneNames(p, 46, 14);
         resetClip();
-        drawZoneInfo(p, view, m.frameRect);
         if (!m.questFilterShown) hoverLabels(p);
     }
     if (m.questFilterShown) drawFilterBox(m);

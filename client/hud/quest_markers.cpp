@@ -28,11 +28,10 @@ namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000;
 constexpr uint32_t kRowGrey = 0x808080, kRowSelected = 0xC8C8C8, kRowHovered = 0xFFFF;
-constexpr int kOpaque = 32, kHalf = 16;
+constexpr int kOpaque = 32;
 constexpr int kTextNoQuests = 363;
 constexpr int kTextAllQuests = 2243;
 constexpr int kQuestMarkNew = 20, kQuestMarkDone = 21;
-constexpr int kZoneBoxLeft = 130, kZoneBoxGap = 2;
 
 cTEXT* text() { return minimapText(); }
 
@@ -62,42 +61,6 @@ int textHeight(cTEXT* t, int width, const std::string& s) { return t ? std::max(
 }  // namespace
 
 bool isQuestMarkerKindOn(int kind) { return s_minimapQuestFilter.IsChecked(kind) != 0; }
-
-bool isConsideredMonsterTarget(const std::string& name) {
-    for (int row = 0; row < kTrackedQuestRows; ++row)
-        if (const QuestScript* step = consideredStep(row))
-            for (const QuestNameEntry& m : step->monsters)
-                if (m.number == s_hero.m_mapNumber && compareTextNoCase(m.name.c_str(), name.c_str()) == 0) return true;
-    return false;
-}
-
-std::vector<std::string> zoneMonsterNames(const MapZone& zone) {
-    std::vector<std::string> names;
-    for (const SpawnEntry& s : s_mapZones.spawns) {
-        if (s.kind != kSpawnKindMonster || !zone.contains(s.x, s.y)) continue;
-        const bool listed = std::any_of(names.begin(), names.end(),
-                                        [&](const std::string& n) { return n.find(s.name) != std::string::npos; });
-        if (listed) continue;
-        if (names.size() >= static_cast<size_t>(kZoneNameCapacity)) break;
-        names.push_back(s.name);
-    }
-    return names;
-}
-
-int hoveredHuntingZone(const MinimapPlacement& p) {
-    for (size_t i = 0; i < s_mapZones.zones.size(); ++i) {
-        const MapZone& z = s_mapZones.zones[i];
-        if (z.kind == kZoneKindHunting && isNearPointer(p.toX(z.centreX()), p.toY(z.centreY()))) return static_cast<int>(i);
-    }
-    return -1;
-}
-
-std::string zoneHeadingText(const MapZone& zone) {
-    char line[256];
-    std::snprintf(line, sizeof line, "<c:LTRED>%s<n>\nLevel <c:LTGREEN>%d<n>  ~  <c:LTGREEN>%d<n>", zone.name.c_str(),
-                  zone.levelLow, zone.levelHigh);
-    return line;
-}
 
 int npcQuestState(const cACTOR& npc) {
     if (!npc.m_szName[0]) return 0;
@@ -219,58 +182,3 @@ void drawRouteMarkers(const MinimapPlacement& p, const MinimapRect& area) {
     }
 }
 
-void drawMonsterTargetMarkers(const MinimapPlacement& p) {
-    if (!isQuestMarkerKindOn(kQuestMarkerMonster)) return;
-    for (const MapZone& z : s_mapZones.zones) {
-        const bool target = std::any_of(s_mapZones.spawns.begin(), s_mapZones.spawns.end(), [&](const SpawnEntry& s) {
-            return z.contains(s.x, s.y) && isConsideredMonsterTarget(s.name);
-        });
-        if (target) s_etcAnim.Put(p.toX(z.centreX()), p.toY(z.centreY()), 1, 0, minimapAnimationStep(s_etcAnim, 1), 100, 100, 6, 5);
-    }
-}
-
-void drawZoneMarkers(const MinimapPlacement& p) {
-    for (const MapZone& z : s_mapZones.zones)
-        if (z.kind == kZoneKindHunting)
-            s_etcAnim.PutAction(p.toX(z.centreX()), p.toY(z.centreY()), 12, 0, minimapAnimationStep(s_etcAnim, 12), 100, 100);
-}
-
-void drawZoneInfo(const MinimapPlacement& p, const MinimapRect& area, const MinimapRect& frame) {
-    const int hovered = hoveredHuntingZone(p);
-    if (hovered < 0) return;
-    const MapZone& z = s_mapZones.zones[static_cast<size_t>(hovered)];
-    const int x0 = std::max(p.toX(z.x0), area.x0), y0 = std::max(p.toY(z.y0), area.y0);
-    const int x1 = std::min(p.toX(z.x1), area.x1), y1 = std::min(p.toY(z.y1), area.y1);
-    if (x0 <= x1 && y0 <= y1) blendFillRect(minimapPixel(kBlack), x0, y0, x1, y1, 10);
-    cTEXT* tx = text();
-    if (!tx) return;
-
-    const int left = frame.x0 - kZoneBoxLeft, right = frame.x0 - kZoneBoxGap;
-    const std::string heading = zoneHeadingText(z);
-    const int h1 = textHeight(tx, 126, heading);
-    const int top = frame.y1;
-    s_frameBox.DrawFrame({left, top, right, top + h1 + 6}, boxColour(), kHalf, 0, 0);
-    tx->PrintWrap(left + 2, top + 3, 126, h1, 0, kWhite, "%s", heading.c_str());
-
-    const std::vector<std::string> names = zoneMonsterNames(z);
-    const int lineH = std::max(textHeight(tx, 120, "M"), 12);
-    const int top2 = top + h1 + 7;
-    s_frameBox.DrawFrame({left, top2, right, top2 + lineH * static_cast<int>(names.size()) + 6}, boxColour(), kHalf, 0, 0);
-    for (size_t i = 0; i < names.size(); ++i) {
-        const int y = top2 + 3 + lineH * static_cast<int>(i);
-        tx->PrintWrap(left + 4, y, 120, lineH, 0, kWhite, "%s", names[i].c_str());
-        if (isConsideredMonsterTarget(names[i]))
-            s_interface2Sprite.Put(right - 3 - std::max(s_interface2Sprite.getFrameWidth(12), 0), y, 12);
-    }
-}
-
-void drawZoneNames(const MinimapPlacement& p, int dx, int dy) {
-    cTEXT* tx = text();
-    if (!tx) return;
-    for (const MapZone& z : s_mapZones.zones) {
-        if (z.name.empty()) continue;
-        const int x = p.toX(z.centreX()) - dx, y = p.toY(z.centreY()) - dy;
-        const int h = std::min(textHeight(tx, 100, z.name), 32);
-        tx->PrintWrap(x, y + (32 - h) / 2, 100, 32, 0, kWhite, "%s", z.name.c_str());
-    }
-}

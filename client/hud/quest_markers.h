@@ -1,12 +1,11 @@
 #pragma once
 // The quest side of the minimap's drawing: the tracked-quest list and the hovered row's
-// detail, the bubbles and edge arrows of quest NPCs and of the portals the routes lead
-// through, the monster targets, and the hunting zones with their information box. The
-// minimap and its large view call these in their drawing order. Main thread only.
+// detail, and the bubbles and edge arrows of quest NPCs and of the portals the routes lead
+// through. The minimap and its large view call these in their drawing order. Main thread
+// only.
 #include <string>
 #include <vector>
 
-#include "client/field/map_zones.h"
 #include "client/field/minimap_state.h"
 #include "client/hud/minimap_placement.h"
 
@@ -17,17 +16,6 @@ class cACTOR;
 enum QuestMarkerKind : int { kQuestMarkerNpc = 0, kQuestMarkerField = 1, kQuestMarkerMonster = 2 };
 bool isQuestMarkerKindOn(int kind);
 
-// A monster name that is a monster target of a considered quest on the hero's map.
-bool isConsideredMonsterTarget(const std::string& name);
-// The names of the monsters placed inside a zone, in spawn-list order; a name found inside
-// one already listed is skipped; at most 20.
-std::vector<std::string> zoneMonsterNames(const MapZone& zone);
-constexpr int kZoneNameCapacity = 20;
-// The index in s_mapZones.zones of the hunting zone whose marker lies within 5 pixels of the
-// pointer, -1 none.
-int hoveredHuntingZone(const MinimapPlacement& p);
-// The first line of the zone box: the zone's name in red and its level range.
-std::string zoneHeadingText(const MapZone& zone);
 // The world-map area of a portal object of the current map (the minimap's portal areas),
 // -1 when it has none.
 int portalAreaOfObject(const MapObject& object);
@@ -49,9 +37,3 @@ void drawQuestNpcArrow(int x, int y, const MinimapRect& area);
 // NPCs with the quest marks 20 and 21 whose name is a target of a considered quest.
 void drawQuestNpcMarkers(const MinimapPlacement& p, const MinimapRect& area);
 void drawRouteMarkers(const MinimapPlacement& p, const MinimapRect& area);
-void drawMonsterTargetMarkers(const MinimapPlacement& p);
-void drawZoneMarkers(const MinimapPlacement& p);
-// The hovered zone darkened inside the area, and its two boxes left of the minimap frame.
-void drawZoneInfo(const MinimapPlacement& p, const MinimapRect& area, const MinimapRect& frame);
-// The zone names, each centred in a 100 x 32 box placed (dx, dy) from the zone's centre.
-void drawZoneNames(const MinimapPlacement& p, int dx, int dy);

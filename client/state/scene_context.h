@@ -34,7 +34,9 @@ struct SceneContext {
 };
 extern SceneContext s_sceneContext;
 
-// Set while Ctrl is held, for the ground-item picking and the world controller.
+// Ctrl held, as the game keys set it each frame they run (not while a box or the drop-clean
+// window takes the keys); the world's clicks, actor picking and ground-item picking ask it
+// through isCtrlHeld.
 extern int s_worldCtrlHeld;
 
 // Tests and the map reset: nothing stored, every slot none.

@@ -157,7 +157,7 @@ void stepStage() {
         clickAt(rat.m_iX, rat.m_iY - 4 * ((g_show.frames - 1) % 16), true);
         return g_show.next(kRatClick);
     case kRatClick:
-        if (g_show.frames == 2 && (h.m_pendingTargetActor != kCreature || !s_attackStarted))
+        if (g_show.frames == 2 && h.m_pendingTargetActor != kCreature)
             return fail("the press on the rat did not make it the target");
         if (h.m_controlledUnit != kCreature) return;
         release();

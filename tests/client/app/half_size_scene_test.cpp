@@ -209,7 +209,7 @@ protected:
         writeU16LE(r + 18, kind);
         r[23] = 1 << 3;  // a marker of category 1: action 0
         writeI16LE(r + 24, 1);
-        ASSERT_EQ(s_field.insertMapObject(slot, r, drawn, nullptr), 1);
+        ASSERT_EQ(s_field.insertMapObject(slot, r, drawn), 1);
     }
     void effect(uint16_t index, const testkit::Bytes& file) {
         ASSERT_TRUE(testkit::installEffectSprite(dir.path(), index, file));

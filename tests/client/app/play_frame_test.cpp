@@ -24,6 +24,7 @@
 #include "client/field/map_objects.h"
 #include "client/hero/hero.h"
 #include "client/hud/chat_input.h"
+#include "client/hud/drop_clean_window.h"
 #include "client/hud/system_log.h"
 #include "client/field/center_notice.h"
 #include "client/panels/chapter_scene.h"
@@ -52,6 +53,7 @@
 #include "platform/clock.h"
 #include "platform/cursor_picture.h"
 #include "platform/font.h"
+#include "platform/input.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
 #include "testkit/data_writers.h"
@@ -308,7 +310,7 @@ TEST_F(PlayFrame, MapObjectsTrapsAndSignsUnderTheMouseChooseTheirCursor) {
     resetArcaList();
     resetHoverState();
     uint8_t record[kMapObjectRecordSize] = {};
-    ASSERT_EQ(s_field.insertMapObject(4, record, false, nullptr), 1);
+    ASSERT_EQ(s_field.insertMapObject(4, record, false), 1);
     MapObject& o = s_field.mapObjects[4];
     constexpr uint16_t open = kObjectStateOpen, noTrap = kObjectStateUnlockB, pass = kObjectStatePassable,
                        markA = kObjectStateUnlockA;
@@ -449,6 +451,51 @@ TEST_F(PlayFrame, APressTheBarOrABoxTakesDoesNotOpenTheChestUnderIt) {
     resetField();
 }
 
+// Ctrl reaches the world through the game keys' step: held there, it keeps a press off the
+// chest under the pointer; pressed while the drop-clean window takes the keys, it is the
+// window's, and the same press opens the chest's menu.
+TEST_F(PlayFrame, CtrlTheGameKeysSawKeepsAPressOffTheChest) {
+    ASSERT_EQ(setUpPopupMenu(), 1);
+    resetField();
+    resetHero();
+    resetArcaList();
+    resetHoverState();
+    resetSceneContext();
+    resetDropCleanWindow();
+    cACTOR& hero = liveActor(1, 1, 0);
+    hero.setPosition(400, 520);
+    s_pPlayerActor = &hero;
+    s_arcaList.add(4, 420, 500, 0);
+    const auto press = [](bool ctrl) {
+        s_keyDown[plat::kKeyLeftControl] = ctrl ? 1 : 0;
+        s_mousePos = s_leftClickPos = {420, 480};
+        updatePlayFrame();
+        s_leftPressed = s_leftDown = 1;
+        updatePlayFrame();
+        s_leftPressed = s_leftDown = 0;
+        updatePlayFrame();
+    };
+    press(true);
+    EXPECT_FALSE(s_popupMenu.m_bOpen);
+    EXPECT_EQ(s_arcaList.currentChest, 0xffff);
+
+    press(false);
+    ASSERT_TRUE(s_popupMenu.m_bOpen) << "without Ctrl the press opens the chest's menu";
+    s_popupMenu.Release();
+    s_arcaList.currentChest = 0xffff;
+
+    s_dropCleanWindow.open = 1;
+    press(true);
+    EXPECT_TRUE(s_popupMenu.m_bOpen);
+    EXPECT_EQ(s_arcaList.currentChest, 4);
+    s_popupMenu.Release();
+    s_keyDown[plat::kKeyLeftControl] = 0;
+    resetDropCleanWindow();
+    resetHoverState();
+    resetArcaList();
+    resetField();
+}
+
 TEST_F(PlayFrame, TheServerBadgeBlinksWhereTheEmptySystemLogWouldStand) {
     s_pPlayerActor = &liveActor(1, 1, 0);
     resetSystemLog();
@@ -489,7 +536,7 @@ TEST_F(PlayFrame, TheMapObjectsEffectsStepOnEvenFramesOnly) {
     s_pPlayerActor = &liveActor(1, 1, 0);
     resetField();
     uint8_t record[kMapObjectRecordSize] = {};
-    ASSERT_EQ(s_field.insertMapObject(3, record, false, nullptr), 1);
+    ASSERT_EQ(s_field.insertMapObject(3, record, false), 1);
     s_field.mapObjects[3].effects.init(kMapObjectEffectCount);
     const uint16_t id = s_effectManager.spawnPopup(0, 0, kWordMiss, 0, 0, 0);
     ASSERT_EQ(s_field.mapObjects[3].effects.add(id), id);

@@ -484,7 +484,7 @@ TEST_F(BuildingDraw, TriggeredSpecialAreasUpToTheLevelAreOutlined) {
     writeI32LE(r + 14, 39);
     writeU16LE(r + 18, kMapObjectSpecialArea);
     writeU16LE(r + 64, 3);  // its level
-    ASSERT_EQ(s_field.insertMapObject(7, r, false, nullptr), 1);
+    ASSERT_EQ(s_field.insertMapObject(7, r, false), 1);
     const struct {
         bool triggered;
         int level;
@@ -538,7 +538,7 @@ TEST_F(BuildingDraw, MarkersStandAtTheirBoxCentreInBothStylesAndBothSizes) {
         r[23] = static_cast<uint8_t>(category << 3);
         writeI16LE(r + 24, 1);  // linked: drawn on the ground
         writeU16LE(r + 58, flags);
-        ASSERT_EQ(s_field.insertMapObject(slot, r, false, nullptr), 1);
+        ASSERT_EQ(s_field.insertMapObject(slot, r, false), 1);
     };
     place(1, 4, 0);       // action 4 at (50, 50)
     place(2, 1, 0);       // action 0 at (90, 50), 1 while under the mouse
@@ -589,7 +589,7 @@ TEST_F(BuildingDraw, APortalSwirlsWithTwoRingsOfSparks) {
         writeI32LE(r + 10, cx + 10);
         writeI32LE(r + 14, cy + 10);
         writeU16LE(r + 18, kMapObjectPortal);
-        return s_field.insertMapObject(3, r, drawn, nullptr);
+        return s_field.insertMapObject(3, r, drawn);
     };
     ASSERT_EQ(place(1080, 1060, false), 1);  // not drawn without the map's flag
     drawMapObjectMarkers(1000, 1000, 7, false);
@@ -653,7 +653,7 @@ TEST_F(BuildingDraw, APortalsSparksStandWhereTheFlattenedMovePutsThem) {
     writeI32LE(r + 10, 1000 + kCx + 10);
     writeI32LE(r + 14, 1000 + kCy + 10);
     writeU16LE(r + 18, kMapObjectPortal);
-    ASSERT_EQ(s_field.insertMapObject(3, r, true, nullptr), 1);
+    ASSERT_EQ(s_field.insertMapObject(3, r, true), 1);
     for (const int frame : {0, 7, 100}) {
         SCOPED_TRACE(testing::Message() << "frame " << frame);
         big.assign(big.size(), kBackground);

@@ -32,7 +32,7 @@ void placeObject(int slot, uint16_t kind) {
     writeI32LE(r + 14, 260);
     writeU16LE(r + 18, kind);
     writeI16LE(r + 24, -1);
-    ASSERT_EQ(s_field.insertMapObject(slot, r, false, nullptr), 1);
+    ASSERT_EQ(s_field.insertMapObject(slot, r, false), 1);
 }
 
 class MapObjectEffects : public ::testing::Test {

@@ -116,9 +116,9 @@ TEST_F(MapObjects, LoadListsObjectsByKind) {
     EXPECT_EQ(list(f.specialList, f.specialCount), (std::vector<uint16_t>{30}));
     EXPECT_EQ(f.mapObjects[22].slot, 22);  // stored though in no list
     EXPECT_EQ(f.mapObjects[30].triggered, 0);
-    EXPECT_EQ(f.mapObjects[9].text, "sign text");
+    EXPECT_EQ(f.mapObjectRecords[9].text, "sign text");
     EXPECT_EQ(f.mapObjects[9].instance, 4);
-    EXPECT_FALSE(f.mapObjects[5].hasText);
+    EXPECT_FALSE(f.mapObjectRecords[5].hasText);
     EXPECT_EQ(f.mapObjects[8].slot, kNoMapObject);
 
     m.mapFlags = 0;  // portals only drawn when the map says so
@@ -286,16 +286,16 @@ TEST_F(MapObjects, RefusedSlotsListsAndLinks) {
     setFieldSize(10, 10);
     cFIELD& f = s_field;
     auto spot = recordOf(object(0, 6, 0, 0, 1, 1));
-    EXPECT_EQ(f.insertMapObject(512, spot.data(), false, nullptr), 0);
-    EXPECT_EQ(f.insertMapObject(-1, spot.data(), false, nullptr), 0);
-    for (int s = 0; s < kMapObjectSpotCapacity; ++s) ASSERT_EQ(f.insertMapObject(s, spot.data(), false, nullptr), 1);
-    EXPECT_EQ(f.insertMapObject(200, spot.data(), false, nullptr), 0);  // the spot list is full
+    EXPECT_EQ(f.insertMapObject(512, spot.data(), false), 0);
+    EXPECT_EQ(f.insertMapObject(-1, spot.data(), false), 0);
+    for (int s = 0; s < kMapObjectSpotCapacity; ++s) ASSERT_EQ(f.insertMapObject(s, spot.data(), false), 1);
+    EXPECT_EQ(f.insertMapObject(200, spot.data(), false), 0);  // the spot list is full
     EXPECT_EQ(f.mapObjects[200].slot, kNoMapObject);
     // A record for a used slot replaces the old one in its lists.
     auto door = recordOf(object(0, 2, 0, 0, 1, 1));
-    EXPECT_EQ(f.insertMapObject(3, door.data(), false, nullptr), 1);
+    EXPECT_EQ(f.insertMapObject(3, door.data(), false), 1);
     EXPECT_EQ(f.spotCount, kMapObjectSpotCapacity - 1);
-    EXPECT_EQ(f.insertMapObject(3, door.data(), false, nullptr), 1);
+    EXPECT_EQ(f.insertMapObject(3, door.data(), false), 1);
     EXPECT_EQ(list(f.activeList, f.activeCount), (std::vector<uint16_t>{3}));
     EXPECT_EQ(f.addMapObject(door.data()), kMapObjectSpotCapacity);  // the first free slot
     f.removeMapObject(3);

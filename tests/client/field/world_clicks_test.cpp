@@ -76,9 +76,7 @@ TEST_F(WorldClicks, PressesOnActorsChooseThePendingTarget) {
         s_hero.m_skills[kRight] = c.groundSkill ? SkillRef{kGroundSkill, 1} : SkillRef{0xffff, 0};
         keys(c.shift ? std::initializer_list<int>{plat::kKeyLeftShift} : std::initializer_list<int>{});
         buttons(false, c.left, false, c.right);
-        s_attackStarted = 0;
         EXPECT_EQ(s_actorManager.clickActor(), c.result);
-        EXPECT_EQ(s_attackStarted, c.left && c.result ? 1 : 0);
         EXPECT_EQ(s_hero.m_pendingTargetActor, c.target);
         EXPECT_EQ(s_hero.m_pendingSkillSlot, c.slot);
         EXPECT_EQ(s_hoverOwner, c.result ? kHoverActorAction : kHoverNone);

@@ -6,6 +6,7 @@
 
 #include <initializer_list>
 
+#include "client/app/game_keys.h"
 #include "client/app/game_mode.h"
 #include "client/app/in_game_scene.h"
 #include "client/app/play_frame.h"
@@ -18,6 +19,7 @@
 #include "client/field/view_globals.h"
 #include "client/hero/hero.h"
 #include "client/state/message_box.h"
+#include "client/state/scene_context.h"
 #include "engine/core/byte_order.h"
 #include "engine/display/input_device.h"
 #include "platform/input.h"
@@ -67,6 +69,7 @@ protected:
         resetField();
         resetInputDevice();
         resetMessageBox();
+        resetSceneContext();
         s_itemTargetMode = 0;
         s_frameCounter = s_fourthFrame = s_boxWasActive = 0;
         s_worldMouseX = s_worldMouseY = 0;
@@ -99,9 +102,11 @@ protected:
         s_rightDown = rightDown || rightPressed;
         s_rightPressed = rightPressed;
     }
+    // One frame's held keys, through the game keys' step, which keeps the world's Ctrl word.
     static void keys(std::initializer_list<int> held) {
         for (uint8_t& k : s_keyDown) k = 0;
         for (const int k : held) s_keyDown[k] = 1;
+        handleGameKeys();
     }
     // A map object of the kind with the box, added to the table; its slot.
     static int mapObject(uint16_t kind, int left, int top, int right, int bottom) {

@@ -367,60 +367,6 @@ TEST_F(MinimapUpdateTest, TheMinimapDrawsBesideTheHelpWindowAndTheLargeViewMarks
     resetField();
 }
 
-class HuntingZones : public ::testing::Test {
-protected:
-    void SetUp() override { s_mapZones.clear(); }
-    void TearDown() override {
-        s_mapZones.clear();
-        setRenderTarget(nullptr, 0, 0);
-    }
-    static void spawn(int kind, int x, int y, const char* name) { s_mapZones.spawns.push_back({kind, x, y, name}); }
-};
-
-TEST_F(HuntingZones, TheBoxNamesTheMonstersInsideOnce) {
-    const MapZone zone{kZoneKindHunting, 100, 100, 199, 199, "Marsh", 3, 9};
-    spawn(kSpawnKindMonster, 150, 150, "Giant Rat");
-    spawn(kSpawnKindMonster, 199, 199, "Rat");        // inside a name listed
-    spawn(1, 120, 120, "Keeper");                      // not a monster entry
-    spawn(kSpawnKindMonster, 200, 150, "Wolf");        // one pixel outside
-    spawn(kSpawnKindMonster, 100, 100, "Bat");
-    spawn(kSpawnKindMonster, 110, 110, "Giant");       // inside "Giant Rat"
-    EXPECT_EQ(zoneMonsterNames(zone), (std::vector<std::string>{"Giant Rat", "Bat"}));
-    for (int i = 0; i < 30; ++i) spawn(kSpawnKindMonster, 130, 130, ("Beast" + std::to_string(100 + i)).c_str());
-    const std::vector<std::string> names = zoneMonsterNames(zone);
-    ASSERT_EQ(names.size(), static_cast<size_t>(kZoneNameCapacity));
-    EXPECT_EQ(names.back(), "Beast117");
-    EXPECT_EQ(zoneHeadingText(zone), "<c:LTRED>Marsh<n>\nLevel <c:LTGREEN>3<n>  ~  <c:LTGREEN>9<n>");
-}
-
-TEST_F(HuntingZones, PointingAtAMarkerDarkensTheZoneInsideTheArea) {
-    // A 200 x 200 picture of a 2000 x 2000 map, shown from its top-left at (0, 0).
-    s_field.pixelWidth = s_field.pixelHeight = 2000;
-    const MinimapPlacement p{0, 0, 0, 0, 200, 200};
-    s_mapZones.zones.push_back({kZoneKindHunting, 500, 500, 1490, 990, "Marsh", 1, 2});  // (50,50)-(149,99)
-    s_mapZones.zones.push_back({5, 0, 0, 400, 400, "Town", 0, 0});                       // not a hunting zone
-    selectPixelFormat(PIXFMT_RGB555);
-    std::vector<uint16_t> pixels(200 * 200, 0x7fff);
-    setRenderTarget(pixels.data(), 200, 200);
-    const MinimapRect area{0, 0, 119, 119};
-    const MinimapRect frame{0, 0, 199, 130};
-
-    s_mousePos = {20, 20};  // the town's centre: no marker there
-    EXPECT_EQ(hoveredHuntingZone(p), -1);
-    drawZoneInfo(p, area, frame);
-    EXPECT_EQ(pixels[60 * 200 + 60], 0x7fff);
-
-    s_mousePos = {99 + 5, 74 - 5};  // 5 pixels from the marker at the zone's centre
-    EXPECT_EQ(hoveredHuntingZone(p), 0);
-    drawZoneInfo(p, area, frame);
-    EXPECT_LT(pixels[50 * 200 + 50], 0x7fff) << "the zone's corner";
-    EXPECT_LT(pixels[99 * 200 + 119], 0x7fff);
-    EXPECT_EQ(pixels[99 * 200 + 120], 0x7fff) << "cut to the minimap area";
-    EXPECT_EQ(pixels[100 * 200 + 60], 0x7fff) << "below the zone";
-    EXPECT_EQ(pixels[49 * 200 + 60], 0x7fff) << "above the zone";
-    s_mousePos = {99 + 6, 74};
-    EXPECT_EQ(hoveredHuntingZone(p), -1);
-}
 
 
 // The hover labels of the places on the minimap: every portal and opened door within reach

@@ -341,7 +341,7 @@ TEST_F(WorldMessagesTest, DoorStatesReachTheDoorObjectAndItsDoors) {
         writeU16LE(r + 96, 0xffff);
         r[76] = r[86] = 1;  // lock and trap levels above a fresh hero's: no hero marks
         for (int i = 0; i < 4; ++i) writeU16LE(r + 104 + 2 * i, (linked && i == 0) ? 0 : 0xffff);
-        ASSERT_EQ(s_field.insertMapObject(slot, r, false, nullptr), 1);
+        ASSERT_EQ(s_field.insertMapObject(slot, r, false), 1);
     };
     doorObject(3, true);
     doorObject(4, false);

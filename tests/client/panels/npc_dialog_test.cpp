@@ -221,8 +221,8 @@ TEST_F(NpcDialogTest, ATalkThatOpensNothingLeavesTheOpenBoxAlone) {
 
 // A talk that opens its box leaves no item or skill under the mouse from before it.
 TEST_F(NpcDialogTest, OpeningClearsTheHoverAndSelectionWords) {
-    uint16_t* words[] = {&s_selectedInventorySlot, &s_hoveredEquipSlot,     &s_hoveredSkillSlot,
-                         &s_selectedSkillSlot,     &s_hoveredInventorySlot, &s_hoveredListEntry};
+    uint16_t* words[] = {&s_selectedInventorySlot, &s_hoveredEquipSlot, &s_hoveredSkillSlot, &s_selectedSkillSlot,
+                         &s_hoveredInventorySlot};
     for (uint16_t* w : words) *w = 3;
     talk(0, "Greetings.", {"Yes"});
     ASSERT_TRUE(isNpcDialogShown());

@@ -14,7 +14,7 @@ inline void holdOpenStepWords() {
     s_hero.m_pendingTargetActor = 7;
     s_hero.m_pendingSkillSlot = 3;
     s_hoverOwner = kHoverHudBar;
-    s_hoveredInventorySlot = s_hoveredListEntry = 4;
+    s_hoveredInventorySlot = 4;
     s_selectedInventorySlot = 5;
     s_hoveredEquipSlot = s_hoveredSkillSlot = s_selectedSkillSlot = 2;
 }
@@ -23,8 +23,8 @@ inline void expectOpenStepsRan() {
     EXPECT_EQ(s_hoverOwner, kHoverNone);
     EXPECT_EQ(s_hero.m_pendingTargetActor, 0xFFFF);
     EXPECT_EQ(s_hero.m_pendingSkillSlot, 0xFFFF);
-    for (uint16_t word : {s_hoveredInventorySlot, s_hoveredListEntry, s_selectedInventorySlot, s_hoveredEquipSlot,
-                          s_hoveredSkillSlot, s_selectedSkillSlot})
+    for (uint16_t word : {s_hoveredInventorySlot, s_selectedInventorySlot, s_hoveredEquipSlot, s_hoveredSkillSlot,
+                          s_selectedSkillSlot})
         EXPECT_EQ(word, 0xFFFF);
 }
 

@@ -1,3 +1,0 @@
-#include "client/field/map_zones.h"
-
-MapZoneLists s_mapZones;
