@@ -40,6 +40,7 @@
 #include "engine/ui/tooltip.h"
 #include "platform/msgbox.h"
 #include "testkit/actor_fixtures.h"
+#include "testkit/actor_record_writers.h"
 #include "testkit/actor_sprites.h"
 #include "testkit/data_writers.h"
 #include "testkit/png_writer.h"
@@ -1116,6 +1117,25 @@ TEST_F(ActorEffects, TheOrbitingObjectCastsItsShadowBesideTheBodys) {
         actor.draw();
         EXPECT_EQ(at(shadowX, kFeetY + 1), angle <= 360 ? kShadowedBackground : kBackground);
     }
+}
+
+// A record that sets only the first wobble bit shows that wobble's kind on a fresh unit: the
+// second kind stays none, so the second wobble's sprite does not stand in for it.
+TEST_F(ActorEffects, ARecordsFirstWobbleShowsItsOwnKindOnAFreshUnit) {
+    constexpr uint16_t kKind = 3;
+    writeU16LE(s_effectSpriteTable.m_header + 26, kSquare - kKind);  // first wobble, kind 3: the square
+    writeU16LE(s_effectSpriteTable.m_header + 28, kBodyLike);        // the second wobble's sprite
+    CharacterActorRecord r = testkit::sampleCharacterRecord(0, "Knight", kFeetX, kFeetY);
+    r.job = 0;
+    r.statusWords[0] = 0x2;  // the first wobble only
+    r.wobbleKind = kKind;
+    actor.resetActor();
+    actor.fillFromCharacterRecord(r);
+    ASSERT_LE(actor.m_wSpinAngle, 359);
+    actor.m_wSpinAngle = 0;  // beside the body
+    clearScreen();
+    actor.draw();
+    EXPECT_GT(count(kSquareColour), 0);
 }
 
 // Motion 258's magical shield shows while its wobble kind is set, as the orbiting object reads
