@@ -51,7 +51,6 @@ void cACTOR::clearRecord() {
     m_wTrailId = m_wMarkSprite = 0xffff;
     m_wAuraEffect = 0xffff;  // no revival aura: a new actor shows the waiting aura at once
     m_wEffectSlot2 = 0xffff;
-    m_wReleaseAction = 0xffff;
     clearAnimState(m_releaseLayer);
     for (uint16_t& id : m_wTrailGroupId) id = 0xffff;
     m_hitInfo.target = kNoActor;

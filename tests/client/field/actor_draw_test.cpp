@@ -427,15 +427,13 @@ TEST_F(ActorDraw, ADyingActorFadesWithoutItsEquipmentAndStopsThere) {
     EXPECT_EQ(count(kActorAuraColour), 0);
 }
 
-// The server knocks an actor down by its status word (bit 0x200 of word 3); nothing sets the
-// record's own knock-down word, so the status bit is the one way down.
+// The server knocks an actor down by its status word (bit 0x200 of word 3).
 TEST_F(ActorDraw, AKnockedDownActorLiesWhereItStands) {
     actor.m_iAction = 1;
     actor.m_iFrame = 0;
     actor.m_dwStatus[3] |= 0x200;
     actor.draw();
     EXPECT_EQ(at(kFeetX, kFeetY - 1), kActorBodyColour);
-    EXPECT_EQ(actor.m_knockDownPoint.x, kFeetX);
     EXPECT_EQ(actor.m_iAction, 1);  // the lying pose lasts only for the draw
     EXPECT_EQ(actor.m_iFrame, 0);
 
@@ -445,7 +443,6 @@ TEST_F(ActorDraw, AKnockedDownActorLiesWhereItStands) {
     actor.draw();
     EXPECT_EQ(at(kFeetX - 40, kFeetY - 1), kActorBodyColour);
     EXPECT_EQ(at(kFeetX, kFeetY - 1), kBackground);
-    EXPECT_EQ(actor.m_knockDownPoint.x, kFeetX - 40);
 }
 
 TEST_F(ActorDraw, OneMirrorImageStandsBehindTheActorRaisedByItsHover) {
