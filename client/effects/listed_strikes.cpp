@@ -50,7 +50,6 @@ int startRelease(SkillEffect& e) {
     }
     if (!e.m_record) return 0;
     const uint16_t action = recordWord(*e.m_record, SkillField::releaseAction);
-    owner.m_wReleaseAction = action;
     bindActorAnimation(owner.m_releaseLayer, owner, action, static_cast<int32_t>((castFlags(*e.m_record) >> 8) & 0x1f));
     return 0;
 }

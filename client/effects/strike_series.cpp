@@ -111,11 +111,15 @@ int startOrbit(SkillEffect& e) {
     castToward(e, e.m_targetX, e.m_targetY);
     cACTOR& owner = *e.m_owner;
     const uint16_t count = e.dataWord(orbit_words::strikeCount);
-    owner.m_wOrbitCount = count;
-    owner.m_wOrbitStep = e.m_record && (castFlags(*e.m_record) & kEvenOrbit)
-                             ? static_cast<uint16_t>(360 / (count + 1))
-                             : (e.m_record ? recordWord(*e.m_record, SkillField::turnRate) : 0);
-    owner.m_orbitCentre = targetFeet(e);
+    // The strikes circle the target as the caster's images: the actor's tick places them
+    // around this centre, evenly in a fan (the even orbit) or right and left behind it.
+    owner.m_wSkillTargetCount = count;
+    owner.m_wImageAngleStep = e.m_record && (castFlags(*e.m_record) & kEvenOrbit)
+                                  ? static_cast<uint16_t>(360 / (count + 1))
+                                  : (e.m_record ? recordWord(*e.m_record, SkillField::turnRate) : 0);
+    const IntPoint centre = targetFeet(e);
+    owner.m_iImageCentreX = centre.x;
+    owner.m_iImageCentreY = centre.y;
     return 0;
 }
 

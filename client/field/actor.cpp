@@ -51,12 +51,14 @@ void cACTOR::clearRecord() {
     m_wTrailId = m_wMarkSprite = 0xffff;
     m_wAuraEffect = 0xffff;  // no revival aura: a new actor shows the waiting aura at once
     m_wEffectSlot2 = 0xffff;
-    m_wReleaseAction = 0xffff;
     clearAnimState(m_releaseLayer);
     for (uint16_t& id : m_wTrailGroupId) id = 0xffff;
     m_hitInfo.target = kNoActor;
     m_wWidthPct = m_wHeightPct = 100;
     m_wSpinAngle = 0xffff;
+    // The first wobble's kind 0 is a real kind, the second's none is 0xffff: a record that
+    // sets only the first wobble must not find a second one of kind 0.
+    m_wSpinKind2 = 0xffff;
     m_wAimAngle = 0xffff;
     m_iLinkWord = -1;
     m_dwFlags = 0x10;

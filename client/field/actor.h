@@ -85,7 +85,9 @@ enum : int {
     kActionSecondDefault = 101,
 };
 
-constexpr uint32_t kActorStateNoWalk = 1u << 9;  // of m_dwStateFlags
+// Bit 9 of m_dwStatus[3]: the server knocked the actor down. It is drawn lying where it stands,
+// and the hero does not walk while its own actor lies.
+constexpr uint32_t kStatusKnockedDown = 0x200;
 
 // Pending-hit kinds of m_wPendingHit (below 256 it is a skill-effect slot).
 enum : uint16_t { kContinuousHits = 0xfffc, kNoPendingHit = 0xffff };
@@ -664,7 +666,6 @@ public:
     uint16_t m_wStunTicks;
     uint16_t m_wAttachSprite;
     uint16_t m_wAttachDir;  // 0xffff = the actor's facing
-    uint16_t m_wAttachFrame;
     uint16_t m_wFloatOffset;
     uint16_t m_wMoveKind;
     uint16_t m_wSkillMoveState;
@@ -706,8 +707,6 @@ public:
     int32_t m_linkAnchorX, m_linkAnchorY;
 
     // ---- Read by the actor drawing; not in the record's table ----
-    uint16_t m_wKnockedDown;     // nonzero: drawn lying at the knock-down point
-    IntPoint m_knockDownPoint;
     uint16_t m_wOffHandHidden;   // set while a skill effect hides the off-hand (m_wOffHandAway
                                  // is the other hiding word, set by the server)
 
@@ -715,19 +714,14 @@ public:
     uint16_t m_wMarkSprite;      // the mark a skill effect shows on its target (0xffff none)
     uint16_t m_wFollowUpState;   // the follow-up a finished skill leaves on its caster
     uint8_t m_bHitFlagCopy;      // the cast's hit flag, kept from the skill's record
-    // ---- Read by the hero's walk requests; nothing in the client sets them ----
+    // ---- Read by the hero's walk requests; nothing in the client sets it ----
     uint16_t m_wEffectSlot2;     // a second effect link, 0xffff none: a walk stops the action first
-    uint32_t m_dwStateFlags;     // bit 9 (kActorStateNoWalk) refuses the hero's walks
     // The inputs the cast and strike effects set for the actor's own moves.
     uint16_t m_wSkillBusy;       // 1 while a carried skill or a volley runs
     uint32_t m_dwHeldStatus;     // bit 30: held by the caster that grabbed the actor
-    uint16_t m_wOrbitCount;      // strikes of an orbit burst, the angle between them and
-    uint16_t m_wOrbitStep;       // the point they circle
-    IntPoint m_orbitCentre;
     uint16_t m_wLeapValue;       // the leap strike's effect value
-    uint16_t m_wReleaseAction;   // the second layer's action and its state; bit 1 of the
-    uint8_t m_bReleaseFlags;     // flags: the layer is on its release frame (frame flag 0x02)
-    ActorAnimState m_releaseLayer;
+    uint8_t m_bReleaseFlags;     // bit 1: the second layer is on its release frame (frame flag 0x02)
+    ActorAnimState m_releaseLayer;  // the second layer; its action is the release action
     uint8_t m_bCharging;         // set while a charged attack gathers its orbs
     // The movement attacks' words: the dash's sub-step, the leap's length, and (player's
     // actor) whether the camera follows the leap. A dash's arc and skill go into the

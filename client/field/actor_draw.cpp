@@ -212,16 +212,15 @@ bool isPlayerCarried(const cACTOR& player) {
     return s_pCarrierActor && s_pCarrierActor != &player;
 }
 
-// Lying knocked down: the last frame of the death action, facing the first direction, at
-// the point where the actor fell.
+// Lying knocked down: the last frame of the death action, facing the first direction, where
+// the actor stands.
 void drawKnockedDown(cACTOR& a) {
-    if (a.m_dwStatus[3] & 0x200) a.m_knockDownPoint = {a.m_iX, a.m_iY};
     const int savedAction = a.m_iAction, savedDirection = a.m_iDirection, savedFrame = a.m_iFrame;
     a.m_iAction = kActionDeath;
     a.m_iDirection = 0;
     a.m_iFrame = getActionFrames(a.getAnimationSet(), kActionDeath) - 1;
     if (a.m_iFrame >= 0) {
-        const int x = worldToScreenX(a.m_knockDownPoint.x), y = worldToScreenY(a.m_knockDownPoint.y);
+        const int x = worldToScreenX(a.m_iX), y = worldToScreenY(a.m_iY);
         a.drawShadow(x, y);
         a.drawBody(x, y);
     }
@@ -259,10 +258,10 @@ void cACTOR::draw() {
     // Body and weapon sprites are shared by every actor of that body or weapon: this actor's
     // palettes go on before any of its draws, the fading, fallen and cloned ones included.
     applyBodyPalette();
-    if (isVanishing(m_wVanishTimer) || m_wKnockedDown || (m_dwStatus[3] & 0x200)) applyWeaponPalette();
+    if (isVanishing(m_wVanishTimer) || (m_dwStatus[3] & kStatusKnockedDown)) applyWeaponPalette();
     if (drawVanishing()) return;
     cANM_BASE* body = getAnimationSet();
-    if (m_wKnockedDown || (m_dwStatus[3] & 0x200)) {
+    if (m_dwStatus[3] & kStatusKnockedDown) {
         drawKnockedDown(*this);
         return;
     }

@@ -82,9 +82,8 @@ int cActorManager::collectDrawEntries(DrawEntry* out, int capacity, const IntRec
     for (int i = 0; i < m_activeCount && count < capacity; ++i) {
         const cACTOR& a = s_actors[m_activeList[i]];
         if (!isKnown(a) || isFinishedCorpse(a)) continue;
-        const IntPoint p = a.m_wKnockedDown ? a.m_knockDownPoint : IntPoint{a.m_iX, a.m_iY};
-        if (!isInside(p.x, p.y, rect)) continue;
-        out[count].key = p.y;
+        if (!isInside(a.m_iX, a.m_iY, rect)) continue;
+        out[count].key = a.m_iY;
         out[count].id = kDrawKeyActorBase + a.m_wId;
         ++count;
     }

@@ -29,6 +29,8 @@ constexpr int kFullLevel = 32;
 constexpr int kShadowLevel = 16;
 constexpr int kMaxSkillId = 4095;
 constexpr int kContinuousHit = 0xfffc;
+// The skill object carried with the actor shows its first frame: nothing steps it.
+constexpr int kAttachFrame = 0;
 
 // Skill record words read here.
 constexpr int kSkillHitInterval = 1230;
@@ -443,13 +445,13 @@ int cACTOR::drawVanishing() {
 void cACTOR::drawSeeThrough() {
     if (isLeftOutOfDraw(*this)) return;
     cANM_BASE* body = getAnimationSet();
-    if (m_wKnockedDown || m_wSkillMoveState == 6 || isVanishing(m_wVanishTimer)) return;
+    if (m_wSkillMoveState == 6 || isVanishing(m_wVanishTimer)) return;
     if (m_wAuraTimer == kNone && m_wBurstFrame == kNone && m_wAuraEffect == kNone && (m_dwStatus[3] & 0x100)) return;
     if (m_seeThroughFrame == s_frameCounter + 1) return;
     m_seeThroughFrame = s_frameCounter + 1;
 
     const int savedAction = m_iAction, savedDirection = m_iDirection, savedFrame = m_iFrame;
-    if (m_dwStatus[3] & 0x200) {
+    if (m_dwStatus[3] & kStatusKnockedDown) {
         m_iAction = kActionDeath;
         m_iDirection = 0;
         m_iFrame = getActionFrames(body, kActionDeath) - 1;
@@ -538,8 +540,8 @@ void cACTOR::drawSkillGhosts(int x, int y) {
                 const int py = worldToScreenY(static_cast<int>(out[1]));
                 const int alpha = concealedLevel(*this, kFullLevel, 12, 4, 8);
                 const int dir = angleToDirection(angle, getActionDirections(e, 0));
-                e->Put(px, py, 0, dir, m_wAttachFrame, 100, 100, FX_ALPHA, alpha);
-                if (alpha == kFullLevel) e->PutShadow(px, py, 0, dir, m_wAttachFrame, 100, 100, kShadowLevel);
+                e->Put(px, py, 0, dir, kAttachFrame, 100, 100, FX_ALPHA, alpha);
+                if (alpha == kFullLevel) e->PutShadow(px, py, 0, dir, kAttachFrame, 100, 100, kShadowLevel);
             }
         }
     }

@@ -75,10 +75,9 @@ void FireworkShow::reset() {
     clearLauncher();
 }
 
-void FireworkShow::setLauncher(int item, int extra, int count) {
+void FireworkShow::setLauncher(int item, int /*extra*/, int count) {
     m_launcher = FireworkLauncher{};
     m_launcher.item = static_cast<uint16_t>(item);
-    m_launcher.extra = static_cast<uint16_t>(extra);
     m_launcher.launches = count > 0 ? count : 0;
     m_launcher.pendingSeconds = m_launcher.launches;
 }

@@ -44,7 +44,6 @@ struct Firework {
 
 struct FireworkLauncher {
     uint16_t item = 0;
-    uint16_t extra = 0;
     int32_t launches = 0;
     int32_t secondsLeft = 0;
     int32_t pendingSeconds = 0;  // the timer's length, started by the first launch
@@ -61,7 +60,8 @@ public:
     int readSoundTable(const uint8_t* data, size_t size);
     // 1 when the firework was placed; 0 when the list is full.
     int add(int x, int y, int targetX, int targetY, int kind);
-    // count launches, and a timer of count seconds that the first launch starts.
+    // count launches, and a timer of count seconds that the first launch starts. The event's
+    // extra word comes along and the allowance does not keep it: no launch or draw reads it.
     void setLauncher(int item, int extra, int count);
     void clearLauncher();
     int canLaunch() const { return m_launcher.launches != 0; }

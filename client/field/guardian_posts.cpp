@@ -9,6 +9,17 @@
 
 cGuardianPostList s_guardianPosts;
 
+namespace {
+
+// Every post faces the first direction of its action.
+constexpr int kPostDirection = 0;
+
+// The effect table's guardian post: its actions give each post's frame count and speed;
+// without it a post shows its first frame.
+cANM_BASE* postSprite() { return fieldListSprite(kGuardianPostSlot); }
+
+}  // namespace
+
 int cGuardianPostList::set(int x, int y, uint16_t action, uint16_t key) {
     int found = -1, free = -1;
     for (int i = 0; i < kGuardianPostCapacity; ++i) {
@@ -24,7 +35,7 @@ int cGuardianPostList::set(int x, int y, uint16_t action, uint16_t key) {
     p = GuardianPost{};
     p.slot = static_cast<int16_t>(i);
     p.key = key;
-    p.action = p.shownAction = action;
+    p.action = action;
     p.x = x;
     p.y = y;
     const cANM_BASE* anm = postSprite();
@@ -71,22 +82,14 @@ int cGuardianPostList::collect(DrawEntry* out, int capacity, const IntRect& view
     return n;
 }
 
-const cANM_BASE* cGuardianPostList::postSprite() const {
-    return sprite ? sprite : fieldListSprite(kGuardianPostSlot);
-}
-
 void cGuardianPostList::draw(int entry) const {
     if (entry < 0 || entry >= kGuardianPostCapacity || entries[entry].slot == -1) return;
     const GuardianPost& p = entries[entry];
-    // The draw calls change no state of the animation; the table hands out non-const ones.
-    cANM_BASE* anm = const_cast<cANM_BASE*>(postSprite());
-    if (!anm || !anm->action(p.shownAction)) return;
+    cANM_BASE* anm = postSprite();
+    if (!anm || !anm->action(p.action)) return;
     const int x = worldToScreenX(p.x), y = worldToScreenY(p.y);
-    anm->PutShadow(x, y, p.shownAction, p.direction, p.frame, s_imageScale, s_imageScale, 16);
-    anm->PutAction(x, y, p.shownAction, p.direction, p.frame, s_imageScale, s_imageScale);
+    anm->PutShadow(x, y, p.action, kPostDirection, p.frame, s_imageScale, s_imageScale, 16);
+    anm->PutAction(x, y, p.action, kPostDirection, p.frame, s_imageScale, s_imageScale);
 }
 
-void resetGuardianPosts() {
-    s_guardianPosts.clear();
-    s_guardianPosts.sprite = nullptr;
-}
+void resetGuardianPosts() { s_guardianPosts.clear(); }

@@ -4,15 +4,13 @@
 
 struct DrawEntry;
 struct IntRect;
-class cANM_BASE;
 
 constexpr int kGuardianPostCapacity = 256;
 
 struct GuardianPost {
     int16_t slot = -1;
     uint16_t key = 0;
-    uint16_t action = 0, shownAction = 0;
-    uint16_t direction = 0;
+    uint16_t action = 0;
     uint16_t frame = 0;
     uint16_t subFrame = 0;  // 1/64 frame steps
     uint16_t frameCount = 1;
@@ -23,9 +21,6 @@ struct GuardianPost {
 struct cGuardianPostList {
     uint16_t count = 0;
     GuardianPost entries[kGuardianPostCapacity];
-    // The posts' animation; its actions give each post's frame count and speed. Null: the
-    // effect table's guardian post; without either a post shows its first frame.
-    const cANM_BASE* sprite = nullptr;
 
     // The entry with this key, else the first free one; 0 when none is free.
     int set(int x, int y, uint16_t action, uint16_t key);
@@ -35,9 +30,6 @@ struct cGuardianPostList {
     int collect(DrawEntry* out, int capacity, const IntRect& view) const;
     // The post of an entry: its shadow, then its action's frame, at its place in the view.
     void draw(int entry) const;
-
-private:
-    const cANM_BASE* postSprite() const;
 };
 
 extern cGuardianPostList s_guardianPosts;

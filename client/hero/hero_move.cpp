@@ -38,7 +38,7 @@ int CHero::moveTo(int x, int y) {
     // The text form (panel 35) holds the walk while its selection word is set.
     if (s_formPanelHooks.textFormSelection && s_formPanelHooks.textFormSelection() != 0xffff) return 0;
     if (!s_fourthFrame || !isActionReady()) return 0;
-    if (actor->m_bHeld || (actor->m_dwStateFlags & kActorStateNoWalk) || kDashTarget != 0xffff) return 0;
+    if (actor->m_bHeld || (actor->m_dwStatus[3] & kStatusKnockedDown) || kDashTarget != 0xffff) return 0;
 
     const bool standing = actor->m_iAction == kActionStand || actor->m_iAction == heroact::kRestingAction;
     if (isLeftShiftHeld() && !m_moveFlag && standing) {

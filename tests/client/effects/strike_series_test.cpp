@@ -10,11 +10,14 @@
 #include "client/effects/strike_series.h"
 #include "client/field/combat_services_install.h"
 #include "client/field/field_object_list.h"
+#include "client/field/iso_geometry.h"
 #include "client/field/skill_effect_hooks.h"
 #include "client/net/agent.h"
 #include "client/net/messages/combat_services.h"
+#include "client/net/messages/multi_hit_messages.h"
 #include "client/state/game_mode_state.h"
 #include "testkit/combat_message_writers.h"
+#include "testkit/multi_hit_writers.h"
 #include "tests/client/net/frame_delivery.h"
 
 namespace {
@@ -82,11 +85,10 @@ TEST_F(StrikeSeries, ASeriesShotBelongsToTheCasterOnlyWhenTheRecordSaysSo) {
     }
 }
 
-TEST_F(StrikeSeries, AnOrbitBurstSetsTheCirclingAndHitsAllAtItsHitFrame) {
+TEST_F(StrikeSeries, AnOrbitBurstHitsAllAtItsHitFrame) {
     struct Case {
         uint32_t castFlags;
-        uint16_t wantStep;
-    } cases[] = {{0x80, 90}, {0, 25}};
+    } cases[] = {{0x80}, {0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.castFlags);
         target().m_iHP = kHp;
@@ -98,10 +100,6 @@ TEST_F(StrikeSeries, AnOrbitBurstSetsTheCirclingAndHitsAllAtItsHitFrame) {
         owner().stopAction(1);  // as the hit message does before it creates the effect
         const uint16_t slot = s_skillManager.createEffectWithValue(&owner(), &target(), {kSkill, 1}, 3);
         ASSERT_NE(slot, 0xffff);
-        EXPECT_EQ(owner().m_wOrbitCount, 3);
-        EXPECT_EQ(owner().m_wOrbitStep, c.wantStep);
-        EXPECT_EQ(owner().m_orbitCentre.x, target().m_iX);
-        EXPECT_EQ(owner().m_orbitCentre.y, target().m_iY);
         step(0, 0);
         EXPECT_EQ(lost(kTarget), 0);
         step(1, 0);
@@ -118,6 +116,50 @@ TEST_F(StrikeSeries, AnOrbitBurstSetsTheCirclingAndHitsAllAtItsHitFrame) {
     step(1, 0);
     EXPECT_FALSE(effect(slot));
     EXPECT_EQ(lost(kTarget), 100 * 12 * 13 / 2);
+}
+
+// The orbit burst the server starts circles its target with the caster's images, at the
+// caster's own distance: the even orbit spreads one image a strike around the target, the
+// other sets all strikes but one right and left behind the caster, the record's turn apart.
+TEST_F(StrikeSeries, AnOrbitBurstCirclesItsTargetWithTheCastersImages) {
+    registerPacketHandlers();
+    installCombatServices();
+    installSkillEffectHooks();
+    struct Case {
+        uint32_t castFlags;
+        int images;
+    } cases[] = {{0x80, 3}, {0, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.castFlags);
+        s_skillManager.clearAll();
+        owner().resetActor();
+        placeActor(kOwner, 1000, 1000);
+        placeActor(kTarget, 1200, 1000);
+        SkillRecord& r = defineSkill(4);
+        writeU32LE(r.b + 1680, c.castFlags | (20u << 8));  // the images' life: 20
+        r.setField(SkillField::turnRate, 25);
+        MultiHitRecord m;
+        m.opcode = 0x11ad;
+        m.caster = kOwner, m.target = kTarget;
+        m.skillId = kSkill, m.level = 1;
+        m.casterX = 1000, m.casterY = 1000;
+        m.counts.hits = 3;
+        m.counts.totalA = 300;
+        nettest::deliverFrame(testkit::makeMultiHit(m));
+        ASSERT_EQ(s_skillManager.liveCount(), 1);
+        tickActor(owner());
+        const int distance = getIsoDistance(owner().m_iX, owner().m_iY, target().m_iX, target().m_iY);
+        for (int i = 0; i < kAfterimageCount; ++i) {
+            SCOPED_TRACE(i);
+            const AfterimageEntry& e = owner().m_afterimages[i];
+            if (i >= c.images) {
+                EXPECT_EQ(e.life, 0);
+                continue;
+            }
+            EXPECT_GT(e.life, 0);
+            EXPECT_NEAR(getIsoDistance(e.point.x, e.point.y, target().m_iX, target().m_iY), distance, 2);
+        }
+    }
 }
 
 TEST_F(StrikeSeries, ALeapStrikesAfterLandingAtItsHitInterval) {
@@ -181,7 +223,6 @@ TEST_F(StrikeSeries, AReleaseStrikeHitsItsListedTargetsAtTheLayersReleaseFrame) 
         {{kTarget, 7, 0, kHitLanded}, {40, 9, 0, kHitLanded}, {5000, 9, 0, kHitLanded}, {kSecond, 1, 0, 1}});
     const uint16_t slot = s_skillManager.createEffectWithData(&owner(), {kSkill, 1}, data.data(), 5);
     ASSERT_NE(slot, 0xffff);
-    EXPECT_EQ(owner().m_wReleaseAction, kReleaseAction);
     EXPECT_EQ(owner().m_releaseLayer.action, kReleaseAction);
     // The layer's third frame carries the release flag: the strike lands in that tick.
     int endAt = 0;

@@ -40,6 +40,7 @@
 #include "engine/ui/tooltip.h"
 #include "platform/msgbox.h"
 #include "testkit/actor_fixtures.h"
+#include "testkit/actor_record_writers.h"
 #include "testkit/actor_sprites.h"
 #include "testkit/data_writers.h"
 #include "testkit/png_writer.h"
@@ -426,15 +427,13 @@ TEST_F(ActorDraw, ADyingActorFadesWithoutItsEquipmentAndStopsThere) {
     EXPECT_EQ(count(kActorAuraColour), 0);
 }
 
-// The server knocks an actor down by its status word (bit 0x200 of word 3); nothing sets the
-// record's own knock-down word, so the status bit is the one way down.
+// The server knocks an actor down by its status word (bit 0x200 of word 3).
 TEST_F(ActorDraw, AKnockedDownActorLiesWhereItStands) {
     actor.m_iAction = 1;
     actor.m_iFrame = 0;
     actor.m_dwStatus[3] |= 0x200;
     actor.draw();
     EXPECT_EQ(at(kFeetX, kFeetY - 1), kActorBodyColour);
-    EXPECT_EQ(actor.m_knockDownPoint.x, kFeetX);
     EXPECT_EQ(actor.m_iAction, 1);  // the lying pose lasts only for the draw
     EXPECT_EQ(actor.m_iFrame, 0);
 
@@ -444,7 +443,6 @@ TEST_F(ActorDraw, AKnockedDownActorLiesWhereItStands) {
     actor.draw();
     EXPECT_EQ(at(kFeetX - 40, kFeetY - 1), kActorBodyColour);
     EXPECT_EQ(at(kFeetX, kFeetY - 1), kBackground);
-    EXPECT_EQ(actor.m_knockDownPoint.x, kFeetX - 40);
 }
 
 TEST_F(ActorDraw, OneMirrorImageStandsBehindTheActorRaisedByItsHover) {
@@ -1116,6 +1114,25 @@ TEST_F(ActorEffects, TheOrbitingObjectCastsItsShadowBesideTheBodys) {
         actor.draw();
         EXPECT_EQ(at(shadowX, kFeetY + 1), angle <= 360 ? kShadowedBackground : kBackground);
     }
+}
+
+// A record that sets only the first wobble bit shows that wobble's kind on a fresh unit: the
+// second kind stays none, so the second wobble's sprite does not stand in for it.
+TEST_F(ActorEffects, ARecordsFirstWobbleShowsItsOwnKindOnAFreshUnit) {
+    constexpr uint16_t kKind = 3;
+    writeU16LE(s_effectSpriteTable.m_header + 26, kSquare - kKind);  // first wobble, kind 3: the square
+    writeU16LE(s_effectSpriteTable.m_header + 28, kBodyLike);        // the second wobble's sprite
+    CharacterActorRecord r = testkit::sampleCharacterRecord(0, "Knight", kFeetX, kFeetY);
+    r.job = 0;
+    r.statusWords[0] = 0x2;  // the first wobble only
+    r.wobbleKind = kKind;
+    actor.resetActor();
+    actor.fillFromCharacterRecord(r);
+    ASSERT_LE(actor.m_wSpinAngle, 359);
+    actor.m_wSpinAngle = 0;  // beside the body
+    clearScreen();
+    actor.draw();
+    EXPECT_GT(count(kSquareColour), 0);
 }
 
 // Motion 258's magical shield shows while its wobble kind is set, as the orbiting object reads

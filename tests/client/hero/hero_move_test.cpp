@@ -13,11 +13,14 @@
 #include "client/field/combat_services_install.h"
 #include "client/field/field_object_list.h"
 #include "client/hero/net_links.h"
+#include "client/net/agent.h"
+#include "client/net/messages/actor_state_messages.h"
 #include "client/net/messages/combat_messages.h"
 #include "client/net/messages/combat_services.h"
 #include "client/net/messages/login_messages.h"
 #include "client/state/ime_state.h"
 #include "testkit/actor_message_writers.h"
+#include "testkit/actor_state_writers.h"
 #include "tests/client/field/world_input_fixture.h"
 
 namespace {
@@ -151,9 +154,19 @@ TEST_F(HeroMove, ClicksThatDoNotWalk) {
         {"not a fourth frame", [] { tick(1); }, ""},
         {"31 ticks after an action", [] { s_hero.m_lastActionTick = s_frameCounter - 31; }, ""},
         {"held actor", [] { hero().m_bHeld = 1; }, ""},
-        {"state bit 9", [] { hero().m_dwStateFlags = kActorStateNoWalk; }, ""},
+        {"knocked down",
+         [] {
+             // The server's status record lays the hero's own actor down.
+             ActorStatusRecord status;
+             status.actor = worldinput::kPlayer;
+             status.statusWords[3] = kStatusKnockedDown;
+             packetHandler(0x11b0)(testkit::makeActorStatus(status).data());
+         },
+         ""},
         {"effect attached", [] { hero().m_wSkillSlot = 3; }, "#138"},
     };
+    registerPacketHandlers();
+    installCombatServices();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
@@ -170,6 +183,7 @@ TEST_F(HeroMove, ClicksThatDoNotWalk) {
     s_hero.m_lastActionTick = s_frameCounter - 32;
     EXPECT_EQ(s_hero.moveTo(600, 300), 1);
     EXPECT_EQ(hero().m_bMoving, 1);
+    resetCombatServices();
 }
 
 TEST_F(HeroMove, ASecondClickInsideTheIntervalWalksWithoutARequest) {
