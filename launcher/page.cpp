@@ -88,6 +88,7 @@ void cLauncher::clearFields() {
     m_extractPerMille = -1;
     m_updateSucceeded = m_updateFailed = 0;
     m_connectAttempts = 0;
+    m_fallbackHost.clear();
 }
 
 void cLauncher::Enter(plat::WindowId window) {
@@ -186,12 +187,17 @@ int cLauncher::Init(plat::WindowId window) {
     return 1;
 }
 
+std::string cLauncher::launcherIni() const {
+    return m_programFolder.empty() ? std::string() : m_programFolder + "launcher.ini";
+}
+
 int cLauncher::queryPatchServer() {
     ++m_connectAttempts;
     m_agent.Init(m_window);
     if (m_host) m_agent.setReplySink(receiveReply, m_host);
-    const std::string ini = m_programFolder.empty() ? std::string() : m_programFolder + "launcher.ini";
-    const PatchServerAddress address = readPatchServerAddress(ini);
+    PatchServerAddress address = readPatchServerAddress(launcherIni());
+    // Once a fallback text named a host, the queries go there; the port stays the profile's.
+    if (!m_fallbackHost.empty()) address.host = m_fallbackHost;
     if (m_connectAttempts < kMaxConnectAttempts &&
         m_agent.Connect(address.host.c_str(), address.port, kPatchServerTimeoutSeconds))
         return 1;
@@ -201,7 +207,8 @@ int cLauncher::queryPatchServer() {
 
 int cLauncher::fetchFallbackHost() {
     std::string file, error;
-    const bool fetched = s_patchLink.downloadFile && s_patchLink.downloadFile(m_fallbackUrl, file, error);
+    const std::string url = readFallbackAddress(launcherIni());
+    const bool fetched = s_patchLink.downloadFile && s_patchLink.downloadFile(url, file, error);
     if (fetched) {
         cDECODER decoder;
         if (decoder.Upload(file.c_str(), nullptr)) m_fallbackHost = decoder.GetStream();
@@ -436,7 +443,6 @@ void resetLauncherPage() {
     s_launcherPage.m_startControl = nullptr;
     s_launcherPage.m_host = nullptr;
     s_launcherPage.m_programFolder.clear();
-    s_launcherPage.m_fallbackUrl.clear();
     s_launcherPage.m_homepageUrl.clear();
     s_launcherPage.m_window = 0;
 }

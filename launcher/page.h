@@ -86,8 +86,6 @@ public:
     fw::cDIBCANVAS* m_host = nullptr;
     // The folder of the running program, with a trailing separator ("launcher.ini").
     std::string m_programFolder;
-    // The address of the small text naming a fallback patch-server host; empty as shipped.
-    std::string m_fallbackUrl;
     // "Homepage" of "launcher.ini": a whole web address, or a page beside the patches
     // (relative to the base URL of the patch server's reply).
     std::string m_homepageUrl;
@@ -147,6 +145,9 @@ public:
 private:
     void clearFields();
     void takeWorkerState();
+    // "launcher.ini" beside the program; empty (no file read) without a program folder.
+    std::string launcherIni() const;
+    // The host a downloaded fallback text named; empty until one did.
     std::string m_fallbackHost;
 };
 

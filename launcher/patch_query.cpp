@@ -163,6 +163,13 @@ std::string readHomepageAddress(const std::string& iniPath) {
     return text;
 }
 
+std::string readFallbackAddress(const std::string& iniPath) {
+    if (iniPath.empty()) return std::string();
+    char text[512] = {};
+    plat::readProfileString(iniPath, "Server", "Fallback", "", text, sizeof text);
+    return text;
+}
+
 void buildPatchQuery(uint8_t out[kPatchQuerySize]) {
     writeU16LE(out, kPatchQuerySize);
     writeU16LE(out + 2, kMsgPatchQuery);

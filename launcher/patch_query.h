@@ -83,6 +83,9 @@ struct PatchServerAddress {
 PatchServerAddress readPatchServerAddress(const std::string& iniPath);
 // The homepage button's address: "Homepage" of section "Launcher"; empty when none.
 std::string readHomepageAddress(const std::string& iniPath);
+// The address of the small text that names a fallback host: "Fallback" of section "Server";
+// empty when none (as shipped).
+std::string readFallbackAddress(const std::string& iniPath);
 
 // The 8-byte request, as it goes on the wire.
 void buildPatchQuery(uint8_t out[kPatchQuerySize]);

@@ -132,7 +132,6 @@ int loadActorSprites() {
     loadEquipmentSprites();
     ok &= s_weaponSprites[0][0] && s_weaponSprites[0][0]->m_pActions && s_offHandSprites[0][0].m_pActions;
     for (int n = 0; n < kCarpets; ++n) ok &= s_magicCarpetAnims[n].Load(installFile(carpetPath(n).c_str()).c_str(), 1);
-    s_magicCarpetCount = kCarpets;
     std::free(s_redDrakePalette);
     s_redDrakePalette = static_cast<uint16_t*>(std::malloc(kPaletteBytes));
     if (!s_redDrakePalette || !readExactFile(kRedDrakePath, s_redDrakePalette, kPaletteBytes)) return 0;

@@ -17,13 +17,11 @@ cANM s_etcAnim, s_helpAnim, s_gateAnim, s_shopIconAnim, s_questNpcMarkAnim, s_je
     s_itemTypeAnim, s_guildFlagAnim, s_guildMarkGlowAnim, s_magicalShieldAnim;
 cANM s_rainAnims[3];
 cANM s_magicCarpetAnims[6];
-int s_magicCarpetCount;
 cANM s_guildBattlePortalAnim, s_gameManagerEffectAnim;
 cSPRITE s_nameBarSprite, s_bottomSprite, s_triggerGaugeSprite, s_popupBoxSprite, s_bookSprite,
     s_itemFieldShapeSprite, s_hitTextSprite, s_designationIconSprite;
 cSMI s_itemIcons, s_skillIcons, s_guildSkillIcons, s_gggIcons, s_loadingImages, s_guildColorPartitionImages;
 cSPRITE s_guildIconShapeSprites[10];
-int s_guildIconShapeCount;
 cSPRITE s_guildHallLevelSprite, s_guildIconOutlineSprite, s_guildIconBaseShapeSprite;
 cSPRITE s_personalShopSprites[6];
 cSPRITE s_monsterDiscernerSprite, s_worldMapSprite, s_arcaSprite, s_bannerSprite, s_miniPetIconSprite;
@@ -132,14 +130,12 @@ int loadFirstGroup(cNUX* archive, cMCU* arena) {
     };
     if (!loadAll(anims, loadAnim, archive, arena)) return 0;
     // The magic carpets are numbered from 00; the first missing one ends the list.
-    s_magicCarpetCount = 0;
     for (int i = 0; i < 6; ++i) {
         char path[128];
         std::snprintf(path, sizeof path, "data/interface/game/magic_carpet%.2d.sad", i);
         // The end of the list is normal, not a load failure worth a log line.
         if (!gameFileExists(path)) break;
         if (!s_magicCarpetAnims[i].Load(installFile(path).c_str(), 1, archive, arena)) break;
-        s_magicCarpetCount = i + 1;
     }
     static const AnimFile portals[] = {
         {&s_guildBattlePortalAnim, "data/interface/game/portal_guild_battle.sad", OnFail::Stop},
@@ -171,13 +167,11 @@ int loadFirstGroup(cNUX* archive, cMCU* arena) {
 int loadSecondGroup(cNUX* archive, cMCU* arena) {
     // Guild icon shapes: numbered from 00 while the file exists; an existing file that does
     // not load ends the registry load.
-    s_guildIconShapeCount = 0;
     for (int i = 0; i < 10; ++i) {
         char path[128];
         std::snprintf(path, sizeof path, "data/interface/game/guild_icon_shape%.2d.sd", i);
         if (!gameFileExists(path)) break;
         if (!loadSprite({&s_guildIconShapeSprites[i], path, 1, OnFail::Stop, false}, archive, arena)) return 0;
-        s_guildIconShapeCount = i + 1;
     }
     static const SpriteFile guild[] = {
         {&s_guildHallLevelSprite, "data/interface/game/guild_hall_level.sd", 0, OnFail::Stop, false},

@@ -213,7 +213,7 @@ size_t conversionLength(const char* s) {
 struct ConversionClass {
     char kind;
     bool wide;
-    bool operator==(const ConversionClass&) const = default;
+    bool operator==(const ConversionClass& o) const { return kind == o.kind && wide == o.wide; }
 };
 
 ConversionClass classify(const std::string& conv) {

@@ -57,16 +57,9 @@ constexpr int kSkillFieldCount = static_cast<int>(SkillField::count);
 
 struct SkillFieldPlace {
     SkillField field;
-    const char* name;
     uint16_t offset;
     uint8_t wordSize;  // 2 or 4 bytes
     uint8_t words;     // more than 1 for the runs (effect parameters, trail arguments)
-    bool isSigned;
-    // A place another field of the record already gives this value (the skill-move speed,
-    // the MP pair of the base value, the hit sprite and its anchor, the hit interval, the
-    // effect scale); the others lie in bytes nothing else uses and that an empty record
-    // leaves 0.
-    bool shared;
 };
 
 constexpr int kSkillEffectParamWords = 16;

@@ -19,7 +19,6 @@
 #include "engine/core/text_log.h"
 
 SkillTableState g_skillTable;
-int g_skillAreaPermission = 1;
 FighterData g_fighterData;
 
 BuffEffectBinding s_statusSprites[kBuffBindingCount + 1] = {
@@ -166,7 +165,6 @@ void resetSkillTable() {
     setAllDefaults();
     std::memset(&g_skillTable, 0, sizeof g_skillTable);
     for (BuffEffectBinding* row = s_statusSprites; row->mask != 0xffffffff; ++row) row->effectSprite = 0xffff;
-    g_skillAreaPermission = 1;
     s_petSetList.count = 0;
 }
 
@@ -508,7 +506,7 @@ int SkillRef::isBasicAttackType() const {
 int SkillRef::checkUsable(int v, int f1, int f2, int f3, int b, int c, int d) const {
     const SkillRecord* r = recordOf(*this);
     if (level == 0 || !r) return 1;
-    if ((r->u16(226) & (1u << 10)) && !g_skillAreaPermission) return 6;
+    if ((r->u16(226) & (1u << 10)) && !kSkillAreaPermission) return 6;
     const uint8_t use = r->b[1306];
     if (((use & 0x1) && !f1) || ((use & 0x8) && !f2)) return 2;
     if ((use & 0x2) && !f3) return 3;

@@ -181,8 +181,9 @@ extern SkillTableState g_skillTable;
 SkillRecord* skillRecords();  // the 4096 records (defaults until a load)
 void resetSkillTable();
 
-// Whether skills flagged "only where allowed" may be used where the player stands.
-extern int g_skillAreaPermission;
+// Whether skills flagged "only where allowed" may be used where the player stands: no
+// message, map flag or option turns it off, so it stays on.
+constexpr int kSkillAreaPermission = 1;
 
 int chooseSkillFile(const char* name, int flag);
 int loadSkillTable(const char* path);

@@ -116,13 +116,11 @@ extern cANM s_etcAnim, s_helpAnim, s_gateAnim, s_shopIconAnim, s_questNpcMarkAni
     s_itemTypeAnim, s_guildFlagAnim, s_guildMarkGlowAnim, s_magicalShieldAnim;
 extern cANM s_rainAnims[3];
 extern cANM s_magicCarpetAnims[6];
-extern int s_magicCarpetCount;
 extern cANM s_guildBattlePortalAnim, s_gameManagerEffectAnim;
 extern cSPRITE s_nameBarSprite, s_bottomSprite, s_triggerGaugeSprite, s_popupBoxSprite, s_bookSprite,
     s_itemFieldShapeSprite, s_hitTextSprite, s_designationIconSprite;
 extern cSMI s_itemIcons, s_skillIcons, s_guildSkillIcons, s_gggIcons, s_loadingImages, s_guildColorPartitionImages;
 extern cSPRITE s_guildIconShapeSprites[10];
-extern int s_guildIconShapeCount;
 extern cSPRITE s_guildHallLevelSprite, s_guildIconOutlineSprite, s_guildIconBaseShapeSprite;
 extern cSPRITE s_personalShopSprites[6];
 extern cSPRITE s_monsterDiscernerSprite, s_worldMapSprite, s_arcaSprite, s_bannerSprite, s_miniPetIconSprite;

@@ -5,14 +5,12 @@
 std::array<std::string, kStatusInfoTextCount> g_statusInfoTexts;
 std::array<std::string, kStatusStatTextCount> g_statusStatTexts;
 std::array<std::string, kStatusTitleTextCount> g_statusTitleTexts;
-std::string g_statusTitleFirst;
 std::array<std::string, kStatusTabTextCount> g_statusTabTexts;
 std::array<std::string, kStatusDetailTextCount> g_statusDetailTexts;
 
 namespace {
 
 int s_nextInfo = 0, s_nextStat = 0, s_nextTitle = 0;
-bool s_titleFirstTaken = false;
 
 // The text up to its first zero byte, with each two-character "\n" made one line break.
 std::string statusText(const char* text, size_t length) {
@@ -41,8 +39,6 @@ bool append(std::array<std::string, N>& list, int& next, std::string text) {
 
 void restartStatusTextLists() {
     s_nextInfo = s_nextStat = s_nextTitle = 0;
-    g_statusTitleFirst.clear();
-    s_titleFirstTaken = false;
 }
 
 bool applyStatusText(uint32_t category, int64_t index, const char* text, size_t length) {
@@ -58,14 +54,8 @@ bool applyStatusText(uint32_t category, int64_t index, const char* text, size_t 
         case kCategoryStatusLines:
             if (index == kStatusLineInfo) return append(g_statusInfoTexts, s_nextInfo, statusText(text, length));
             if (index == kStatusLineStat) return append(g_statusStatTexts, s_nextStat, statusText(text, length));
-            if (index == kStatusLineTitle) {
-                std::string t = statusText(text, length);
-                if (!s_titleFirstTaken) {
-                    g_statusTitleFirst = t;
-                    s_titleFirstTaken = true;
-                }
-                return append(g_statusTitleTexts, s_nextTitle, std::move(t));
-            }
+            // The first title text is the title list's entry 0, which the title page reads.
+            if (index == kStatusLineTitle) return append(g_statusTitleTexts, s_nextTitle, statusText(text, length));
             return false;
         case kCategoryStatusDetails:
             if (index < 0 || index >= kStatusDetailTextCount) return false;

@@ -22,12 +22,10 @@ constexpr int64_t kStatusLineInfo = 72, kStatusLineStat = 73, kStatusLineTitle =
 extern std::array<std::string, kStatusInfoTextCount> g_statusInfoTexts;
 extern std::array<std::string, kStatusStatTextCount> g_statusStatTexts;
 extern std::array<std::string, kStatusTitleTextCount> g_statusTitleTexts;
-extern std::string g_statusTitleFirst;
 extern std::array<std::string, kStatusTabTextCount> g_statusTabTexts;
 extern std::array<std::string, kStatusDetailTextCount> g_statusDetailTexts;
 
-// The three appended lists start again at their first entry and the first title is dropped
-// (the start of an overlay).
+// The three appended lists start again at their first entry (the start of an overlay).
 void restartStatusTextLists();
 // One entry of categories 71, 132 or 164; true when it was stored. Other categories, and
 // indices the category does not have, store nothing.

@@ -295,6 +295,5 @@ int CutscenePlayer::compileScript(const char* path, int timeScale) {
     ScriptCompiler compiler(text, path, timeScale);
     if (!compiler.compile(steps)) return 0;
     m_steps = std::move(steps);
-    m_stepCount = static_cast<uint16_t>(m_steps.size());
     return 1;
 }

@@ -155,7 +155,6 @@ CutscenePlayer::~CutscenePlayer() = default;
 
 void CutscenePlayer::clearSteps() {
     m_steps.clear();
-    m_stepCount = 0;
     m_nextStep = 0;
 }
 
@@ -191,7 +190,6 @@ int CutscenePlayer::load(const char* path) {
     }
     clearSteps();
     m_steps = std::move(steps);
-    m_stepCount = static_cast<uint16_t>(m_steps.size());
     m_timeScale = scale;
     // Positions are stored for full-size maps; a half-size map draws its world at half.
     for (CutsceneStep& s : m_steps)
@@ -332,7 +330,7 @@ CutsceneEntry* CutsceneScene::firstOfSlot(int slot) {
 }
 
 void CutsceneScene::place(int slot, int action, int x, int y, int layer, int scale, int shadowAfter) {
-    if (m_count >= m_capacity) return;
+    if (m_count >= kCutsceneEntries) return;
     int index = m_freeHint;
     while (index < kCutsceneEntries && m_entries[index].id != kCutsceneFree) ++index;
     if (index >= kCutsceneEntries) return;
@@ -415,9 +413,11 @@ void CutsceneScene::draw(int cameraX, int cameraY) const {
             cANM* anim = m_anims[e.animSlot].get();
             if (!anim) continue;
             const int x = e.x - cameraX, y = e.y - cameraY;
-            if (e.shadowAfter != 1) anim->PutShadow(x, y, e.action, e.direction, e.frame, e.scale, e.scale, 16);
-            anim->PutAction(x, y, e.action, e.direction, e.frame, e.scale, e.scale);
-            if (e.shadowAfter == 1) anim->PutShadow(x, y, e.action, e.direction, e.frame, e.scale, e.scale, 16);
+            // A scene's animations are drawn in their first direction; no command turns them.
+            constexpr int direction = 0;
+            if (e.shadowAfter != 1) anim->PutShadow(x, y, e.action, direction, e.frame, e.scale, e.scale, 16);
+            anim->PutAction(x, y, e.action, direction, e.frame, e.scale, e.scale);
+            if (e.shadowAfter == 1) anim->PutShadow(x, y, e.action, direction, e.frame, e.scale, e.scale, 16);
         }
     }
 }

@@ -57,7 +57,6 @@ struct CutsceneEntry {
     uint16_t subFrame = 0;        // 1/64 frame accumulator
     uint16_t delay = 0;           // ticks to wait before stepping
     uint16_t action = 0;
-    uint16_t direction = 0;  // always 0
     uint16_t frame = 0;
     uint16_t frameCount = 0;
     uint16_t frameSpeed = 0;
@@ -89,7 +88,6 @@ struct CutsceneScene {
 
     CutsceneEntry m_entries[kCutsceneEntries];
     uint16_t m_order[kCutsceneEntries];  // live entries in drawing order, 0xFFFF after them
-    int32_t m_capacity = kCutsceneEntries;
     int32_t m_count = 0;
     int32_t m_freeHint = 0;
     int32_t m_imageX = 0, m_imageY = 0;
@@ -132,7 +130,6 @@ public:
     void release();
     void clearSteps();
 
-    uint16_t m_stepCount = 0;
     int32_t m_timeScale = 100;
     std::vector<CutsceneStep> m_steps;
     int32_t m_time = 0;

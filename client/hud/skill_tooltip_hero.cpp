@@ -115,7 +115,7 @@ int HeroSkillTooltip::statusValue(int) {
     return 0;
 }
 
-int HeroSkillTooltip::areaPermission() { return g_skillAreaPermission; }
+int HeroSkillTooltip::areaPermission() { return kSkillAreaPermission; }
 
 int heroSkillTooltip(const SkillRef& skill, char* out, size_t size) {
     if (!out || size == 0) return 0;

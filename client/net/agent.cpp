@@ -82,7 +82,6 @@ void CAgent::reset() {
     m_pingWaiting = 0;
     m_pingSentAt = 0;
     m_pingSamples = 0;
-    m_lastPing = 0;
     m_pingAverage = 0;
     std::memset(m_receivedThisPass, 0, sizeof(m_receivedThisPass));
     m_queue.clear();
@@ -257,7 +256,6 @@ int CAgent::measurePing() {
     const uint32_t took = plat::tickCount() - m_pingSentAt;
     m_pingAverage = m_pingSamples == 0 ? took : (m_pingAverage * 3 + took) / 4;
     if (m_pingSamples < 0x7fffffff) ++m_pingSamples;
-    m_lastPing = took;
     return static_cast<int>(took);
 }
 

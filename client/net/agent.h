@@ -331,11 +331,10 @@ public:
     int m_gameBacklog = 0;
     int m_relayBacklog = 0;
     // The round trip of the walk/run request: whether one waits for its answer, when it was
-    // sent, the times measured, the last one and the average (each new time weighs a quarter).
+    // sent, the times measured and their average (each new time weighs a quarter).
     int m_pingWaiting = 0;
     uint32_t m_pingSentAt = 0;
     int m_pingSamples = 0;
-    uint32_t m_lastPing = 0;
     uint32_t m_pingAverage = 0;
 
 private:

@@ -20,16 +20,6 @@ constexpr uint16_t kLastHandledOpcode = 0x1540;
 constexpr int kHandlerCount = kLastHandledOpcode - kFirstHandledOpcode + 1;  // 1088
 static_assert(kHandlerCount == 1088);
 
-struct PacketHeader {
-    uint16_t length;
-    uint16_t opcode;
-    uint16_t check;
-
-    static PacketHeader read(const uint8_t* frame) {
-        return {readU16LE(frame), readU16LE(frame + 2), readU16LE(frame + 4)};
-    }
-};
-
 inline uint16_t packetLength(const uint8_t* frame) { return readU16LE(frame); }
 inline uint16_t packetOpcode(const uint8_t* frame) { return readU16LE(frame + 2); }
 

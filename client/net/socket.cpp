@@ -57,7 +57,7 @@ int cSOCKET::connect(const char* host, uint16_t port) {
     if (!plat::watchSocket(m_socket, s_notifyWindow, plat::kMsgSocket, FD_CONNECT))
         return writeLog("error in cSOCKET::connect - %s", winsockErrorText(plat::lastNetError()));
     if (!plat::resolveIPv4(m_host, &m_address)) return writeLog("error in cSOCKET::connect - cannot resolve %s", m_host);
-    if (!plat::connectSocket(m_socket, m_address, port))
+    if (!plat::connectSocket(m_socket, m_address, m_port))
         return writeLog("error in cSOCKET::connect - %s", winsockErrorText(plat::lastNetError()));
     return 1;
 }

@@ -89,11 +89,6 @@ int SetTarget(uint16_t* pixels, int width, int height) {
     DrawTarget& t = s_drawTarget;
     t.width = width;
     t.height = height;
-    t.pairCount = width * height / 2;
-    t.pairsPerRow = width / 2;
-    t.pitchBytes = width * 2;
-    t.pixelCount = width * height;
-    t.byteCount = width * height * 2;
     t.pixels = t.base = pixels;
     // The shared blitters and fills draw into the client renderer's target: the same buffer.
     setRenderTarget(pixels, width, height);

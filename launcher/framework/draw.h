@@ -20,15 +20,10 @@
 namespace fw {
 
 struct DrawTarget {
-    int32_t width;         // pixels per row, also the pitch
+    int32_t width;  // pixels per row, also the pitch
     int32_t height;
-    int32_t pairCount;     // width * height / 2
-    int32_t pairsPerRow;   // width / 2
-    int32_t pitchBytes;    // width * 2
-    int32_t pixelCount;    // width * height
-    int32_t byteCount;     // width * height * 2
     uint16_t* pixels;
-    uint16_t* base;        // the same address, for the whole-target operations
+    uint16_t* base;  // the same address, for the whole-target operations
 };
 extern DrawTarget s_drawTarget;
 

@@ -34,7 +34,7 @@ struct ListView {
     uint32_t exStyle = 0;
     std::vector<Column> columns;
     std::vector<Row> rows;
-    ImageListId small = 0, large = 0;
+    ImageListId small = 0;  // the report view shows the small pictures
     uint32_t textColour = 0x000000, backgroundColour = 0xFFFFFF;  // 0x00BBGGRR
     int top = 0, selected = -1;
     plat::FontId font = 0;
@@ -262,7 +262,6 @@ int cWNDLISTVIEW::AddIcon(void* instance, const ResourceName& icon) {
     if (!v || !picture) return -1;
     if (!isImageList(m_hLargeImages)) m_hLargeImages = createImageList(kLargeIcon, kLargeIcon, true);
     if (!isImageList(m_hSmallImages)) m_hSmallImages = createImageList(kSmallIcon, kSmallIcon, true);
-    v->large = m_hLargeImages;
     v->small = m_hSmallImages;
     const int index = addToImageList(m_hLargeImages, *picture);
     addToImageList(m_hSmallImages, *picture);

@@ -19,7 +19,6 @@ TextState initialTextState() {
     TextState t{};
     std::snprintf(t.faceName, sizeof t.faceName, "%s", kUIFace);
     t.lineHeight = 14;
-    t.backgroundMode = 1;
     t.shadowOn = 1;
     t.previousShadowOn = 1;
     return t;

@@ -19,7 +19,6 @@ struct TextState {
     char faceName[64];
     int charWidth;                 // fixed advance for breaking; 0 with the UI fonts
     int lineHeight;
-    int backgroundMode;            // 1 transparent
     int shadowOn;
     uint32_t shadowColour;
     int previousShadowOn;

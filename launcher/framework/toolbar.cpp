@@ -17,7 +17,6 @@ constexpr uint32_t kToolbarStyle = 0x50800020;
 constexpr int kSeparatorWidth = 8, kTopGap = 2, kHeight = kToolButtonHeight + 2 * kTopGap + 2;
 
 struct Toolbar {
-    int id = 0;
     std::vector<TBBUTTON> buttons;
     ImageListId pictures = 0;
     int pressed = -1;      // the button the mouse went down on
@@ -154,7 +153,8 @@ void addButtonTool(plat::WindowId w, const Toolbar& t, TOOLINFO& record, int ind
 
 }  // namespace
 
-int cWNDTOOLBAR::CreateToolbar(plat::WindowId parent, void* instance, int id, int bitmapNumber, int pictures,
+// The control id names no message: a click reaches the parent by its button's command.
+int cWNDTOOLBAR::CreateToolbar(plat::WindowId parent, void* instance, int /*id*/, int bitmapNumber, int pictures,
                                const TBBUTTON* buttons, int count) {
     Destroy();
     m_hParent = parent;
@@ -164,7 +164,6 @@ int cWNDTOOLBAR::CreateToolbar(plat::WindowId parent, void* instance, int id, in
     m_hWnd = createControlWindow(parent, 0, 0, std::max(1, p.width()), kHeight, toolbarProc);
     if (!m_hWnd) return 0;
     Toolbar& t = bars()[m_hWnd];
-    t.id = id;
     // The pictures of the mapped bitmap are added first; the buttons count from the index
     // the first of them got.
     m_hBitmap = loadMappedBitmap(instance, bitmapNumber);

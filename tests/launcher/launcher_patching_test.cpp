@@ -1,6 +1,7 @@
 // The whole launcher against the local servers: the patch server's reply starts the patch
 // worker through the patch link, the page follows it on its ticks, and the start button
 // opens once the install folder holds the newest version.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -172,6 +173,35 @@ TEST_F(LauncherPatchingTest, AStagedLauncherThatCannotBeSwappedInIsToldAndTheLau
         resetLauncherPage();
         resetLauncherApp();
     }
+}
+
+// The profile's host takes no connection and gives no answer within the connect time-out:
+// the fallback text named in "launcher.ini" is fetched, and the query goes to the host it
+// names, on the profile's port.
+TEST_F(LauncherPatchingTest, ASilentHostTurnsTheQueryToTheHostTheFallbackTextNames) {
+    published.write("fallback.txt", "\"127.0.0.1\"\r\n");
+    if (!startServers(100)) GTEST_SKIP() << "no local web server: " << web->missing();
+    ASSERT_TRUE(web->ready()) << web->missing();
+    // The patch server listens on 127.0.0.1 only: 127.0.0.2 refuses the connection.
+    dir.write("bin/launcher.ini", "[Server]\r\nHost=127.0.0.2\r\nPort=" + std::to_string(server.port()) +
+                                      "\r\nFallback=" + web->httpUrl() + "fallback.txt\r\n");
+
+    ASSERT_EQ(launcherAppInit("\"/opt/Startgate\"", program + "/"), 1);
+    s_launcherCanvas.Idle();
+    EXPECT_EQ(s_launcherPage.m_launcherState, kLauncherAsking);
+    plat::sleepMs(20'001);
+    // Ends with the reply taken, or with the cannot-connect box of a fallback that failed.
+    EXPECT_TRUE(pumpUntil(&server, [] {
+        s_launcherCanvas.Idle();
+        return s_launcherPage.m_launcherState != kLauncherAsking || !plat::recordedMessageBoxes().empty();
+    }));
+    EXPECT_EQ(shownBoxes(), "");
+    EXPECT_NE(s_launcherPage.m_launcherState, kLauncherAsking);
+    EXPECT_EQ(server.countOf(0x1007), 1);
+    EXPECT_EQ(s_launcherPage.m_connectAttempts, 2);
+    const std::vector<std::string> served = web->requests();
+    EXPECT_NE(std::find(served.begin(), served.end(), "GET /fallback.txt 200"), served.end());
+    plat::destroyWindow(s_launcherCanvas.m_hWnd);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ void toneOf(int frame, int* r, int* g, int* b) {
 }
 
 const char* letterOf(int frame) {
-    static const char* kClassLetters[] = {"A", "B", "C", "D", "E", "F"};
+    static constexpr const char* kClassLetters[] = {"A", "B", "C", "D", "E", "F"};
     if (frame == kPlateIconBoss) return "Z";
     if (frame == kPlateIconNoClass) return "";
     if (frame >= kPlateIconFirstClass) return kClassLetters[frame - kPlateIconFirstClass];

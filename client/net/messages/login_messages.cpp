@@ -30,7 +30,6 @@ uint16_t s_relayServerPort = kRelayServerPort;
 uint32_t s_joinStepWords[3] = {};
 JoinResult s_joinResult = {};
 int s_portalLaunch = 0;
-int s_longPassword = 0;
 
 namespace {
 
@@ -125,7 +124,6 @@ void resetLoginState() {
     clearJoinStepWords();
     s_joinResult = {};
     s_portalLaunch = 0;
-    s_longPassword = 0;
     s_relayServerPort = kRelayServerPort;
 }
 

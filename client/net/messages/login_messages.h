@@ -81,9 +81,8 @@ extern int s_moveInterval;
 extern uint32_t s_joinStepWords[3];
 void clearJoinStepWords();
 extern JoinResult s_joinResult;
-// Login values the title mode sets: portal launch (flag bit 0), long password form.
+// The login value the title mode sets: portal launch (flag bit 0).
 extern int s_portalLaunch;
-extern int s_longPassword;
 // The port the relay named by 0x1270 answers on; tests point it at their own relay.
 extern uint16_t s_relayServerPort;
 

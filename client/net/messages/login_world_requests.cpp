@@ -54,8 +54,8 @@ int CAgent::sendLogin(const char* accountId, const char* password, const char* s
     const char* address = getMacText();
     writeU16LE(f + 6, static_cast<uint16_t>(version));
     putText(f + 8, 20, accountId);
-    putText(f + 28, 20, s_longPassword ? "" : password);
-    if (s_longPassword) putText(f + 148, 64, password);
+    // The title screen sends the short form only; the long form's 64 bytes at 148 stay empty.
+    putText(f + 28, 20, password);
     putText(f + 48, 18, serverName);
     putText(f + 66, 64, address);
     std::memcpy(f + 130, m_runDigits, 12);

@@ -235,7 +235,7 @@ TEST_F(LanguageTables, StatusTextsAreAppendedIndexedAndGuarded) {
     EXPECT_EQ(g_statusInfoTexts[12], "");
     EXPECT_EQ(g_statusStatTexts[0], "STR");
     EXPECT_EQ(g_statusTitleTexts[1], "Veteran\nof the vale");
-    EXPECT_EQ(g_statusTitleFirst, "Novice");
+    EXPECT_EQ(g_statusTitleTexts[0], "Novice");
     EXPECT_EQ(g_statusTabTexts[3], "Third tab");
     EXPECT_EQ(g_statusTabTexts[1], "");
     EXPECT_EQ(g_statusTabTexts[0], "");
@@ -253,7 +253,6 @@ TEST_F(LanguageTables, StatusTextsAreAppendedIndexedAndGuarded) {
     EXPECT_EQ(s_languageTable.applyToTextTables(), kStatusInfoTextCount);
     EXPECT_EQ(g_statusInfoTexts[0], "line 0");
     EXPECT_EQ(g_statusInfoTexts[kStatusInfoTextCount - 1], "line 63");
-    EXPECT_EQ(g_statusTitleFirst, "");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // status sprites.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -203,20 +204,25 @@ TEST_F(SkillRules, EffectFieldPlacesOverlapNothingAndLieInBytesAnEmptyRecordLeav
         {1298, 1308}, {1308, 1564}, {1564, 1650}, {1658, 1660}, {1668, 1678}, {1680, 1684}, {1696, 1698},
         {1708, 1744}, {1772, 2092},
     };
+    // The effect fields that keep the place of a value the record already carries.
+    const SkillField shared[] = {SkillField::missileSpeed, SkillField::mpGainBase,  SkillField::mpGainStep,
+                                 SkillField::spriteScale,  SkillField::hitSprite,   SkillField::hitInterval,
+                                 SkillField::hitSpriteAnchor};
     const Bytes defaults = expectedDefaults();
     std::vector<int> owner(kSkillRecordSize, -1);
     for (int i = 0; i < kSkillFieldCount; ++i) {
         const SkillFieldPlace& p = skillFieldPlaces()[i];
         EXPECT_EQ(static_cast<int>(p.field), i);
         EXPECT_EQ(&skillFieldPlace(p.field), &p);
+        const bool isShared = std::find(std::begin(shared), std::end(shared), p.field) != std::end(shared);
         const int from = p.offset, to = p.offset + p.wordSize * p.words;
-        ASSERT_LE(to, kSkillRecordSize) << p.name;
+        ASSERT_LE(to, kSkillRecordSize) << "field " << i;
         for (int at = from; at < to; ++at) {
-            EXPECT_EQ(owner[at], -1) << p.name << " overlaps " << skillFieldPlaces()[owner[at]].name << " at " << at;
+            EXPECT_EQ(owner[at], -1) << "field " << i << " overlaps field " << owner[at] << " at " << at;
             owner[at] = i;
-            if (p.shared) continue;
-            EXPECT_EQ(defaults[at], 0) << p.name << " at " << at;
-            for (const Range& r : placed) EXPECT_FALSE(at >= r.from && at < r.to) << p.name << " at " << at;
+            if (isShared) continue;
+            EXPECT_EQ(defaults[at], 0) << "field " << i << " at " << at;
+            for (const Range& r : placed) EXPECT_FALSE(at >= r.from && at < r.to) << "field " << i << " at " << at;
         }
     }
 }
@@ -259,9 +265,9 @@ TEST_F(SkillRules, TheWritersFieldsComeBackThroughThePackedFile) {
     EXPECT_STREQ(r->name(), "Bolt");
     for (int i = 0; i < kSkillFieldCount; ++i) {
         const SkillFieldPlace& p = skillFieldPlaces()[i];
-        for (int w = 0; w < p.words; ++w) EXPECT_EQ(r->field(p.field, w), valueOf(i, w, p.wordSize)) << p.name << " " << w;
-        EXPECT_EQ(r->field(p.field, p.words), 0u) << p.name;  // past the run
-        EXPECT_EQ(r->field(p.field, -1), 0u) << p.name;
+        for (int w = 0; w < p.words; ++w) EXPECT_EQ(r->field(p.field, w), valueOf(i, w, p.wordSize)) << i << " " << w;
+        EXPECT_EQ(r->field(p.field, p.words), 0u) << i;  // past the run
+        EXPECT_EQ(r->field(p.field, -1), 0u) << i;
     }
     EXPECT_EQ(r->signedField(SkillField::castActionCount), static_cast<int16_t>(valueOf(15, 0, 2)));
     EXPECT_EQ(r->effectType(), 21);
@@ -280,7 +286,7 @@ TEST_F(SkillRules, TheWritersFieldsComeBackThroughThePackedFile) {
     ASSERT_NE(p, nullptr);
     for (SkillField s : {SkillField::missileSprite, SkillField::sparkSprite, SkillField::impactSprite,
                          SkillField::areaSprite, SkillField::trailSprite, SkillField::hitSprite})
-        EXPECT_EQ(p->field(s), 0xffffu) << skillFieldPlace(s).name;
+        EXPECT_EQ(p->field(s), 0xffffu) << static_cast<int>(s);
     EXPECT_EQ(p->field(SkillField::drawFlags), 0u);
     EXPECT_EQ(p->field(SkillField::effectParams, 10), 0u);
 

@@ -268,10 +268,8 @@ TEST_F(SkillTable, CheckUsableResultCodes) {
     EXPECT_EQ(s.checkUsable(3000, 1, 1, 1, 0, 1, 1), 0);
     writeU32LE(r.b + 208, 1u << 30);
     EXPECT_EQ(s.checkUsable(0, 1, 1, 1, 0, 1, 1), 0);
-    writeU16LE(r.b + 226, 1u << 10);
-    g_skillAreaPermission = 0;
-    EXPECT_EQ(s.checkUsable(0, 1, 1, 1, 0, 1, 1), 6);
-    g_skillAreaPermission = 1;
+    writeU16LE(r.b + 226, 1u << 10);  // usable only where allowed: the permission stays on
+    EXPECT_EQ(s.checkUsable(0, 1, 1, 1, 0, 1, 1), 0);
     struct Case {
         uint8_t use;
         int f1, f2, f3, b, c, d, expected;

@@ -101,8 +101,10 @@ TEST_F(SpriteRegistry, AWholeTreeFillsEveryTableInItsSlots) {
 
     EXPECT_EQ(s_effectSpriteTable.m_paletteCount, 3);
     EXPECT_EQ(s_effectSpriteTable.m_paletteBank[256 * 2 + 1], 257 + 2);
-    EXPECT_EQ(s_guildIconShapeCount, 3);
-    EXPECT_EQ(s_magicCarpetCount, 2);
+    EXPECT_GT(s_guildIconShapeSprites[2].m_iCount, 0);
+    EXPECT_EQ(s_guildIconShapeSprites[3].m_iCount, 0);
+    EXPECT_TRUE(loaded(&s_magicCarpetAnims[1]));
+    EXPECT_FALSE(loaded(&s_magicCarpetAnims[2]));
     EXPECT_TRUE(loaded(&s_jobIconSprites[25]));
     EXPECT_GT(s_loadingSprite.m_iCount, 0);
 
@@ -180,8 +182,15 @@ TEST_F(SpriteRegistry, ANpcBodyThatIsMissingEndsTheNpcListThere) {
 TEST_F(SpriteRegistry, TheGuildIconShapesEndAtTheFirstMissingNumber) {
     testkit::SpriteTreeOptions options;
     options.omit = {"data/interface/game/guild_icon_shape01.sd"};
+    // The shapes live as long as the process: an earlier test's would stand for the missing file.
+    for (cSPRITE& shape : s_guildIconShapeSprites) {
+        shape.Release();
+        shape.Clear();
+    }
     ASSERT_EQ(loadTree(options), 1);
-    EXPECT_EQ(s_guildIconShapeCount, 1);
+    EXPECT_GT(s_guildIconShapeSprites[0].m_iCount, 0);
+    EXPECT_EQ(s_guildIconShapeSprites[1].m_iCount, 0);
+    EXPECT_EQ(s_guildIconShapeSprites[2].m_iCount, 0);
 }
 
 TEST_F(SpriteRegistry, AnEffectPaletteBankOfAPartEntryIsRefusedWithoutABox) {

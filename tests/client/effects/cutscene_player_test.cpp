@@ -21,7 +21,7 @@ TEST_F(CutsceneTest, SaveAndLoadGiveBackTheStepsTheCompilerMade) {
     CutscenePlayer p;
     ASSERT_EQ(compileText(p, testkit::sampleScriptText(), 100), 1);
     EXPECT_EQ(bytesOf(p.m_steps, 100), bytesOf(testkit::sampleScriptSteps(), 100));
-    EXPECT_EQ(p.m_stepCount, 7);
+    EXPECT_EQ(p.m_steps.size(), 7u);
 
     const std::string path = dir.file("data/event/saved.dat");
     ASSERT_EQ(p.save(path.c_str()), 1);
@@ -91,7 +91,7 @@ TEST_F(CutsceneTest, HostileFilesAreRefusedAndLeaveTheOldStepsAlone) {
         testkit::writeFile(path, c.file);
         EXPECT_EQ(p.load(path.c_str()), 0) << c.what;
         EXPECT_EQ(bytesOf(p.m_steps, p.m_timeScale), goodFile) << c.what;
-        EXPECT_EQ(p.m_stepCount, 2) << c.what;
+        EXPECT_EQ(p.m_steps.size(), 2u) << c.what;
     }
     // An unknown type without data is kept and does nothing.
     CutscenePlayer p;
@@ -195,7 +195,7 @@ TEST_F(CutsceneTest, ScriptsBeyondTheLimitsAreRefused) {
     EXPECT_EQ(compileText(p, testkit::scriptText(commands)), 0);
     steps.pop_back();
     EXPECT_EQ(compileText(p, testkit::scriptText(steps)), 1);
-    EXPECT_EQ(p.m_stepCount, 256);
+    EXPECT_EQ(p.m_steps.size(), 256u);
 }
 
 // ---- playing ----
@@ -344,7 +344,7 @@ TEST_F(CutsceneTest, LayersDrawThePictureTheFadeAndTheEntriesInTheirOrder) {
     clearScreenToColor(kBackground);
     p.draw();
     EXPECT_EQ(pixel(100, 96), kBackground);
-    EXPECT_EQ(p.m_stepCount, 0);
+    EXPECT_EQ(p.m_steps.size(), 0u);
     EXPECT_EQ(p.m_scene.m_count, 0);
 }
 

@@ -116,7 +116,7 @@ TEST_F(LoginTest, TheWelcomesDateOpensTheQuestsDateWindow) {
     resetQuestTables();
 }
 
-TEST_F(LoginTest, WrongPasswordAndLongPasswordForm) {
+TEST_F(LoginTest, WrongPasswordThenTheRightOneInTheShortForm) {
     ASSERT_TRUE(connectTo(server));
     s_agent.requestServerList();
     ASSERT_TRUE(arrives(0x1102));
@@ -124,13 +124,12 @@ TEST_F(LoginTest, WrongPasswordAndLongPasswordForm) {
     ASSERT_TRUE(arrives(0x1101));
     EXPECT_EQ(s_replyCodes[0], 2u);
 
-    s_longPassword = 1;
     ASSERT_EQ(s_agent.sendLogin("demo", "demo", "Dusk Vale", 540, 1), 1);
     ASSERT_TRUE(arrives(0x1101));
     EXPECT_EQ(s_replyCodes[0], 0u);
     const testkit::LoginFields l = testkit::readLoginFields(server.lastOf(0x1001)->plain);
-    EXPECT_EQ(l.password, "");
-    EXPECT_EQ(l.longPassword, "demo");
+    EXPECT_EQ(l.password, "demo");
+    EXPECT_EQ(l.longPassword, "");
     EXPECT_EQ(l.flags, 2);
     // The run digits are made once per run.
     const testkit::LoginFields first = testkit::readLoginFields(server.received()[2].plain);

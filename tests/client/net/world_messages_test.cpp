@@ -437,11 +437,11 @@ TEST_F(WorldMessagesTest, TheWalkRunAnswerTimesItsRequest) {
     plat::advanceManualClock(400'000);
     deliver({frameOf(0x1129, {2, 0, 0})});
     EXPECT_EQ(s_agent.m_pingWaiting, 0);
-    EXPECT_GE(s_agent.m_lastPing, 400u);
+    EXPECT_GE(s_agent.m_pingAverage, (125u * 3 + 400u) / 4);
     // A speed the server changes on its own times nothing.
-    const uint32_t last = s_agent.m_lastPing;
+    const uint32_t last = s_agent.m_pingAverage;
     deliver({frameOf(0x1129, {4, 0, 0})});
-    EXPECT_EQ(s_agent.m_lastPing, last);
+    EXPECT_EQ(s_agent.m_pingAverage, last);
     s_agent.reset();
     EXPECT_EQ(s_agent.m_pingAverage, 0u);
 }
