@@ -35,7 +35,7 @@ EditSession::EditSession() {
     d.proc = sessionProc;
     main_ = plat::createWindow(d);
     if (!main_ || !s_canvas.Init(main_, 320, 200, 16, 0, 2)) return;
-    initFontSlots(main_, "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e" /* ＭＳ ゴシック */);
+    initFontSlots("\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e" /* ＭＳ ゴシック */);
     font.SetFont(0, 1);
     group.Create(nullptr, main_, &font, 4);
     ok_ = group.Init(0, 0, 0, 10, 10, 150, 20, 16, "", 0) && group.Init(0, 0, 1, 10, 40, 150, 20, 8, "", kEditNumber) &&

@@ -128,7 +128,7 @@ int initSystems() {
     // No Direct3D 8 runtime is looked for: Linux has none.
     if (!s_canvas.Init(window, s_screenWidth, s_screenHeight, 16, windowed ? 0 : 1, kPresenterLayer)) return 0;
     buildWeaponGlowTable();  // its colours take the display's pixel format
-    initFontSlots(window, g_fontFaceNames[0][0] ? g_fontFaceNames[0] : nullptr);
+    initFontSlots(g_fontFaceNames[0][0] ? g_fontFaceNames[0] : nullptr);
     setUpTextObjects(g_fontFaceNames);
     createChatFont();
     cINPDEV::Init(window, nullptr, nullptr);

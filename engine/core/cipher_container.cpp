@@ -186,8 +186,6 @@ int decipherContainer(const uint8_t* bytes, size_t size, int keyOffset, int phas
     };
     const uint8_t* d = s.data;
     s.size = size;
-    s.limit = limit;
-    s.end = end;
     s.version = readU16LE(d + f::version);
     s.bitsPerPixel = static_cast<int>(readU32LE(d + f::bitsPerPixel));
     s.frameCount = readU16LE(d + f::frameCount);

@@ -45,7 +45,6 @@ struct ContainerSection {
 struct ContainerState {
     uint8_t* data = nullptr;  // deciphered copy of the whole input (heap)
     size_t size = 0;
-    size_t limit = 0, end = 0;
     int version = 0;
     int bitsPerPixel = 0;
     int frameCount = 0;

@@ -80,7 +80,7 @@ void cCONSOLE::Emit(int attribute, const char* text) {
     }
     if (m_pWindow) {
         if (text) m_pWindow->Write(text, attribute ? attribute : kConsoleDefaultAttribute);
-        for (int i = 0; i < m_iLineFeedLength; ++i) m_pWindow->Write("\n", m_iAttribute);
+        m_pWindow->Write("\n", m_iAttribute);
         m_pWindow->Paint();
         return;
     }
@@ -89,7 +89,7 @@ void cCONSOLE::Emit(int attribute, const char* text) {
         std::fputs(text, m_hOutput);
         RestoreColour();
     }
-    for (int i = 0; i < m_iLineFeedLength; ++i) std::fputc('\n', m_hOutput);
+    std::fputc('\n', m_hOutput);
     std::fflush(m_hOutput);
 }
 
@@ -145,5 +145,4 @@ void resetConsole() {
     s_console.SetStreams(nullptr, nullptr);
     s_console.m_iAttribute = kConsoleDefaultAttribute;
     s_console.m_bDebugOutput = 1;
-    s_console.m_iLineFeedLength = 1;
 }

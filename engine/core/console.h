@@ -48,7 +48,6 @@ public:
     FILE* m_hOutput = nullptr;  // the open console, none until opened
     int32_t m_iAttribute = kConsoleDefaultAttribute;
     int32_t m_bDebugOutput = 1;
-    int32_t m_iLineFeedLength = 1;
 
 private:
     void PrintV(int attribute, const char* format, va_list args);

@@ -94,7 +94,6 @@ int cNUX::OpenArchive(const char* path) {
             if (i > 0 && compareTextNoCase(m_directory[i - 1].name, e.name) > 0) return refuse(path);
         }
     }
-    m_directoryPos = headerPos;
     m_count = count;
     return 1;
 }
@@ -155,7 +154,6 @@ cFILE* cNUX::Open(int index) {
 int cNUX::Close() {
     m_file.Close();
     if (m_directory != nullptr) freeEngineBlock(m_directory);
-    m_directoryPos = 0;
     m_count = 0;
     return 1;
 }

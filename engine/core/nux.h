@@ -132,7 +132,6 @@ private:
 
     cFILE m_file;
     NUX_ENTRY* m_directory = nullptr;
-    uint32_t m_directoryPos = 0;  // header position from the trailer
     uint32_t m_count = 0;
 };
 

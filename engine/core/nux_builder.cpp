@@ -39,7 +39,6 @@ struct WriterState {
     bool storeOnly = false;
     std::vector<NUX_ENTRY> directory;
     cLH5ENCODER* encoder = nullptr;
-    uint64_t inputSize = 0;  // file being pressed
     bool givenUp = false;    // an abort stopped a compression and deleted the archive
     bool appendPending = false;  // an appended archive not yet ended: giving it up cuts the file back
 };
@@ -185,7 +184,6 @@ bool startArchive(const char* path, bool append, bool press, int storeOnly) {
         s_writer.appendPending = true;
     }
     s_nuxModule.totalBytes = s_nuxModule.entryCount = s_nuxModule.processedBytes = 0;
-    s_nuxModule.filePercent = 0;
     const uint8_t zeros[12] = {};
     return writeAll(zeros, sizeof zeros);
 }
@@ -248,9 +246,7 @@ size_t readInputFile(void* ctx, uint8_t* buf, size_t n) { return std::fread(buf,
 
 bool writeOutput(void*, const uint8_t* buf, size_t n) { return writeAll(buf, n); }
 
-bool pressProgress(void*, uint64_t bytesRead) {
-    s_nuxModule.filePercent =
-        s_writer.inputSize ? static_cast<int32_t>(std::min<uint64_t>(bytesRead * 100 / s_writer.inputSize, 100)) : 100;
+bool pressProgress(void*, uint64_t) {
     s_nuxModule.processedBytes += kLh5Window;
     return s_nuxModule.abort == 0;
 }
@@ -322,9 +318,7 @@ int cNUX::MergeFile(const char* pathText) {
         }
         copied += n;
         s_nuxModule.processedBytes += n;
-        s_nuxModule.filePercent = static_cast<int32_t>(copied * 100 / e.size);
     }
-    s_nuxModule.filePercent = 100;
     s_writer.directory.push_back(e);
     ++s_nuxModule.entryCount;
     return 1;
@@ -515,7 +509,6 @@ int cNUX::PressFile(const char* pathText) {
 
     uint16_t crc = 0;
     uint64_t compSize = 0;
-    s_writer.inputSize = size;
     if (!store) {
         InputFile src{in};
         if (!s_writer.encoder->encode(readInputFile, &src, writeOutput, nullptr, pressProgress, nullptr)) {
@@ -546,7 +539,6 @@ int cNUX::PressFile(const char* pathText) {
             if (std::fread(block.data(), 1, k, in) != k || !writeAll(block.data(), k)) return writeFailed();
             crc = updateCrc16(crc, block.data(), k);
             copied += k;
-            s_nuxModule.filePercent = static_cast<int32_t>(copied * 100 / size);
         }
         compSize = size;
     }
@@ -562,7 +554,6 @@ int cNUX::PressFile(const char* pathText) {
         std::fseek(s_nuxModule.output, static_cast<long>(end), SEEK_SET) != 0)
         return writeFailed();
     s_nuxModule.totalBytes += size;
-    s_nuxModule.filePercent = 100;
     ++s_nuxModule.entryCount;
     return 1;
 }

@@ -97,18 +97,11 @@ void clearProgress() {
 void clearTotals() {
     NuxModuleState& m = s_nuxModule;
     m.totalBytes = m.entryCount = m.completedBytes = m.fileBytes = 0;
-    m.overallPercent = m.filePercent = 0;
 }
 
 void report() {
     cNUX::updateProgressStats(&s_progress);
     if (s_callback != nullptr) s_callback(&s_progress);
-}
-
-int percentOf(uint64_t part, uint64_t whole) {
-    if (whole == 0) return 0;
-    if (part >= whole) return 100;
-    return static_cast<int>(part * 100 / whole);
 }
 
 // Waits while paused; false when the extraction is to stop.
@@ -375,9 +368,7 @@ int extractStored(const char* destination, const char* logPath, cSTRLIST* list) 
                 std::fwrite(block.data(), 1, kStoredBlock, temp.file) != kStoredBlock)
                 return fail();
             fileBytes += kStoredBlock;
-            s_nuxModule.filePercent = percentOf(fileBytes, size);
             p.doneBytes = s_nuxModule.completedBytes + fileBytes;
-            s_nuxModule.overallPercent = percentOf(p.doneBytes, total);
             p.fileDone = fileBytes;
             report();
         }
@@ -387,9 +378,7 @@ int extractStored(const char* destination, const char* logPath, cSTRLIST* list) 
         if (!temp.closeAndVerify(size)) return fail();
         if (!replaceTarget(temp, target)) return fail();
         s_nuxModule.completedBytes += size;
-        s_nuxModule.filePercent = 100;
         p.doneBytes = s_nuxModule.completedBytes;
-        s_nuxModule.overallPercent = percentOf(p.doneBytes, total);
         p.fileDone = size;
         report();
         log.record(0, name);
@@ -561,13 +550,10 @@ int extractV1(const char* archivePath, const char* destination, const char* logP
             if (std::fwrite(out, 1, n, temp.file) != n) showErrorMessage("Decode Error!!", "Unable to write");
             crc = updateCrc16(crc, out, n);
             produced += n;
-            s_nuxModule.filePercent = percentOf(produced, origSize);
             p.fileDone = produced;
             p.doneBytes = s_nuxModule.completedBytes + produced;
-            s_nuxModule.overallPercent = percentOf(p.doneBytes, total);
             report();
         }
-        s_nuxModule.filePercent = 100;
         if (!temp.closeAndVerify(origSize)) return failBox(kV1RecordTitle, "'%s' File Write Error!!", name);
         s_nuxModule.output = nullptr;
         if (crc != storedCrc) {
@@ -577,7 +563,6 @@ int extractV1(const char* archivePath, const char* destination, const char* logP
         if (!replaceTarget(temp, target)) return failBox(kV1RecordTitle, "'%s' File Replace Error!!", name);
         s_nuxModule.completedBytes += origSize;
         p.doneBytes = s_nuxModule.completedBytes;
-        s_nuxModule.overallPercent = percentOf(p.doneBytes, total);
         p.fileDone = origSize;
         report();
         log.record(0, name);
@@ -587,7 +572,6 @@ int extractV1(const char* archivePath, const char* destination, const char* logP
     }
     log.finish(true);
     p.doneBytes = p.totalBytes.load();
-    s_nuxModule.overallPercent = 100;
     p.fileDone = fileSizeLast;
     report();
     closeArchive();
@@ -631,8 +615,6 @@ void v2Report(bool forced, uint64_t fileDone, uint64_t fileSize) {
     p.fileDone = fileDone;
     p.fileSize = fileSize;
     p.doneBytes = s_nuxModule.completedBytes + fileDone;
-    s_nuxModule.filePercent = percentOf(fileDone, fileSize);
-    s_nuxModule.overallPercent = percentOf(p.doneBytes, p.totalBytes);
     report();
 }
 
@@ -752,7 +734,6 @@ int extractV2(const char* archivePath, const char* destination, const char* logP
                 return v2Fail(run, "V2 total size mismatch (%" PRIu64 "/%" PRIu64 ")", bytesDone, total);
             run.log.finish(true);
             p.doneBytes = total;
-            s_nuxModule.overallPercent = 100;
             p.fileDone = lastFileSize;
             report();
             closeArchive();

@@ -14,8 +14,6 @@ struct NuxModuleState {
     uint64_t completedBytes = 0;
     uint64_t fileBytes = 0;
     uint64_t processedBytes = 0;
-    int32_t overallPercent = 0;
-    int32_t filePercent = 0;
 };
 extern NuxModuleState s_nuxModule;
 void resetNuxWriter();

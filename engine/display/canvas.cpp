@@ -32,8 +32,6 @@ int CCanvas::Init(plat::WindowId window, int width, int height, int bpp, int ful
     m_hWnd = window;
     m_iWidth = width;
     m_iHeight = height;
-    m_iBpp = bpp;
-    m_bFullScreen = fullScreen;
     m_iType = type;
     if (type == kPresenterSurface || type == kPresenterSurfaceVideo) {
         if (!m_ddraw.Init(window, width, height, bpp, fullScreen, type == kPresenterSurfaceVideo)) return 0;
@@ -137,7 +135,6 @@ void resetCanvas() {
     s_canvas.m_layer.m_timingSum = 0;
     s_canvas.m_layer.m_iTimingCount = 0;
     s_canvas.m_layer.m_lastEvaluation = 0;
-    s_canvas.m_layer.m_lastEvaluationPeriod = 0;
     s_canvas.m_layer.m_bShake = 0;
     s_canvas.m_layer.m_iShakeX = s_canvas.m_layer.m_iShakeY = 0;
     s_canvas.m_ddraw.m_fade = FadeControl{};
@@ -145,7 +142,6 @@ void resetCanvas() {
     s_canvas.m_ddraw.m_iShakeX = s_canvas.m_ddraw.m_iShakeY = 0;
     s_canvas.m_hWnd = 0;
     s_canvas.m_iType = kPresenterLayer;
-    s_canvas.m_bFullScreen = 0;
     s_canvas.m_bModeChanged = 0;
     s_canvasLocked = 0;
     s_textDC = nullptr;

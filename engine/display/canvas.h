@@ -40,9 +40,8 @@ public:
     CLayerPresenter m_layer;
     CDDraw m_ddraw;
     plat::WindowId m_hWnd = 0;
-    int m_iWidth = 0, m_iHeight = 0, m_iBpp = 0;
+    int m_iWidth = 0, m_iHeight = 0;
     int m_bDisplayInit = 0;
-    int m_bFullScreen = 0;
     int m_iType = kPresenterLayer;
     int m_bModeChanged = 0;  // the display mode was changed for full screen
 };

@@ -84,7 +84,6 @@ int cD3D9UI::Release() {
     m_pTexture = nullptr;
     delete m_pDevice;
     m_pDevice = nullptr;
-    m_bDirect3D = 0;
     if (!m_hWnd) return 0;
     const int result = plat::destroyWindow(m_hWnd) ? 1 : 0;
     m_hWnd = 0;
@@ -106,7 +105,6 @@ int cD3D9UI::CreateHiddenWindow() {
 }
 
 int cD3D9UI::CreateDevice() {
-    m_bDirect3D = 1;
     uint32_t hr = 0;
     // One software device stands for both the hardware and the reference kind.
     m_pDevice = plat::isWindow(m_hWnd) ? newSurface(16, 16, hr) : nullptr;

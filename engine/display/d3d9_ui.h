@@ -38,7 +38,6 @@ public:
     int CreateTargets();
 
     plat::WindowId m_hWnd = 0;
-    int m_bDirect3D = 0;                      // the device factory
     OffscreenSurface* m_pDevice = nullptr;    // the device's 16 x 16 back buffer
     OffscreenSurface* m_pTexture = nullptr;   // render target
     OffscreenSurface* m_pTargetSurface = nullptr;  // its level 0 (the same pixels)

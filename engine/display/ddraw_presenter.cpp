@@ -58,9 +58,6 @@ int CDDraw::Init(plat::WindowId window, int width, int height, int bpp, int full
     m_hWnd = window;
     m_iWidth = width;
     m_iHeight = height;
-    m_iBpp = bpp;
-    m_bFullScreen = fullScreen;
-    m_bVideoMemory = videoMemory && fullScreen;
     if (fullScreen) {
         if (!plat::enterFullscreen(window, width, height)) {
             showErrorMessage("CDDraw::m_lpDD->SetDisplayMode", "%s", directXErrorText(kUnsupportedMode));

@@ -47,12 +47,10 @@ public:
     int isFadeOutDone() { return m_fade.takeFadeOutDone(); }
 
     CSurface m_back, m_primary, m_work;
-    int m_iWidth = 0, m_iHeight = 0, m_iBpp = 0;
+    int m_iWidth = 0, m_iHeight = 0;
     plat::WindowId m_hWnd = 0;
     int m_bInit = 0;
     int m_bShake = 0;
-    int m_bFullScreen = 0;
-    int m_bVideoMemory = 0;
     int m_iShakeX = 0, m_iShakeY = 0;
     int m_iFlipMode = 0;
     FadeControl m_fade;

@@ -192,7 +192,6 @@ void CLayerPresenter::evaluateSkipDivisor(int64_t now) {
         m_iSkipDivisor = divisor;
     }
     m_lastEvaluation = now;
-    m_lastEvaluationPeriod = s_vblankPeriod;
     m_timingSum = 0;
     m_iTimingCount = 0;
 }

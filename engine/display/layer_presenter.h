@@ -72,7 +72,6 @@ public:
     int64_t m_timingSum = 0;
     int m_iTimingCount = 0;
     int64_t m_lastEvaluation = 0;
-    int64_t m_lastEvaluationPeriod = 0;
 
 private:
     CanvasDC m_dc{};

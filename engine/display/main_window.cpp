@@ -15,9 +15,6 @@ int cWND::Init(uint32_t exStyle, const char* className, const char* title, uint3
         return 0;
     }
     std::snprintf(m_szClassName, sizeof m_szClassName, "%s", className);
-    m_hInstance = instance;
-    m_dwStyle = style;
-    m_hParent = parent;
 
     plat::WindowDesc desc;
     desc.title = title ? title : "";
@@ -72,11 +69,6 @@ void cWND::Move(int x, int y, int width, int height) {
 
 void cWND::SetProc(plat::WindowProc proc) { plat::setWindowProc(m_hWnd, proc); }
 
-void cWND::SetStyle(uint32_t style) {
-    m_dwStyle = style;
-    plat::setWindowStyle(m_hWnd, style);
-}
+void cWND::SetStyle(uint32_t style) { plat::setWindowStyle(m_hWnd, style); }
 
-void cWND::SetParent(plat::WindowId parent) {
-    if (plat::setParentWindow(m_hWnd, parent)) m_hParent = parent;
-}
+void cWND::SetParent(plat::WindowId parent) { plat::setParentWindow(m_hWnd, parent); }

@@ -32,8 +32,5 @@ public:
 
     plat::WindowId m_hWnd = 0;
     char m_szClassName[64] = {};
-    void* m_hInstance = nullptr;
-    uint32_t m_dwStyle = 0;
-    plat::WindowId m_hParent = 0;
     plat::FontId m_hFont = 0;
 };

@@ -661,7 +661,7 @@ void member() {
             go(OpFill{static_cast<uint16_t>(G == Group::Rle8 ? st.color : static_cast<uint32_t>(st.level))});
         else if constexpr (E == Effect::Half) go(OpHalf<F555>{});
         else if constexpr (E == Effect::Alpha)
-            go(OpAlpha<F555>{static_cast<uint32_t>(st.level), static_cast<uint32_t>(32 - st.level)});
+            go(OpAlpha<F555>{static_cast<uint32_t>(st.level), static_cast<uint32_t>(st.inverseLevel)});
         else {
             const int m = static_cast<unsigned>(st.effect) < BLEND_MODE_COUNT ? st.effect : 0;
             go(OpLut<F555>{s_blendTables.top[m], s_blendTables.green[m], s_blendTables.bottom[m]});

@@ -38,8 +38,6 @@ int setRenderTarget(uint16_t* pixels, int width, int height) {
     t.pixels = pixels;
     t.width = width;
     t.height = height;
-    t.pairPitch = width / 2;
-    t.pairCount = static_cast<int32_t>(static_cast<int64_t>(width) * height / 2);
     t.clipLeft = 0;
     t.clipTop = 0;
     t.clipRight = width;

@@ -27,8 +27,6 @@ struct RenderTarget {
     uint16_t* pixels;
     int32_t width;      // pixels per row, also the row pitch
     int32_t height;
-    int32_t pairPitch;  // width / 2
-    int32_t pairCount;  // width * height / 2
     int32_t clipLeft, clipTop;       // first column / row inside
     int32_t clipRight, clipBottom;   // first column / row outside
 };

@@ -80,7 +80,6 @@ void renameOldMusicFiles(const MusicRename* table) {
 }
 
 int cSOUNDFX::Init() {
-    m_word0 = m_word1 = 0;
     // Only inside the music folder: the old names are common words that may exist elsewhere.
     if (plat::setCurrentFolder("data/Bgm")) renameOldMusicFiles(s_musicRenames);
     returnToStartFolder();
@@ -143,6 +142,5 @@ void cSOUNDFX::PlayMonsterDeath(int index) {
 
 void resetSoundFx() {
     s_soundFx.m_on = 0;
-    s_soundFx.m_word0 = s_soundFx.m_word1 = 0;
     std::memset(s_soundFx.m_musicTable, 0, sizeof s_soundFx.m_musicTable);
 }

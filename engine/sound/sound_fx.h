@@ -45,7 +45,6 @@ public:
     void PlayMonsterDeath(int index);
 
     int m_on = 0;  // sound effects on
-    uint32_t m_word0 = 0, m_word1 = 0;
     uint8_t m_musicTable[kMusicTableSize] = {};
 
 private:

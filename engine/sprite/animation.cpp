@@ -93,7 +93,6 @@ void cANM_ACTION::Release() {
     m_pFrames = nullptr;
     m_pStepFlags = m_pStepValues = nullptr;
     m_iSteps = 0;
-    m_firstMarked = m_secondMarked = 0xFFFF;
 }
 
 int cANM_ACTION::Read(cFILE* file, cMCU* arena) {
@@ -149,10 +148,6 @@ int cANM_ACTION::Read(cFILE* file, cMCU* arena) {
         for (size_t i = 0; i < cells * 2; ++i) m_pOffsets[i] = readI16LE(raw.data() + 2 * i);
     }
     m_iSteps = steps;
-    for (int i = 0; i < steps; ++i) {
-        if (m_pStepFlags[i] & 4) m_firstMarked = i;
-        if (m_pStepFlags[i] & 8) m_secondMarked = i;
-    }
     return 1;
 }
 

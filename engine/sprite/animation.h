@@ -57,8 +57,6 @@ public:
     uint8_t* m_pStepFlags = nullptr;     // steps
     uint8_t* m_pStepValues = nullptr;    // directions x steps
     int32_t m_iSteps = 0;
-    int32_t m_firstMarked = 0xFFFF;      // last step with flag bit 2
-    int32_t m_secondMarked = 0xFFFF;     // last step with flag bit 3
 };
 
 class cANM_BASE {

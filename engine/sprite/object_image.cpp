@@ -136,7 +136,6 @@ int cOBJ_ANM::readBody(cFILE* f, int ownsPalette, cMCU* arena) {
         l.values = static_cast<uint32_t*>(allocBlock(4 * static_cast<size_t>(n), arena));
         l.shorts = static_cast<uint16_t*>(allocBlock(2 * static_cast<size_t>(n), arena));
         if (!l.values || !l.shorts) return 0;
-        l.count = n;
         uint8_t* raw = static_cast<uint8_t*>(std::malloc(1 + 6 * static_cast<size_t>(n)));
         if (!raw) return 0;
         if (!f->Read(raw, 1 + 6 * static_cast<size_t>(n), 1)) {

@@ -19,7 +19,6 @@ struct ObjectLayer {
     uint32_t* values = nullptr;
     uint16_t* shorts = nullptr;
     uint8_t level = 7;
-    uint16_t count = 0;
 };
 
 class cOBJ_ANM : public cSPRITE {

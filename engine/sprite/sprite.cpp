@@ -373,7 +373,6 @@ void cSPRITE::Release() {
     m_pOwnPalette = m_pPalette = nullptr;
     m_dataBytes = m_shadowBytes = m_layerBytes = m_alphaBytes = 0;
     m_bAlphaLoaded = 0;
-    m_iID = -1;
 }
 
 void cSPRITE::Clear() {
@@ -381,7 +380,6 @@ void cSPRITE::Clear() {
     m_iKind = 0;
     m_bOwnPalette = m_bArena = m_bAlphaLoaded = 0;
     m_iDisplayMeasure = 0;
-    m_iID = -1;
 }
 
 namespace {
@@ -664,7 +662,6 @@ int cSPRITEQ::readIndex(cFILE* file, int ownsPalette, cMCU* arena) {
         int32_t* table = readOffsetTable(file, n, unit, nullptr, &alphaBytes);
         if (table && alphaBytes >= 1 && static_cast<long>(alphaBytes) <= left) {
             m_pAlphaOffset = table;
-            m_alphaPos = file->Tell();
             m_alphaBytes = alphaBytes;
             if (!file->Skip(static_cast<long>(alphaBytes))) return 0;
         } else {

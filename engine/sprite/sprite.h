@@ -91,7 +91,6 @@ public:
     const uint8_t* alphaFrame(int frame) const;
 
     // Fields, in the order of the stored set.
-    int32_t m_iID = -1;
     uint16_t* m_pData16 = nullptr;
     uint16_t* m_pOwnPalette = nullptr;
     uint16_t* m_pPalette = nullptr;
@@ -150,7 +149,7 @@ public:
 
     cFILE* m_pFile = nullptr;       // the file frames are read from
     cFILE* m_pOwnFile = nullptr;    // the file Load opened (owned)
-    long m_dataPos = 0, m_shadowPos = 0, m_alphaPos = 0;
+    long m_dataPos = 0, m_shadowPos = 0;
 
 private:
     int readIndex(cFILE* file, int ownsPalette, cMCU* arena);

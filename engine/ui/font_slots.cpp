@@ -11,7 +11,6 @@
 #include "platform/text_encoding.h"
 
 CTextMT s_fontSlots[kFontSlotCount];
-plat::WindowId s_textWindow = 0;
 
 namespace {
 constexpr int kGlyphSignatureSize = 40;
@@ -47,7 +46,6 @@ void CTextMT::Clear() {
     freeEngineBlock(m_pEnglishOffsets);
     freeEngineBlock(m_pJohabGlyphs);
     freeEngineBlock(m_pEnglishGlyphs);
-    m_uJohabCount = m_uEnglishCount = 0;
 }
 
 int CTextMT::loadHangulFont(int width, int height, const char* path) {
@@ -104,12 +102,10 @@ int CTextMT::loadHangulFont(int width, int height, const char* path) {
     freeEngineBlock(keepGlyphs);
     keepOffsets = offsets;
     keepGlyphs = glyphs;
-    (johab ? m_uJohabCount : m_uEnglishCount) = count;
     return 1;
 }
 
-void initFontSlots(plat::WindowId window, const char* faceName) {
-    s_textWindow = window;
+void initFontSlots(const char* faceName) {
     if (!faceName) return;
     createFontSlot(0, 12, faceName, 0, 400);
     createFontSlot(0, 13, faceName, 1, 700);
@@ -134,5 +130,4 @@ int loadBitmapFonts(int width, int height, const char* johabPath, const char* en
 void resetFontSlots() {
     freeFontSlots();
     for (CTextMT& slot : s_fontSlots) slot = CTextMT{};
-    s_textWindow = 0;
 }

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "platform/font.h"
-#include "platform/window.h"
 
 // A font as it was asked for; text objects copy it to make variants (bold, sizes).
 struct FontDesc {
@@ -32,21 +31,17 @@ public:
     uint32_t* m_pEnglishOffsets = nullptr;
     uint8_t* m_pJohabGlyphs = nullptr;
     uint8_t* m_pEnglishGlyphs = nullptr;
-    uint32_t m_uJohabCount = 0;    // entries of the offset tables less one
-    uint32_t m_uEnglishCount = 0;
     FontDesc m_desc{};
 };
 
 constexpr int kFontSlotCount = 10;
 extern CTextMT s_fontSlots[kFontSlotCount];
-// The window text is measured on outside a frame.
-extern plat::WindowId s_textWindow;
 
 // Slots 0 (12 px, 400), 1 (13 px, 700) and 2 (11 px, 400) from one face.
-void initFontSlots(plat::WindowId window, const char* faceName);
+void initFontSlots(const char* faceName);
 int createFontSlot(int width, int height, const char* faceName, int slot, int weight);
 void freeFontSlots();
 int loadBitmapFonts(int width, int height, const char* johabPath, const char* englishPath, int slot);
 
-// Tests: every slot emptied, no window.
+// Tests: every slot emptied.
 void resetFontSlots();

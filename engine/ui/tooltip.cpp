@@ -19,6 +19,16 @@ cPOPUPMENU s_popupMenu;
 
 namespace {
 
+// Every box and menu of the game has the one look: a black background at half strength,
+// 2 pixels between border and content; the menu's rows 4 pixels apart with shadowed text
+// and a half-strength black bar under the highlighted row.
+constexpr uint16_t kBoxBackground = 0;
+constexpr int kBoxBackgroundAlpha = 16;
+constexpr int kBoxMarginX = 2, kBoxMarginY = 2;
+constexpr int kMenuLineSpacing = 4;
+constexpr int kMenuTextShadow = 1;
+constexpr uint16_t kMenuHighlight = 0;
+
 int screenWidth() { return s_canvas.m_bDisplayInit ? s_canvas.m_iWidth : s_renderTarget.width; }
 int screenHeight() { return s_canvas.m_bDisplayInit ? s_canvas.m_iHeight : s_renderTarget.height; }
 
@@ -97,10 +107,10 @@ void CTooltip::DrawFrame(const TextRect& rect, uint16_t colour, int alpha, int o
         r.bottom += m_iBottomHeight;
     }
     if (margin) {
-        r.left -= m_desc.marginX;
-        r.top -= m_desc.marginY;
-        r.right += m_desc.marginX;
-        r.bottom += m_desc.marginY;
+        r.left -= kBoxMarginX;
+        r.top -= kBoxMarginY;
+        r.right += kBoxMarginX;
+        r.bottom += kBoxMarginY;
     }
     fillByAlpha(colour, alpha, r.left + m_iLeftBand, r.top + m_iTopBand, r.right - m_iRightBand,
                 r.bottom - m_iBottomBand);
@@ -116,9 +126,9 @@ void CTooltip::DrawBox(const TextRect& rect, uint32_t textColour, uint16_t backg
     if (!t || !text) return;
     t->SuspendShadow(shadow);
     t->m_bJustify = 0;
-    const int x = rect.left + m_iLeftWidth + m_desc.marginX, y = rect.top + m_iTopHeight + m_desc.marginY;
-    const int width = rect.right - m_iRightWidth - m_desc.marginX - x + 1;
-    const int height = rect.bottom - m_iBottomHeight - m_desc.marginY - y + 1;
+    const int x = rect.left + m_iLeftWidth + kBoxMarginX, y = rect.top + m_iTopHeight + kBoxMarginY;
+    const int width = rect.right - m_iRightWidth - kBoxMarginX - x + 1;
+    const int height = rect.bottom - m_iBottomHeight - kBoxMarginY - y + 1;
     t->PrintClip(x, y, width, height, 0, textColour, "%s", text);
     t->m_bJustify = 1;
     t->ResumeShadow();
@@ -204,12 +214,12 @@ void CTooltip::Layout() {
     const int imageW = m_pImage ? m_pImage[0] : 0, imageH = m_pImage ? m_pImage[1] : 0;
     const int imageMinWidth = m_pImage ? imageW + m_iLeftWidth + 8 : 0;
     const int imageBlock = m_pImage ? imageH + m_iTopHeight + 8 : 0;
-    int box = t->GetMaxLineWidth(m_pszText) + m_iRightWidth + m_iLeftWidth + 2 * m_desc.marginX;
+    int box = t->GetMaxLineWidth(m_pszText) + m_iRightWidth + m_iLeftWidth + 2 * kBoxMarginX;
     box = std::min(std::max(box, imageMinWidth), m_desc.maxWidth);
     m_iBoxWidth = box;
-    m_iTextWidth = box - (m_iRightWidth + 2 * m_desc.marginX + m_iLeftWidth);
+    m_iTextWidth = box - (m_iRightWidth + 2 * kBoxMarginX + m_iLeftWidth);
     const int textHeight = t->GetHeight(m_iTextWidth, m_pszText);
-    m_iBoxHeight = 2 * m_desc.marginY + m_iBottomHeight + m_iTopHeight + textHeight + imageBlock - t->m_iLineSpacing;
+    m_iBoxHeight = 2 * kBoxMarginY + m_iBottomHeight + m_iTopHeight + textHeight + imageBlock - t->m_iLineSpacing;
     m_iTextHeight = imageBlock + textHeight - t->m_iLineSpacing;
     switch (m_desc.placement) {
     case 3: m_iY -= m_iBoxHeight; break;
@@ -234,9 +244,9 @@ void CTooltip::Draw() {
     t->m_bJustify = 0;
     if (m_iBoxWidth == 0) Layout();
     const int imageBlock = m_pImage ? m_pImage[1] + m_iTopHeight + 8 : 0;
-    DrawFrame({m_iX, m_iY, m_iRight, m_iBottom}, m_desc.backgroundColour, m_desc.backgroundHalf ? 16 : 32, 0, 0);
+    DrawFrame({m_iX, m_iY, m_iRight, m_iBottom}, kBoxBackground, kBoxBackgroundAlpha, 0, 0);
     if (m_pImage) cDRAW::PutImage(m_iX + m_iLeftWidth + 4, m_iY + m_iTopHeight + 4, m_pImage);
-    t->PrintClip(m_iX + m_desc.marginX + m_iLeftWidth, m_iY + m_desc.marginY + m_iTopHeight + imageBlock, m_iTextWidth,
+    t->PrintClip(m_iX + kBoxMarginX + m_iLeftWidth, m_iY + kBoxMarginY + m_iTopHeight + imageBlock, m_iTextWidth,
                  t->m_iLineSpacing + m_iTextHeight, 0, m_desc.textColour, "%s", m_pszText);
     t->m_bJustify = 1;
     t->m_iEmptyLineHeight = t->Pitch();
@@ -289,7 +299,7 @@ int cPOPUPMENU::AddItem(int id, const char* text) {
 }
 
 int cPOPUPMENU::RowTop(int i) const {
-    return m_iTop + i * (m_desc.lineSpacing + (m_desc.text ? m_desc.text->m_iFontHeight : 0));
+    return m_iTop + i * (kMenuLineSpacing + (m_desc.text ? m_desc.text->m_iFontHeight : 0));
 }
 
 void cPOPUPMENU::Draw() {
@@ -300,7 +310,7 @@ void cPOPUPMENU::Draw() {
         int widest = 0;
         for (int i = 0; i < m_iCount; ++i) widest = std::max(widest, t->GetWidth(m_pItems[i].text));
         m_iWidth = widest;
-        m_iHeight = (m_desc.lineSpacing + t->m_iFontHeight) * m_iCount - m_desc.lineSpacing;
+        m_iHeight = (kMenuLineSpacing + t->m_iFontHeight) * m_iCount - kMenuLineSpacing;
         m_iRight = m_iLeft + m_iWidth;
         m_iBottom = m_iTop + m_iHeight;
         const int maxRight = screenWidth() - (f.m_iRightWidth + f.m_iLeftWidth + 2);
@@ -320,18 +330,17 @@ void cPOPUPMENU::Draw() {
 void cPOPUPMENU::DrawItems() {
     cTEXT* t = m_desc.text;
     CTooltip& f = *m_desc.frame;
-    f.DrawFrame({m_iLeft, m_iTop, m_iRight, m_iBottom}, m_desc.backgroundPixel, m_desc.backgroundHalf ? 16 : 32, 1, 1);
-    const int sp = m_desc.lineSpacing, fh = t->m_iFontHeight;
+    f.DrawFrame({m_iLeft, m_iTop, m_iRight, m_iBottom}, kBoxBackground, kBoxBackgroundAlpha, 1, 1);
+    const int sp = kMenuLineSpacing, fh = t->m_iFontHeight;
     for (int i = 0; i < m_iCount; ++i) {
         const int top = RowTop(i);
         const bool lit = i == m_iHighlight;
         if (lit) {
-            const int x1 = m_iLeft - f.m_desc.marginY, x2 = m_iRight + f.m_desc.marginY - 1;
+            const int x1 = m_iLeft - kBoxMarginY, x2 = m_iRight + kBoxMarginY - 1;
             const int y1 = top - sp / 2, y2 = top + fh + sp / 2 - 1;
-            if (m_desc.highlightHalf) halfFillRect(m_desc.highlightPixel, x1, y1, x2, y2);
-            else fillRect(m_desc.highlightPixel, x1, y1, x2, y2);
+            halfFillRect(kMenuHighlight, x1, y1, x2, y2);
         }
-        t->SuspendShadow(lit ? m_desc.highlightShadow : m_desc.normalShadow);
+        t->SuspendShadow(kMenuTextShadow);
         t->Print(m_iLeft, top, lit ? m_desc.highlightColour : m_desc.normalColour, "%s", m_pItems[i].text);
         t->ResumeShadow();
     }
@@ -345,7 +354,7 @@ void cPOPUPMENU::Close() {
 
 int cPOPUPMENU::Process(int mouseX, int mouseY, int click, int closeWhenOff, int close) {
     if (m_iWidth == 0 || !m_desc.text) return -1;
-    const int sp = m_desc.lineSpacing, fh = m_desc.text->m_iFontHeight;
+    const int sp = kMenuLineSpacing, fh = m_desc.text->m_iFontHeight;
     m_iHighlight = -1;
     for (int i = 0; i < m_iCount; ++i) {
         const int top = RowTop(i);

@@ -11,9 +11,6 @@ class cSPRITE;
 
 struct TooltipDesc {
     uint32_t textColour = 0xFFFFFF;
-    uint16_t backgroundColour = 0;
-    int32_t backgroundHalf = 1;
-    uint16_t marginX = 2, marginY = 2;
     int32_t maxWidth = 250;
     int32_t leftTop = -1, rightTop = -1, leftBottom = -1, rightBottom = -1;
     int32_t topBorder = -1, bottomBorder = -1, leftBorder = -1, rightBorder = -1;
@@ -79,15 +76,8 @@ extern CTooltip s_frameBox2, s_frameBox3;
 struct PopupDesc {
     uint32_t normalColour = 0xFFFFFF;
     uint32_t highlightColour = 0xFFFFFF;
-    uint16_t highlightShadow = 1;
-    uint16_t normalShadow = 1;
-    uint16_t highlightPixel = 0;
-    uint16_t backgroundPixel = 0;
-    uint16_t highlightHalf = 1;
-    uint16_t backgroundHalf = 1;
     int32_t capacity = 16;
     int32_t itemTextSize = 64;
-    uint16_t lineSpacing = 4;
     CTooltip* frame = nullptr;
     cTEXT* text = nullptr;
 };

@@ -254,7 +254,7 @@ TEST(TitleScreen, TheNineteenFontTextObjectsFollowTheirTable) {
     EXPECT_EQ(kFontTextStyles[8].shadow, 4);
     EXPECT_EQ(kFontTextStyles[10].escapement, 900);
     char faces[4][64] = {"IPAGothic", "", "", "IPAGothic"};
-    initFontSlots(0, "IPAGothic");
+    initFontSlots("IPAGothic");
     setUpTextObjects(faces);
     for (int i = 0; i < kFontTextCount; ++i) {
         EXPECT_EQ(s_fontTexts[i].m_iSlot, kOwnFontSlot) << i;

@@ -106,7 +106,6 @@ TEST_F(PacingTest, SkipDivisorFollowsTheMeasuredWork) {
     // Evaluation needs 30 frames and 3 s since the last one (counter starts at 10 s).
     for (int i = 0; i < 400 && layer().m_iSkipDivisor == 1; ++i) runFrames(1, 9'000);
     ASSERT_EQ(layer().m_iSkipDivisor, 2);
-    EXPECT_EQ(layer().m_lastEvaluationPeriod, 10'000);
 
     const uint32_t count = layer().m_uFrameCount;
     const int64_t before = now();

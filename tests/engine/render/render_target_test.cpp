@@ -35,14 +35,12 @@ TEST(PackPixel, SelectedFormatAndPackerAlwaysAgree) {
     resetRenderer();
 }
 
-TEST(RenderTarget, SetResetsClipAndDerivedFields) {
+TEST(RenderTarget, SetResetsTheClip) {
     rendertest::Canvas canvas(64, 10, PIXFMT_RGB555);
     s_renderTarget.clipLeft = 5;
     s_renderTarget.clipBottom = 3;
     setRenderTarget(canvas.pixels(), 64, 10);
     const RenderTarget& t = s_renderTarget;
-    EXPECT_EQ(t.pairPitch, 32);
-    EXPECT_EQ(t.pairCount, 320);
     EXPECT_EQ(t.clipLeft, 0);
     EXPECT_EQ(t.clipTop, 0);
     EXPECT_EQ(t.clipRight, 64);

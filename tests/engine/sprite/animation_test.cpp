@@ -123,8 +123,6 @@ TEST_P(AnimationLoad, PlaysEveryDirectionAndStepWithMirroredDirections) {
     EXPECT_EQ(anm.m_rect[2], 5);
     EXPECT_EQ(anm.m_valueA, 0x1234u);
     EXPECT_EQ(anm.m_valueF, 77);
-    EXPECT_EQ(anm.m_pActions[0].m_firstMarked, 0);
-    EXPECT_EQ(anm.m_pActions[0].m_secondMarked, 1);
     EXPECT_EQ(anm.m_pActions[2].m_iSteps, 0);
     EXPECT_EQ(anm.m_pActions[3].m_linked, 1u);
 

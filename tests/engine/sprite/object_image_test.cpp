@@ -60,7 +60,6 @@ TEST_F(ObjectImageTest, OverlayFollowsTheAnimationTick) {
             if (only.at(x, y)) {
                 EXPECT_EQ(c.at(x, y), only.at(x, y));
             }
-    EXPECT_EQ(obj.m_pLayers[0].count, 2);
     EXPECT_EQ(obj.m_pLayers[0].values[1], 2u);
     EXPECT_EQ(obj.m_pLayers[1].level, 7);
     EXPECT_EQ(obj.m_objectValue, 0xABCDu);

@@ -165,6 +165,38 @@ TEST_F(SpriteTest, AlphaLayerBlendsOverTheFrameAtEffectSeven) {
     EXPECT_EQ(c.at(1, 1) & 31, ((100 * (d0 & 31) * 1 / 32) + 50) / 100);
 }
 
+// A frame-by-frame set walks over its alpha block: its frames are drawn as stored, and its
+// shadows are found behind the block.
+TEST_F(SpriteTest, QueuedSetDrawsWithoutItsAlphaLayerAndFindsTheShadowsBehindIt) {
+    testkit::SpriteBody b = bodyOf(kPics16, true, true, false);
+    testkit::AlphaPicture ap{2, 2, 0, 0, {{31, 0x7C00}, {16, 0x001F}, {31, 0x03E0}, {8, 0x7FFF}}};
+    b.alphaFrames = {testkit::encodeAlphaFrame(ap), testkit::encodeAlphaFrame(ap), testkit::encodeAlphaFrame(ap)};
+    testkit::TempDir dir;
+    testkit::writeFile(dir.file("a.sd"), testkit::buildSpriteFile(b));
+    cSPRITE whole;
+    ASSERT_EQ(whole.Load(dir.file("a.sd").c_str(), 1), 1);
+    ASSERT_EQ(whole.m_bAlphaLoaded, 1);
+    cSPRITEQ queued;
+    ASSERT_EQ(queued.Load(dir.file("a.sd").c_str(), 1), 1);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        {
+            rendertest::Canvas c(40, 32, PIXFMT_RGB555);
+            queued.Put(20, 16, i);
+            expectDrawn(c, kPics16[i], 20, 16, false, nullptr);
+        }
+        std::vector<uint16_t> shadowPixels;
+        {
+            rendertest::Canvas shadow(40, 32, PIXFMT_RGB555, 0x7FFF);
+            whole.PutShadow(20, 16, i, 100, 100, 16);
+            shadowPixels = shadow.snapshot();
+        }
+        rendertest::Canvas again(40, 32, PIXFMT_RGB555, 0x7FFF);
+        queued.PutShadow(20, 16, i, 100, 100, 16);
+        EXPECT_EQ(again.snapshot(), shadowPixels);
+    }
+}
+
 TEST_F(SpriteTest, LayerFlagOffStillConsumesTheLayerBlock) {
     testkit::SpriteBody b = bodyOf(kPics16, true, true, false);
     b.layerFrames = {maskOf(kPics16[0]), maskOf(kPics16[1]), maskOf(kPics16[2])};  // written, flag clear

@@ -147,7 +147,6 @@ TEST_F(FrameTest, PopupMenuStaysOnScreenAndSelectsByMouseAndKeys) {
     pd.text = &text;
     pd.capacity = 3;
     pd.itemTextSize = 8;
-    pd.lineSpacing = 4;
     ASSERT_EQ(s_popupMenu.Init(pd), 1);
     s_popupMenu.Open(190, 140);
     s_popupMenu.AddItem(11, "one");
