@@ -69,7 +69,6 @@ const HudRects& hudRects();
 struct HudState {
     int rectsShifted = 0;
     int dropCleanPressed = 0;  // the left button went down inside the switch and is held
-    int noticeWanted = 0;      // the field event's strip was left out for the chat input
 };
 extern HudState s_hudState;
 

@@ -164,7 +164,7 @@ public:
     int32_t presetIndex = 0;
     int32_t loaded = 0;
     std::vector<uint8_t> fileData;
-    size_t fileSize = 0, cursor = 0;
+    size_t fileSize = 0;
 
 private:
     bool parse();

@@ -101,7 +101,7 @@ void StatOrderPresets::clear() {
     presetIndex = 0;
     loaded = 0;
     fileData.clear();
-    fileSize = cursor = 0;
+    fileSize = 0;
 }
 
 bool StatOrderPresets::load(const char* path) {
@@ -165,6 +165,5 @@ bool StatOrderPresets::parse() {
             }
         }
     }
-    cursor = c.at();
     return ok;
 }

@@ -44,7 +44,6 @@ struct ChapterScene {
     uint64_t tick = 0, timer = 0;
     int loaded = 0;  // both sprite sets loaded (kept once set)
     int titleX = 0, titleY = 0;
-    int cardX = 0, cardY = 0;
     int pageTitleX = 0, pageTitleY = 0;
 };
 extern ChapterScene s_chapterScene;

@@ -349,7 +349,7 @@ protected:
                           std::to_string(facts.savedLocations[2]));
         s.lines.push_back("panel " + std::to_string(s_currentPanel));
         s.lines.push_back("hud " + std::to_string(s_hudState.rectsShifted) + " " +
-                          std::to_string(s_hudState.dropCleanPressed) + " " + std::to_string(s_hudState.noticeWanted));
+                          std::to_string(s_hudState.dropCleanPressed));
         std::string views = "quick slots";
         for (const QuickSlotView& v : s_quickSlotViews)
             views += " " + std::to_string(v.id) + "/" + std::to_string(v.notWearable) + "/" +
