@@ -33,6 +33,7 @@ namespace {
 constexpr int kStatusTransformKey = 192;
 // CHero::m_pendingFlags: set while a skill moves the hero's actor; the camera waits for it.
 constexpr uint32_t kHeroMovingBit = 0x8;
+constexpr int kSkillCastFlags = 410;
 constexpr int kSkillHitInterval = 1230;
 
 // The strike series, whirls and charged attacks play their own steps over the caster's
@@ -466,9 +467,7 @@ void cACTOR::playHitReaction(int attacker, int holdTicks) {
 
 void cACTOR::playGuard() {
     if (isDead() || m_iAction == kActionChangeOut) return;
-    // The cast's flag, kept until its held action ends: the cast skill itself is cancelled as
-    // soon as the skill's action starts.
-    if (m_wCastFlags) return;
+    if (const SkillRecord* r = m_castSkill.getRecord(); r && (r->b[kSkillCastFlags] & 0x4)) return;
     stopAction(0);
     startAction(m_iX, m_iY, kActionGuard, 0xffff);
     m_bActionHeld = 1;

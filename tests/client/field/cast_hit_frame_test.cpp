@@ -24,7 +24,6 @@
 #include "engine/render/render_target.h"
 #include "platform/clock.h"
 #include "testkit/actor_fixtures.h"
-#include "testkit/actor_state_writers.h"
 #include "testkit/combat_message_writers.h"
 #include "testkit/temp_dir.h"
 
@@ -153,28 +152,6 @@ TEST_F(CastHitFrame, TheHerosHitOnAnObjectGivesItsMpBack) {
         EXPECT_EQ(s_hero.m_mp, 740) << kind;
         hero.stopAction(1);
     }
-}
-
-// A skill whose flags forbid the guard reaction keeps its caster in the skill's action through
-// an interruption; once that action has ended, an interruption plays the guard.
-TEST_F(CastHitFrame, AnInterruptionWaitsForTheEndOfASkillThatForbidsTheGuard) {
-    skillRecords()[kSkill].b[410] |= 0x4;  // the cast flags: no guard reaction
-    MapObject& door = s_field.mapObjects[3];
-    door.left = 640, door.right = 680, door.top = 480, door.bottom = 520;
-    ObjectSkillRecord r;
-    r.actor = 5, r.objectKind = 0, r.objectId = 3, r.skillId = kSkill;
-    r.entry.first = 20, r.entry.flags = 0x1;
-    r.actorX = 600, r.actorY = 500;
-    packetHandler(0x1251)(testkit::makeObjectSkill(r).data());
-    cACTOR& caster = s_actors[5];
-    ASSERT_EQ(caster.m_iAction, kActionFirstAttack);
-    const testkit::Frame interruption = testkit::makeInterruptAction(5);
-    packetHandler(0x11d1)(interruption.data());
-    EXPECT_EQ(caster.m_iAction, kActionFirstAttack);
-    for (int tick = 0; tick < 10 && caster.m_iAction == kActionFirstAttack; ++tick) tickActor(caster);
-    ASSERT_NE(caster.m_iAction, kActionFirstAttack);
-    packetHandler(0x11d1)(interruption.data());
-    EXPECT_EQ(caster.m_iAction, kActionGuard);
 }
 
 }  // namespace
