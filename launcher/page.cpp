@@ -205,13 +205,24 @@ int cLauncher::queryPatchServer() {
     return 0;
 }
 
+namespace {
+// The profile's "Host" holds 63 characters; a host named by the fallback text is held to the same.
+constexpr size_t kFallbackHostMax = 63;
+}  // namespace
+
 int cLauncher::fetchFallbackHost() {
     std::string file, error;
     const std::string url = readFallbackAddress(launcherIni());
     const bool fetched = s_patchLink.downloadFile && s_patchLink.downloadFile(url, file, error);
     if (fetched) {
         cDECODER decoder;
-        if (decoder.Upload(file.c_str(), nullptr)) m_fallbackHost = decoder.GetStream();
+        if (decoder.Upload(file.c_str(), nullptr)) {
+            // A text with no quoted host, or an empty one, names none: the decoder answers
+            // with its marker words, which are no host to connect to.
+            const char* host = decoder.GetStream();
+            const bool named = host != kStreamNotFound && host != kLegacyValid && host != kLegacyClose;
+            if (named) m_fallbackHost.assign(host, strnlen(host, kFallbackHostMax));
+        }
         plat::setReadOnly(file, false);
         plat::removeFile(file);
         if (queryPatchServer()) return 1;

@@ -122,6 +122,9 @@ int skillRequirementRaiseAmount(int modifierAmount, int current, int required) {
 void openSkillRequirements(int slot) {
     if (s_currentPanel != kPanelSkillWindow) return;
     SkillRequirementWindow& l = L();
+    // -1 asks for the default slot; no step chooses another default than the first.
+    constexpr int kDefaultRequirementSlot = 0;
+    if (slot == -1) slot = kDefaultRequirementSlot;
     if (slot < 0 || slot >= kHeroSkillSlots) return;
     l.explainedSlot = slot;
     const int sideWidth = s_interfaceSprite.getFrameWidth(kSideFrame);
