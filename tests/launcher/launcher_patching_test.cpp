@@ -10,6 +10,7 @@
 #include "launcher/version_files.h"
 #include "tests/launcher/download_fixture.h"
 #include "launcher_fixture.h"
+#include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/sha256.h"
 #include "testkit/http_servers.h"
@@ -186,6 +187,8 @@ TEST_F(LauncherPatchingTest, ASilentHostTurnsTheQueryToTheHostTheFallbackTextNam
     dir.write("bin/launcher.ini", "[Server]\r\nHost=127.0.0.2\r\nPort=" + std::to_string(server.port()) +
                                       "\r\nFallback=" + web->httpUrl() + "fallback.txt\r\n");
 
+    // The patch server's time-out passes on the test's own clock.
+    plat::useManualClock(1'000'000);
     ASSERT_EQ(launcherAppInit("\"/opt/Startgate\"", program + "/"), 1);
     s_launcherCanvas.Idle();
     EXPECT_EQ(s_launcherPage.m_launcherState, kLauncherAsking);
@@ -202,6 +205,7 @@ TEST_F(LauncherPatchingTest, ASilentHostTurnsTheQueryToTheHostTheFallbackTextNam
     const std::vector<std::string> served = web->requests();
     EXPECT_NE(std::find(served.begin(), served.end(), "GET /fallback.txt 200"), served.end());
     plat::destroyWindow(s_launcherCanvas.m_hWnd);
+    plat::useSystemClock();
 }
 
 }  // namespace
