@@ -164,7 +164,6 @@ int cChapterManager::countTextB(int chapter) const {
 }
 
 void cChapterManager::reset() {
-    m_firstWord = 0;
     m_count = 0;
     std::memset(m_chapters, 0, sizeof m_chapters);
 }

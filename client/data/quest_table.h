@@ -102,7 +102,6 @@ class cChapterManager {
 public:
     virtual ~cChapterManager() = default;
 
-    uint32_t m_firstWord = 0;
     uint32_t m_count = 0;
     uint8_t m_chapters[kChapterCapacity][kChapterRecordSize] = {};
 

@@ -16,8 +16,6 @@ struct SceneContext {
     // The character an action or a menu is about (the actor under the mouse, or the name a
     // window stored when it opened the menu).
     char targetName[kSceneNameSize];
-    // Who invited the hero into a party (the party data stores it with the invitation).
-    char partyInviter[kSceneNameSize];
     // The item slot the item menu was opened on; 0xffff none.
     uint16_t menuSlot;
     // The item that waits for its target (use on a character or on a slot); 0xffff none.
@@ -27,9 +25,7 @@ struct SceneContext {
     uint16_t questionSlot;
     uint16_t questionExtra[2];
     uint32_t questionValues[kItemQuestionValues];
-    // The popup menu's stored values: the skill of the skill window's menu and the four bytes
-    // of the operator's place menu.
-    uint16_t menuSkill;
+    // The four bytes of the operator's place menu, stored for its popup choices.
     uint32_t menuPlace;
 };
 extern SceneContext s_sceneContext;
