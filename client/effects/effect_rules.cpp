@@ -91,7 +91,7 @@ void resetSkillEffect(SkillEffect& effect) {
 
     effect.m_slot = kFreeEffectSlot;
     effect.m_owner = effect.m_target = nullptr;
-    effect.m_action = effect.m_direction = effect.m_frame = effect.m_counter = 0;
+    effect.m_action = effect.m_direction = effect.m_frame = 0;
     effect.m_angle = 1;
     effect.m_liftY = 0;
     effect.m_subFrame = 0xFFFF;

@@ -35,7 +35,6 @@ struct SkillEffect {
     uint16_t m_frameCount;
     uint16_t m_subFrame;  // 0xFFFF: still in the cast phase
     uint16_t m_frameSpeed;
-    uint16_t m_counter;
     int32_t m_bestDistSq;
     uint16_t m_heading;
     uint16_t m_angle;

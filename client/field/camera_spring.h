@@ -56,8 +56,6 @@ public:
     float m_angleDivisor = 0.0f;
     float m_angleDamping = 0.0f;
     float m_angleStiffness = 0.0f;
-    float m_angleAcceleration = 0.0f;
-    float m_angleVelocity = 0.0f;
     float m_angle = 0.0f;        // radians
     float m_targetAngle = 0.0f;  // radians
     float m_radius = 0.0f;
@@ -66,7 +64,6 @@ public:
     float m_stiffness = 1.0f;
     float m_damping = 1.0f;
     float m_decay = 1.0f;
-    float m_unused = 1.0f;
     FloatVector m_impulse;
     FloatVector m_acceleration;
     FloatVector m_step;
@@ -77,11 +74,8 @@ public:
     FloatVector m_target;
     FloatVector m_output;
     FloatVector m_swayOffset;
-    float m_swayValue = 0.0f;
     float m_angleDegrees = 0.0f;
     int32_t m_swayMode = 0;  // 0 none; 1 and 2 add the sway offset to the output
-    int32_t m_swayDirX = 0;
-    int32_t m_swayDirY = 0;
 
 private:
     void updateBody();

@@ -117,7 +117,6 @@ void cFIELD::clearLoadedMap() {
     weatherBits = 0;
     std::memset(resistanceShift, 0, sizeof resistanceShift);
     std::memset(headerBytesB, 0, sizeof headerBytesB);
-    std::memset(headerWords, 0, sizeof headerWords);
     textBase = 0;
     bigSetFlag = 0;
     std::memset(fileName, 0, sizeof fileName);

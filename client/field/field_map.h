@@ -86,7 +86,6 @@ struct cFIELD {
     int16_t resistanceShift[6] = {};
     uint8_t headerBytesB[40] = {};
     // ---- the rest of the container ----
-    uint32_t headerWords[2] = {};
     int32_t textBase = 0;  // base position of the map-object texts in the file
     int32_t loadedMapSet = -1;
     cTILE tileSet;  // the ground tiles of loadedMapSet
