@@ -30,7 +30,7 @@ void CHero::resetModifiers() {
     resetEntries(m_modBonus3, 3);
     resetEntries(m_modResist, 6);
     std::memset(m_optionBytes, 0, sizeof(m_optionBytes));
-    m_attackFlat = m_attackPercent = 0;
+    m_attackPercent = 0;
     m_defenseFlat = m_defensePercent = 0;
     m_hpFlat = m_hpPercent = 0;
     m_mpFlat = m_mpPercent = 0;

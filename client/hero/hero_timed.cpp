@@ -56,7 +56,7 @@ void CHero::clearStatusEffects() {
     m_drainCutTimed.clear();
     for (TimedValue& v : m_skillCategoryBonus) v.clear();
     m_effectTimes[0] = m_effectTimes[1] = m_effectTime3 = 0;
-    m_noMpCost = m_noMpCostAfter = 0;
+    m_noMpCost = 0;
     std::memset(m_statusTimes, 0, sizeof(m_statusTimes));
     std::memset(m_statusTimes2, 0, sizeof(m_statusTimes2));
     std::memset(m_statusTimes3, 0, sizeof(m_statusTimes3));
@@ -65,7 +65,7 @@ void CHero::clearStatusEffects() {
     m_timedValueTime = 0;
     m_defenseTime = 0;
     m_defensePercentTimed = 0;
-    m_permitTime = m_permitWord = m_statusTime5 = m_freeMp = m_tierBlockOn = m_skillBlockA = m_statusTime5Last = 0;
+    m_permitTime = m_statusTime5 = m_freeMp = m_tierBlockOn = m_skillBlockA = m_statusTime5Last = 0;
     for (StatModifier* e : {&m_modRecovery, &m_modLevel, &m_modSkillLevel}) e->clearTimed();
     for (StatModifier& e : m_modStats) e.clearTimed();
     for (StatModifier& e : m_modBonus) e.clearTimed();

@@ -243,8 +243,7 @@ void dropOnBelt(int dragged) {
         return;
     }
     // The belt is ready while something carried gives it a stack size (the belt maximum);
-    // the hero's "kept for the HUD" word is a countdown nothing starts, which would refuse
-    // every belt drop.
+    // a separate HUD word that nothing sets would refuse every belt drop.
     if (s_hero.m_optionWord2 == 0) {
         heroNotice(kTextNoBelt);
         return;

@@ -186,7 +186,6 @@ void CHero::resetSession(int full) {
     m_resetCounters[0] = m_resetCounters[1] = 0;
     m_resetValue = 0;
     m_hitCounter = 0;
-    m_hudValue = 0;
     m_lastActionTick = 0;
     m_moveAwaitingAnswer = 0;
     m_moveRequestTick = 0;
@@ -194,7 +193,6 @@ void CHero::resetSession(int full) {
     m_formSwitchTick = 0;
     m_regenPercent = 100;
     m_itemTarget2 = 0xffff;
-    m_stateBits2 = 0x3ffff;
     m_moveFlag = 0;
     m_controlledUnit = 0xffff;
     m_trapValues = -1;
@@ -203,7 +201,6 @@ void CHero::resetSession(int full) {
         m_recentSlotAges[i] = 0;
     }
     m_compareMode = 0;
-    m_otherValue = 0;
     m_stateBits = static_cast<uint16_t>((m_stateBits & ~0xe0u) | 0x8u);
     m_summonStatSource = 0xffff;
     // Bits 8, 16-18 and 22-31 are kept; bit 0 is set and the rest cleared.
@@ -233,7 +230,6 @@ void CHero::resetSession(int full) {
         for (uint16_t& place : m_recordPlaces) place = 0xffff;
         m_objectActionFlags &= ~(kRecordBlockAsked | kRecordBlockArrived);
     }
-    m_otherMark = 0xffff;
     for (uint32_t& t : m_resetTimes) t = 0xffffffffu;
     m_pendingSkillSlot = 0xffff;
     m_pendingTargetActor = 0xffff;

@@ -250,7 +250,6 @@ public:
     uint32_t m_summonStatSource;
     uint16_t m_leashActorId;            // 0xffff = none
     uint16_t m_stateBits;
-    uint32_t m_stateBits2;
     uint32_t m_pendingFlags;
     // The inventory panel: bit 0 shows the service menu button, bit 1 the menu-command button
     // and its hot key. No message or rule sets them, so both stay off.
@@ -263,7 +262,6 @@ public:
     // down: the first holds back the gates and the leave, the second the map items.
     uint16_t m_hitCounter;
     uint16_t m_hitCounter2;
-    uint16_t m_hudValue;  // kept for the HUD
     // The follow-up keys V and B (0 or 1), set by the hero's own casts and the mini-pet
     // update: while one is set the HUD shows it and its key acts on the actor under the mouse.
     uint16_t m_followUpV;
@@ -276,7 +274,6 @@ public:
     // used. No message or rule sets a dash target, so it is none.
     static constexpr uint16_t kDashTarget = 0xffff;
     uint32_t m_moveAwaitingAnswer;
-    uint32_t m_otherValue;
     uint16_t m_actionLock;
     // The share of an HP or MP potion's value the hero gets. No message or rule changes it.
     static constexpr uint16_t kPotionPercent = 100;
@@ -289,7 +286,6 @@ public:
     uint16_t m_hpMpPercent;
     uint16_t m_hpMpPercentTime;
     uint32_t m_resetTimes[3];
-    uint32_t m_otherMark;
     int32_t m_recentSlots[4];
     uint16_t m_pendingValue;
     uint16_t m_pendingSkillSlot;

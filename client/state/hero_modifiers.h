@@ -110,7 +110,6 @@ struct ModifierBlock {
     uint16_t m_statSwap;
     uint16_t m_recomputeTimer, m_recomputeValue, m_recomputeTimer2;
     uint16_t m_noMpCost;
-    uint16_t m_noMpCostAfter;  // the countdown after it
     uint16_t m_effectTime4;
     int32_t m_timedValue;
     uint16_t m_timedValueTime;
@@ -122,12 +121,13 @@ struct ModifierBlock {
     TimedValue m_trapLevel;
     TimedValue m_lockLevel;
     int32_t m_attackLow, m_attackHigh;  // hundredths
-    uint16_t m_job7Value;
     // Added to every skill range. No option, title or message sets it.
     static constexpr uint16_t kRangeBonus = 0;
     uint16_t m_defenseTime;
     int16_t m_defensePercentTimed;
-    int16_t m_attackFlat, m_attackPercent;  // permanent words of the attack group
+    // The permanent flat word of the attack group. No option, title or message sets it.
+    static constexpr int16_t kAttackFlat = 0;
+    int16_t m_attackPercent;  // the permanent percent word of the attack group
     TimedPair m_attackGroup;
     int32_t m_defenseBase;
     int16_t m_defenseFlat, m_defensePercent;
@@ -147,7 +147,6 @@ struct ModifierBlock {
     StatModifier m_modTimedBonusA, m_modTimedBonusB;
     uint16_t m_mpDrainFloor;
     uint16_t m_statusTimes[10];
-    int16_t m_statusValues[10];
     uint16_t m_statusTimes2[2];
     uint16_t m_noStatPenalty;
     uint16_t m_statusTimes3[9];  // [2] is m_defenseHalfTime
@@ -174,7 +173,6 @@ struct ModifierBlock {
     uint16_t m_optionWord2;
     int32_t m_attackAddLow, m_attackAddHigh;
     uint16_t m_permitTime;  // skills of category 0 may be used
-    uint16_t m_permitWord;
     uint16_t m_statusTime5;
     uint16_t m_freeMp;
     uint16_t m_tierBlockOn;

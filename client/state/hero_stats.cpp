@@ -229,7 +229,7 @@ int CHero::getAttackDamage(const SkillRef* skill, int lower) {
     if (record && (record->u16(kSkillWeaponFlagsAt) & 4)) addWeapon(getOffhandWeapon());
     if (record && (record->u16(kSkillWeaponFlagsAt) & 8)) addWeapon(getOtherFormWeapon());
     percent += m_attackPercent + m_attackGroup.percentTimed + m_attackGroup.percent2Timed;
-    const int64_t x = (int64_t{m_attackFlat} + m_attackGroup.flatTimed) * 100;
+    const int64_t x = (int64_t{kAttackFlat} + m_attackGroup.flatTimed) * 100;
     int64_t low = percent * bl / 100 + m_attackAddLow + lo + x;
     int64_t high = percent * bh / 100 + m_attackAddHigh + hi + x;
     const int64_t strength = getStrength(0, 0);

@@ -348,14 +348,12 @@ TEST_F(HeroStats, TickOrderStopsTheStatChainAtTheFirstExpiry) {
     s_hero.m_modStats[kGrowStrength].timed = 5;
     s_hero.m_modStats[kGrowStrength].timeLeft = 1;
     s_hero.m_timers[0] = 1;
-    // Both combat counters count down; the HUD's kept word is no counter.
+    // Both combat counters count down.
     s_hero.m_hitCounter = 3;
     s_hero.m_hitCounter2 = 2;
-    s_hero.m_hudValue = 5;
     s_hero.tickSecond();
     EXPECT_EQ(s_hero.m_hitCounter, 2);
     EXPECT_EQ(s_hero.m_hitCounter2, 1);
-    EXPECT_EQ(s_hero.m_hudValue, 5);
     EXPECT_EQ(s_hero.m_modLevel.timed, 0);
     EXPECT_EQ(s_hero.m_modStats[kGrowStrength].timeLeft, 1);  // waits a second
     EXPECT_EQ(s_hero.m_timers[0], 0);
