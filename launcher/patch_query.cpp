@@ -71,9 +71,7 @@ int cAGENT::Reconnect() {
 
 int cAGENT::PollConnect() {
     if (plat::tickCount() - m_connectStart > m_timeoutMs) return 3;
-    if (!m_socket.m_connected) return 0;
-    m_connected = 1;
-    return 1;
+    return m_socket.m_connected ? 1 : 0;
 }
 
 int cAGENT::SecondsLeft() const {
@@ -85,7 +83,6 @@ int cAGENT::OnSocketEvent(plat::WindowId, int event, plat::SocketHandle socket) 
     switch (event) {
     case FD_CONNECT: m_socket.connect(); break;
     case FD_CLOSE:
-        m_disconnected = 1;
         m_socket.close();
         break;
     case FD_READ: readEvent(); break;
@@ -98,7 +95,6 @@ int cAGENT::OnSocketEvent(plat::WindowId, int event, plat::SocketHandle socket) 
 void cAGENT::readEvent() {
     if (!m_socket.receive()) {
         m_socket.close();
-        m_disconnected = 1;
         return;
     }
     const uint8_t* buf = m_socket.m_receiveBuffer;
@@ -110,7 +106,6 @@ void cAGENT::readEvent() {
         if (cut < 0) {
             // A length no message of this server has: the stream cannot be followed.
             m_socket.close();
-            m_disconnected = 1;
             break;
         }
         if (cut == 0) {
@@ -131,7 +126,7 @@ void cAGENT::DispatchQueued() {
 void cAGENT::Disconnect() { m_socket.close(); }
 
 void cAGENT::Reset() {
-    m_connectRequested = m_connected = m_disconnected = 0;
+    m_connectRequested = 0;
     m_queue.Clear();
     m_socket.close();
 }

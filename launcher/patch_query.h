@@ -61,8 +61,6 @@ public:
     cSOCKET m_socket;
     PacketQueue m_queue;
     int m_connectRequested = 0;
-    int m_connected = 0;
-    int m_disconnected = 0;
     uint32_t m_timeoutMs = 0;
     uint32_t m_connectStart = 0;
     char m_host[kPatchHostSize] = {};

@@ -183,7 +183,7 @@ bool startArchive(const char* path, bool append, bool press, int storeOnly) {
         s_writer.headerPos = static_cast<uint64_t>(end);
         s_writer.appendPending = true;
     }
-    s_nuxModule.totalBytes = s_nuxModule.entryCount = s_nuxModule.processedBytes = 0;
+    s_nuxModule.totalBytes = s_nuxModule.entryCount = 0;
     const uint8_t zeros[12] = {};
     return writeAll(zeros, sizeof zeros);
 }
@@ -247,7 +247,6 @@ size_t readInputFile(void* ctx, uint8_t* buf, size_t n) { return std::fread(buf,
 bool writeOutput(void*, const uint8_t* buf, size_t n) { return writeAll(buf, n); }
 
 bool pressProgress(void*, uint64_t) {
-    s_nuxModule.processedBytes += kLh5Window;
     return s_nuxModule.abort == 0;
 }
 
@@ -317,7 +316,6 @@ int cNUX::MergeFile(const char* pathText) {
             return 0;
         }
         copied += n;
-        s_nuxModule.processedBytes += n;
     }
     s_writer.directory.push_back(e);
     ++s_nuxModule.entryCount;
@@ -525,7 +523,6 @@ int cNUX::PressFile(const char* pathText) {
         } else {
             crc = s_writer.encoder->crc();
             compSize = s_writer.encoder->compressedSize();
-            s_nuxModule.processedBytes += size % kLh5Window;
         }
     }
     if (store) {

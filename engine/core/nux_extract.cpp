@@ -96,7 +96,7 @@ void clearProgress() {
 
 void clearTotals() {
     NuxModuleState& m = s_nuxModule;
-    m.totalBytes = m.entryCount = m.completedBytes = m.fileBytes = 0;
+    m.totalBytes = m.entryCount = m.completedBytes = 0;
 }
 
 void report() {

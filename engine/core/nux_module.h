@@ -12,8 +12,6 @@ struct NuxModuleState {
     uint64_t totalBytes = 0;
     uint64_t entryCount = 0;
     uint64_t completedBytes = 0;
-    uint64_t fileBytes = 0;
-    uint64_t processedBytes = 0;
 };
 extern NuxModuleState s_nuxModule;
 void resetNuxWriter();

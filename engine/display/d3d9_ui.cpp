@@ -45,14 +45,13 @@ bool OffscreenSurface::create(int w, int h) {
         return false;
     }
     width = w;
-    height = h;
     return true;
 }
 
 void OffscreenSurface::release() {
     pixels.clear();
     pixels.shrink_to_fit();
-    width = height = 0;
+    width = 0;
 }
 
 void logD3D9UI(const char* message, uint32_t hr) {

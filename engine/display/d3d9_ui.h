@@ -10,7 +10,7 @@
 
 // The stand-in for the device's surfaces: width x height 0xAARRGGBB pixels.
 struct OffscreenSurface {
-    int width = 0, height = 0;
+    int width = 0;  // the row pitch; the height is pixels.size() / width
     std::vector<uint32_t> pixels;
     // False when the size is beyond what the device takes or memory is short.
     bool create(int w, int h);

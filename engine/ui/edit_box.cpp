@@ -452,7 +452,6 @@ int cEDITBOX_GROUP::Create(void* instance, plat::WindowId parent, cTEXT* text, i
     m_hParent = parent;
     m_pText = text;
     m_bVisible = 1;
-    m_iLastFocused = 0xFFFF;
     return 1;
 }
 
@@ -488,14 +487,13 @@ void cEDITBOX_GROUP::Release() {
     m_pBoxes = nullptr;
     m_iCount = 0;
     m_iCurrent = 0;
-    m_iLastFocused = 0xFFFF;
 }
 
 void cEDITBOX_GROUP::SetFocus(int index, int selectAll) {
     if (index < 0 || index >= m_iCount) return;
     if (index == m_iCurrent && m_pBoxes[index].HasFocus()) return;
     m_pBoxes[index].Focus(selectAll);
-    m_iCurrent = m_iLastFocused = index;
+    m_iCurrent = index;
     for (int i = 0; i < m_iCount; ++i) {
         if (i != index) m_pBoxes[i].Paint();  // the caret leaves the others
     }
@@ -505,10 +503,7 @@ void cEDITBOX_GROUP::Show(int clearAll) {
     if (m_iCurrent < 0 || m_iCurrent >= m_iCount) return;
     m_bVisible = 1;
     cEDITBOX& box = m_pBoxes[m_iCurrent];
-    if (!box.HasFocus()) {
-        box.Focus(0);
-        m_iLastFocused = m_iCurrent;
-    }
+    if (!box.HasFocus()) box.Focus(0);
     if (clearAll) ClearAll();
     box.Show();
 }
@@ -533,7 +528,6 @@ void cEDITBOX_GROUP::Toggle(int clearAll) {
 }
 
 void cEDITBOX_GROUP::ClearAll() {
-    m_iLastFocused = 0xFFFF;
     for (int i = 0; i < m_iCount; ++i) m_pBoxes[i].Clear();
 }
 

@@ -129,7 +129,6 @@ public:
     cEDITBOX* m_pBoxes = nullptr;
     int32_t m_iCount = 0;
     int32_t m_iCurrent = 0;
-    int32_t m_iLastFocused = 0xFFFF;
     void* m_hInstance = nullptr;
     plat::WindowId m_hParent = 0;
     int32_t m_bVisible = 0;

@@ -89,7 +89,7 @@ int SetTarget(uint16_t* pixels, int width, int height) {
     DrawTarget& t = s_drawTarget;
     t.width = width;
     t.height = height;
-    t.pixels = t.base = pixels;
+    t.pixels = pixels;
     // The shared blitters and fills draw into the client renderer's target: the same buffer.
     setRenderTarget(pixels, width, height);
     return 1;

@@ -23,7 +23,6 @@ struct DrawTarget {
     int32_t width;  // pixels per row, also the pitch
     int32_t height;
     uint16_t* pixels;
-    uint16_t* base;  // the same address, for the whole-target operations
 };
 extern DrawTarget s_drawTarget;
 

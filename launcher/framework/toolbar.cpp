@@ -208,7 +208,6 @@ int cWNDTOOLBAR::SetTooltips(const char* const* texts) {
     if (!t) return 0;
     if (plat::isWindow(m_hTooltip)) plat::destroyWindow(m_hTooltip);
     m_hTooltip = t->tooltip = createTooltipWindow(m_hWnd);
-    m_hTooltipOwner = m_hTooltip ? m_hWnd : 0;
     if (!m_hTooltip) return 0;
     m_ti = TOOLINFO{};
     m_ti.hwnd = m_hWnd;
@@ -226,7 +225,7 @@ int cWNDTOOLBAR::SetTooltip(int index, const char* text) {
 
 void cWNDTOOLBAR::Destroy() {
     if (plat::isWindow(m_hTooltip)) plat::destroyWindow(m_hTooltip);
-    m_hTooltip = m_hTooltipOwner = 0;
+    m_hTooltip = 0;
     if (Toolbar* t = find(m_hWnd)) destroyImageList(t->pictures);
     deleteBitmap(m_hBitmap);
     m_hBitmap = 0;

@@ -57,7 +57,6 @@ public:
 
     BitmapId m_hBitmap = 0;
     plat::WindowId m_hTooltip = 0;
-    plat::WindowId m_hTooltipOwner = 0;
     TOOLINFO m_ti;
 };
 

@@ -25,7 +25,7 @@ TEST_F(D3D9UITest, SetUpLogsReadyAndReleaseUndoesIt) {
     ASSERT_EQ(ui.Init(1024, 1024), 1);
     EXPECT_EQ(ui.m_bReady, 1);
     EXPECT_EQ(ui.m_pTexture->width, 1024);
-    EXPECT_EQ(ui.m_pSysSurface->height, 1024);
+    EXPECT_EQ(ui.m_pSysSurface->pixels.size(), 1024u * 1024u);
     EXPECT_TRUE(plat::isWindow(ui.m_hWnd));
     EXPECT_FALSE(plat::isWindowVisible(ui.m_hWnd));
     EXPECT_EQ(log(), "cD3D9UI ready hr=0x00000000\n");
