@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The client's folders are floors: a file includes headers of its own floor and below only
-# (docs/design.md). Fails with every include that reaches up, or into a client folder that
+# (docs/design.md, "Client floors"). Fails with every include that reaches up, or into a client folder that
 # has no floor yet.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
