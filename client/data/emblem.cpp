@@ -135,3 +135,8 @@ void drawGuildEmblem(int x, int y, int shapeCode, int shapeColourGroup, int mark
         putWithPalette(s_guildIconShapeSprites[0], x, y, badge + 99, scale, pulsed(s_guildMarkPalette + kBadgePaletteEntry, 1));
     drawDigits(x, y, level);
 }
+
+void drawGuildEmblemOf(int x, int y, const uint8_t* d, int markNumber, int guildLevel, int glow) {
+    drawGuildEmblem(x, y, d[0] | d[1] << 8, d[2], d[3], d[4], d[5], d[6], d[7], markNumber & 0xff, guildLevel & 7, 100,
+                    glow);
+}

@@ -25,3 +25,7 @@ void drawGuildMarkIcon(int x, int y, int frame, int colourGroup, int scale, int 
 void drawGuildMarkShape(int x, int y, int shapeFrame, int partition, int colour1, int colour2, int scale, int pulse);
 void drawGuildEmblem(int x, int y, int shapeCode, int shapeColourGroup, int markIndex, int partition, int colour1,
                      int colour2, int outlineColourGroup, int level, int badge, int scale, int glow);
+// A guild's emblem at full size from its 16-byte descriptor (u16 shape code, then the shape colour
+// group, mark index, partition, two colours and the outline colour group): the guild's mark number
+// is what the digits show, and its level (0..7) picks the badge.
+void drawGuildEmblemOf(int x, int y, const uint8_t* descriptor, int markNumber, int guildLevel, int glow);

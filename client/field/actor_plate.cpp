@@ -120,9 +120,7 @@ bool hasGuildMark(uint16_t mark) { return mark != 0 && mark != kNone; }
 // character's from the guild table, asked for once while the table lacks it.
 void drawPlateEmblem(const cACTOR& a, int x, int y) {
     if (&a == s_pPlayerActor && s_hero.m_guildId != kNone) {
-        const uint8_t* e = g_guild.m_emblem;
-        drawGuildEmblem(x, y, e[0] | e[1] << 8, e[2], e[3], e[4], e[5], e[6], e[7], g_guild.m_wGuildLevel,
-                        g_guild.m_wMarkNumber & 0xff, 100, (g_guild.m_iBits >> 5) & 1);
+        drawGuildEmblemOf(x, y, g_guild.m_emblem, g_guild.m_wMarkNumber, g_guild.m_wGuildLevel, (g_guild.m_iBits >> 5) & 1);
         return;
     }
     if (a.m_wKind != 0 || !hasGuildMark(a.m_wDisplayMark)) return;
@@ -134,9 +132,7 @@ void drawPlateEmblem(const cACTOR& a, int x, int y) {
         }
         return;
     }
-    const uint8_t* e = g->emblem;
-    drawGuildEmblem(x, y, e[0] | e[1] << 8, e[2], e[3], e[4], e[5], e[6], e[7], g->packed & 7, (g->packed >> 3) & 0xff,
-                    100, (g->packed >> 11) & 1);
+    drawGuildEmblemOf(x, y, g->emblem, g->packed >> 3, g->packed & 7, (g->packed >> 11) & 1);
 }
 
 // The row's three frames in their order: the first cut to the filled width, the end cap at the

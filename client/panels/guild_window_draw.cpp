@@ -10,7 +10,6 @@
 #include "client/hud/hud_bar_draw.h"
 #include "client/net/net_services.h"
 #include "client/panels/friend_list.h"
-#include "client/panels/guild_emblem_panel.h"
 #include "client/panels/guild_window.h"
 #include "client/panels/guild_window_layout.h"
 #include "client/panels/panel_manager.h"
@@ -66,9 +65,7 @@ void markupRow(int dy, uint32_t colour, const char* value) {
 }
 
 void drawEmblem(int x, int y) {
-    const GuildEmblemRecord e = readGuildEmblemRecord(g_guild.m_emblem);
-    drawGuildEmblem(x, y, e.badge, e.badgePalette, e.baseShape, e.pattern, e.colour1, e.colour2, e.outlinePalette,
-                    g_guild.m_wGuildLevel, g_guild.m_wMarkNumber & 0xff, 100, (g_guild.m_iBits >> 5) & 1);
+    drawGuildEmblemOf(x, y, g_guild.m_emblem, g_guild.m_wMarkNumber, g_guild.m_wGuildLevel, (g_guild.m_iBits >> 5) & 1);
 }
 
 void drawInfoPage() {

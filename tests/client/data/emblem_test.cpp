@@ -72,6 +72,31 @@ TEST_F(Emblem, TheLevelIsWrittenInOneTwoOrThreeDigitsBelowTheEmblem) {
     EXPECT_TRUE(digitsOnRow(28).empty());
 }
 
+TEST_F(Emblem, AGuildsMarkNumberIsWrittenAndItsLevelPicksTheBadge) {
+    // Badge frames 100..106 (levels 1..7), one pixel each in colour 0x100 + level.
+    std::vector<testkit::SolidFrame> badges(107, {1, 1, 0});
+    for (int level = 1; level <= 7; ++level) badges[99 + level] = {1, 1, static_cast<uint16_t>(0x100 + level)};
+    ASSERT_EQ(testkit::loadSolidSprite(s_guildIconShapeSprites[0], dir.file("badges.sd"), badges), 1);
+    const uint8_t descriptor[16] = {0xff, 0xff, 0, 3};  // no shape code, mark index 3
+    struct Case {
+        int markNumber, guildLevel;
+        std::vector<std::pair<int, int>> digits;
+        uint16_t badge;
+    } cases[] = {
+        {7, 3, {{30, 7}}, 0x103},
+        {47, 7, {{28, 4}, {33, 7}}, 0x107},
+        {7, 0, {{30, 7}}, 0},  // a new guild shows its number and no badge
+        {0, 5, {}, 0},         // without a mark number nothing is written
+    };
+    for (const Case& c : cases) {
+        clear();
+        drawGuildEmblemOf(30, 10, descriptor, c.markNumber, c.guildLevel, 0);
+        EXPECT_EQ(digitsOnRow(28), c.digits) << c.markNumber << "/" << c.guildLevel;
+        EXPECT_EQ(at(30, 10), c.badge) << c.markNumber << "/" << c.guildLevel;
+    }
+    s_guildIconShapeSprites[0].Release();
+}
+
 TEST_F(Emblem, PulseAndColourGroups) {
     EXPECT_EQ(pulseLevel(0), 100);
     EXPECT_EQ(pulseLevel(100), 300);  // e = 100
