@@ -33,6 +33,7 @@ trap print_stage_times EXIT
 stage setup
 "$root/scripts/setup.sh"
 "$root/scripts/check_floors.sh"
+"$root/scripts/check_copies.sh"
 
 build=${DV_BUILD_DIR:-$root/build/sanitize}
 jobs=${DV_JOBS:-$(nproc)}

@@ -1,6 +1,7 @@
 #include "client/app/way_back.h"
 
 #include "client/app/target_action.h"
+#include "client/data/item_names.h"
 #include "client/field/duel_timer.h"
 #include "client/hero/hero.h"
 #include "client/hero/quick_slots.h"
@@ -85,6 +86,8 @@ void resetForNextCharacter() {
     // The server's boost seconds belong to the play that received them.
     resetBoostSeconds();
     resetUnitEventWords();  // the head counters and the words the unit events set are the character's
+    // The item description last built shows the last character's level, stats and job.
+    resetItemNames();
     s_costumeBag.clear();   // the server fills the next character's bag when its inventory opens
 }
 

@@ -26,10 +26,13 @@ char s_description[kItemDescriptionBufferSize];
 char s_descriptionCopy[kItemDescriptionSize];
 char s_summary[kItemDescriptionSize];
 
+// The saved text's keys: the item's serial, check value and template, and the hero's digest
+// (the text shows the hero's level, stats and job against the item's requirements).
 struct DescriptionCache {
     bool valid = false;
     uint32_t serial = 0, check = 0;
     int32_t templateId = -1;
+    uint32_t hero = 0;
 } s_cache;
 
 void heading(ItemTextOut& out, int message, bool newlineFirst = false) {
@@ -509,10 +512,11 @@ const char* buildItemDescription(const ItemInstance& source, int a, int b, int e
     const ItemTemplate* own = namedTemplate(source);
     const ItemTemplate* redirected = own ? getItemTemplate(source, 1) : nullptr;
     const uint32_t check = getItemChecksum(source);
-    if (s_cache.valid && s_description[0] && s_cache.serial == source.serial() && s_cache.check == check &&
-        s_cache.templateId == (redirected ? redirected->id() : -1))
+    const DescriptionCache key{true, source.serial(), check, redirected ? redirected->id() : -1, heroItemStateDigest()};
+    if (s_cache.valid && s_description[0] && s_cache.serial == key.serial && s_cache.check == key.check &&
+        s_cache.templateId == key.templateId && s_cache.hero == key.hero)
         return s_description;
-    s_cache = {true, source.serial(), check, redirected ? redirected->id() : -1};
+    s_cache = key;
     ItemTextOut out(s_description, sizeof s_description);
     ItemInstance item = source;
     if (own && redirected && (own->kind() == 202 || own->kind() == 251)) {
@@ -530,7 +534,7 @@ const char* buildItemDescription(const ItemInstance& source, int a, int b, int e
                 if (asExtendedItem(item) && asExtendedItem(made))
                     made.setFlags((made.flags() & ~0x1cu) | (item.flags() & 0x1c));
                 const char* text = getItemDescriptionText(made, item.value(0) + 1, piece.countWord(), extra);
-                s_cache = {true, source.serial(), check, redirected ? redirected->id() : -1};
+                s_cache = key;
                 copyTextDbcs(s_description, text, sizeof s_description);
                 return s_description;
             }

@@ -6,5 +6,6 @@ int heroItemLevel() { return s_itemNameHero.level ? s_itemNameHero.level() : 0; 
 int heroItemLevelBonus() { return s_itemNameHero.levelBonus ? s_itemNameHero.levelBonus() : 0; }
 int heroItemStat(int which) { return s_itemNameHero.stat ? s_itemNameHero.stat(which) : 0; }
 int heroItemJob() { return s_itemNameHero.job ? s_itemNameHero.job() : 0; }
+uint32_t heroItemStateDigest() { return s_itemNameHero.stateDigest ? s_itemNameHero.stateDigest() : 0; }
 
 void resetItemNameHeroServices() { s_itemNameHero = ItemNameHeroServices{}; }

@@ -36,6 +36,10 @@ struct ItemNameHeroServices {
     int (*creatureSkillWords)(const ItemInstance& item, uint16_t words[11]) = nullptr;
     // A variant name (kinds 203 and 244) the client does not have yet, asked of the server.
     void (*askVariantName)(uint16_t nameNumber) = nullptr;
+    // One word that changes with every hero answer above (level, stats, job, what the hero
+    // wears and carries, counters, waypoints, pets, the server kind): the saved description
+    // is kept only while it holds, so a level-up or the next character builds it again.
+    uint32_t (*stateDigest)() = nullptr;
 };
 extern ItemNameHeroServices s_itemNameHero;
 
@@ -48,3 +52,4 @@ int heroItemLevel();
 int heroItemLevelBonus();
 int heroItemStat(int which);
 int heroItemJob();
+uint32_t heroItemStateDigest();

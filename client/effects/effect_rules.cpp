@@ -28,8 +28,7 @@ void playCastSound(const SkillEffect& effect) {
 // The cost of a cast never kills: the server alone decides a death.
 void loseOwnHP(cACTOR& owner, int64_t amount, const SkillRef& skill) {
     owner.takeDamage(static_cast<int32_t>(std::clamp<int64_t>(amount, INT32_MIN, INT32_MAX)), 1, &skill);
-    owner.m_iHP = std::max(owner.m_iHP, kHpFloor);
-    if (&owner == s_pPlayerActor) s_hero.m_hp = owner.m_iHP;
+    owner.setHP(std::max(owner.m_iHP, kHpFloor));
 }
 
 }  // namespace

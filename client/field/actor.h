@@ -425,6 +425,9 @@ public:
     void cancelAttackOn(uint16_t target);
 
     // ---- Skill moves, heals and revival (actor_skill_moves.cpp, actor_heal.cpp) ----
+    // The one writer of an actor's hit points: the player's actor goes through setPlayerHp,
+    // so the hero's copy changes with it.
+    void setHP(int32_t hp);
     // burst nonzero restarts the revival burst at the feet; 0 ends it: full HP and the
     // fading aura (128 ticks).
     void refill(int burst);
@@ -740,6 +743,10 @@ public:
 extern cACTOR s_actors[kActorCount];
 extern cACTOR s_previewActors[kPreviewActorCount];
 extern cACTOR* s_pPlayerActor;
+// The player's hit points, written to both words that hold them: the hero's (s_hero.m_hp,
+// which the HUD and the hero's rules read) and its actor's (m_iHP, which the field reads).
+// Every change of either goes through here (scripts/check_copies.sh).
+void setPlayerHp(int32_t hp);
 extern cACTOR* s_pCarrierActor;
 // Set once an action without directions has been reported to the server (once per run).
 extern int s_emptyActionReported;

@@ -497,7 +497,7 @@ void cACTOR::die(int flag, int style) {
     for (uint32_t& word : m_dwStatus) word = 0;
     // The transformation lives in those words: the death below is no longer bent to a stand.
     m_bTransformed = 0;
-    m_iHP = 0;
+    setHP(0);
     m_wMount = 0;
     m_wAttachSprite = 0xffff;
     s_skillEffectHooks.stopEffect(m_wSkillSlot);

@@ -57,8 +57,7 @@ void cACTOR::takeDamage(int32_t amount, int ownerRule, const SkillRef* skill) {
         rest -= absorbed;
     }
     const int64_t hp = static_cast<int64_t>(m_iHP) - rest;
-    m_iHP = static_cast<int32_t>(std::max<int64_t>(1, std::min<int64_t>(hp, INT32_MAX)));
-    if (this == s_pPlayerActor) s_hero.m_hp = m_iHP;
+    setHP(static_cast<int32_t>(std::max<int64_t>(1, std::min<int64_t>(hp, INT32_MAX))));
 }
 
 int setContinuousAttackDamage(cACTOR& actor, int64_t totalDamage, int64_t totalSecond, int hits, int misses,

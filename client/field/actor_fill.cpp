@@ -153,7 +153,7 @@ void cACTOR::fillFromCharacterRecord(const CharacterActorRecord& r) {
     m_wLevel = r.level;
     m_wDisplayMark = r.guildId > kDisplayMarkLimit ? 0xffff : r.guildId;
     m_iMaxHP = static_cast<int32_t>(r.maxHp) * 100;
-    m_iHP = shareOf(m_iMaxHP, r.hpRatio, 255);
+    setHP(shareOf(m_iMaxHP, r.hpRatio, 255));
     m_iShield = static_cast<int32_t>(r.absorb) * 100;
     enterActiveState(*this);
     if (m_iHP <= 0) {
@@ -166,7 +166,6 @@ void cACTOR::fillFromCharacterRecord(const CharacterActorRecord& r) {
     }
     takeName(*this, r.name);
     validateAppearance();
-    if (isLocalPlayer(*this)) s_hero.m_hp = m_iHP;
     m_wMapNpcSlot = 0xffff;
 }
 
@@ -177,7 +176,7 @@ void cACTOR::fillFromCreatureRecord(const CreatureActorRecord& r) {
     m_wBodyVariant = r.ownerId;
     takeCreatureFields(*this, r);
     m_iMaxHP = static_cast<int32_t>(r.maxHp * 100);  // 24 bits x 100 stays inside i32
-    m_iHP = shareOf(m_iMaxHP, r.hpRatio, 255);
+    setHP(shareOf(m_iMaxHP, r.hpRatio, 255));
     m_iShield = shareOf(m_iMaxHP, r.absorbShare, 1000);
     enterActiveState(*this);
     if (m_iHP <= 0) {

@@ -117,7 +117,8 @@ void takeShortFields(cACTOR& a, const Record& r) {
     // The "keeps no corpse" flag (0x20) a creature record left goes with the record's own two.
     a.m_dwFlags &= ~kNoCorpseFlag;
     takeRecordFlags(a, r.flags, kShortRecordFlagMask);
-    a.m_iHP = a.m_iMaxHP = 100;
+    a.m_iMaxHP = 100;
+    a.setHP(100);
     for (uint32_t& word : a.m_dwStatus) word = 0;
     a.m_wAuraKind = 0;
     a.m_wDisplayGrade = 0;

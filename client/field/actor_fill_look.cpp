@@ -123,8 +123,7 @@ void cACTOR::applyHeroSpeed(const uint8_t* msg) {
     // The server has answered the hero's last move request.
     s_hero.m_moveAwaitingAnswer = 0;
     s_hero.m_speedStateBits = static_cast<uint16_t>(stateWord >> 14);
-    m_iHP = shareOf(m_iMaxHP, stateWord & 0x3fff, kHeroHitPointScale);
-    s_hero.m_hp = m_iHP;
+    setHP(shareOf(m_iMaxHP, stateWord & 0x3fff, kHeroHitPointScale));
     s_hero.m_mp = readI16LE(msg + 10) * 100;
 }
 
@@ -146,7 +145,7 @@ void cACTOR::fillFromHero(CHero& hero) {
     takeName(*this, hero.m_name);
     m_wSide = hero.m_side;
     m_wKind = 0;
-    m_iHP = hero.m_hp;
+    setHP(hero.m_hp);
     m_iMaxHP = std::max(hero.getMaxHP(), 100);
     // The hero record keeps no position: the actor stays where it stands.
     m_iCellX = m_iX >> 6;

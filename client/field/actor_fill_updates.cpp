@@ -11,13 +11,13 @@ void cACTOR::fillFromCharacterUpdate(const CompactCharacterRecord& r, int smooth
     takeCharacterFields(*this, r);
     if (m_iMaxHP < 1) m_iMaxHP = kUnknownHitPoints;
     if (r.dead) {
-        m_iHP = 0;
+        setHP(0);
     } else {
         if (isDead()) {
             m_wDeadTimer = 0;
             setAction(kActionStand);
         }
-        if (m_iHP == 0) m_iHP = kUnknownHitPoints;
+        if (m_iHP == 0) setHP(kUnknownHitPoints);
     }
     enterActiveState(*this);
     if (m_iHP < 1) {
@@ -38,9 +38,9 @@ void cACTOR::fillFromCreatureUpdate(const CompactCreatureRecord& r, int smooth) 
     takeCreatureFields(*this, r);
     if (m_iMaxHP == 0) m_iMaxHP = kUnknownHitPoints;
     if (r.dead)
-        m_iHP = 0;
+        setHP(0);
     else if (m_iHP == 0)
-        m_iHP = kUnknownHitPoints;
+        setHP(kUnknownHitPoints);
     enterActiveState(*this);
     if (m_iHP > 0)
         placeFromUpdate(*this, r.x, r.y, r.direction, smooth, false);

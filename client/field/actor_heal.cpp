@@ -27,7 +27,7 @@ int32_t cappedHp(int64_t hp, int32_t maxHp) { return static_cast<int32_t>(std::c
 void raiseFromDeath(cACTOR& a) {
     a.m_wDeadTimer = 0;
     a.m_wBlink = 1;
-    a.m_iHP = 1;
+    a.setHP(1);
     // The tick only ever lays a dead actor down; a raised one gets up on its own here.
     if (a.m_iAction == kActionDeath) {
         a.m_bActionHeld = 0;
@@ -37,6 +37,16 @@ void raiseFromDeath(cACTOR& a) {
 
 }  // namespace
 
+void setPlayerHp(int32_t hp) {
+    s_hero.m_hp = hp;
+    if (s_pPlayerActor) s_pPlayerActor->m_iHP = hp;
+}
+
+void cACTOR::setHP(int32_t hp) {
+    if (this == s_pPlayerActor) setPlayerHp(hp);
+    else m_iHP = hp;
+}
+
 void cACTOR::refill(int burst) {
     if (burst) {
         m_wBurstFrame = 0;
@@ -44,7 +54,7 @@ void cACTOR::refill(int burst) {
         return;
     }
     m_wAuraTimer = kAuraFadeTicks;
-    m_iHP = m_iMaxHP;
+    setHP(m_iMaxHP);
 }
 
 void cACTOR::startRevivalAura() {
@@ -57,7 +67,7 @@ void cACTOR::startRevivalAura() {
 }
 
 int64_t cACTOR::addHP(int64_t amount) {
-    m_iHP = cappedHp(int64_t{m_iHP} + amount, m_iMaxHP);
+    setHP(cappedHp(int64_t{m_iHP} + amount, m_iMaxHP));
     return m_iMaxHP;
 }
 

@@ -8,6 +8,7 @@
 #include "client/field/view_globals.h"
 #include "client/net/messages/actor_records.h"
 #include "client/state/hero.h"
+#include "engine/core/known_id.h"
 #include "engine/core/text_log.h"
 
 namespace {
@@ -21,7 +22,7 @@ int playerId() { return s_pPlayerActor ? s_pPlayerActor->m_wId : -1; }
 
 // The hero's own actor as the record updates name it: by the hero's slot, which the hero
 // keeps while no player actor is bound to it (from the map reset to the join).
-bool isHeroOwnId(int id) { return id == s_hero.m_actorIndex; }
+bool isHeroOwnId(int id) { return sameKnownId(s_hero.m_actorIndex, id, kNoActor); }
 
 // The player's own record only says whether the name is hidden.
 void takeNameHidden(uint32_t recordFlags) {
@@ -46,7 +47,7 @@ void markArrival(cACTOR& a, uint16_t held, int appear, int flash) {
 void fillShortKeepingHp(cACTOR& a, const ShortActorRecord& r) {
     const int32_t hp = a.m_iHP, maxHp = a.m_iMaxHP;
     a.fillFromShortRecord(r);
-    a.m_iHP = hp;
+    a.setHP(hp);
     a.m_iMaxHP = maxHp;
 }
 

@@ -15,6 +15,7 @@
 #include "client/net/messages/combat_messages.h"
 #include "client/net/messages/combat_services.h"
 #include "client/state/hero.h"
+#include "engine/core/known_id.h"
 #include "engine/core/text_log.h"
 
 namespace {
@@ -324,7 +325,7 @@ void onHeroLink(uint16_t actorA, uint16_t actorB) {
         return;
     }
     cACTOR* b = usable(actorB);
-    if (!b || actorA != s_hero.m_actorIndex) return;
+    if (!b || !sameKnownId(s_hero.m_actorIndex, actorA, kNoActor)) return;
     s_hero.m_leashActorId = actorB;
     s_pCarrierActor = b;
     if (s_pPlayerActor) s_pPlayerActor->setPosition(b->m_iX, b->m_iY);

@@ -33,5 +33,5 @@ HitEntry filledEntry(const CastHitEntry& sent) {
 void setHpFromRatio(cACTOR& actor, uint16_t ratio) {
     // Within [min(0, maximum), maximum]: the 32-bit member holds it.
     const int64_t hp = int64_t{actor.m_iMaxHP} * std::min<uint16_t>(ratio, 10000) / 10000;
-    actor.m_iHP = static_cast<int32_t>(std::max<int64_t>(1, hp));
+    actor.setHP(static_cast<int32_t>(std::max<int64_t>(1, hp)));
 }

@@ -2,6 +2,7 @@
 // lines, notices and boxes, and the door and trap states of the map-object table.
 #include <cstring>
 
+#include "client/field/actor.h"
 #include "client/field/center_notice.h"
 #include "client/field/chest_list.h"
 #include "client/field/field_map.h"
@@ -10,6 +11,7 @@
 #include "client/net/agent.h"
 #include "client/net/messages/field_event_messages.h"
 #include "client/state/hero.h"
+#include "engine/core/known_id.h"
 
 namespace {
 
@@ -53,7 +55,7 @@ bool logLine(const CodeLine (&table)[N], uint16_t code) {
 // The answers end the hero's waiting request: its bit in the state word the request set.
 void clearRequest(uint16_t bit) { s_hero.m_stateBits = static_cast<uint16_t>(s_hero.m_stateBits & ~bit); }
 
-bool isPlayersActor(uint16_t actor) { return actor == s_hero.m_actorIndex; }
+bool isPlayersActor(uint16_t actor) { return sameKnownId(s_hero.m_actorIndex, actor, kNoActor); }
 bool isHerosName(const char* name) { return name[0] && std::strcmp(name, s_hero.m_name) == 0; }
 
 // The hero keeps both trap values in one word: the question's in the low half, the second

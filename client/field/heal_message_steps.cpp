@@ -96,13 +96,14 @@ void onHealWithHp(const HealWithHpRecord& m) {
     const bool atOnce = (r->u32(kImmediateHealFlagsAt) & kImmediateHeal) != 0;
     const int64_t heal = int64_t{m.heal} * 100;
     if (isPlayer(*a)) {
-        s_hero.m_hp = m.hp;
-        if (atOnce)
-            s_hero.m_hp = clampHp(std::min<int64_t>(int64_t{m.hp} + heal, s_hero.getMaxHP()));
-        else
+        if (atOnce) {
+            setPlayerHp(clampHp(std::min<int64_t>(int64_t{m.hp} + heal, s_hero.getMaxHP())));
+        } else {
+            setPlayerHp(m.hp);
             s_hero.m_pendingHeal = clampHp(int64_t{s_hero.m_pendingHeal} + heal);
+        }
     } else {
-        a->m_iHP = m.hp;
+        a->setHP(m.hp);
         if (atOnce) a->addHP(heal);
     }
     a->showDamageNumber(r->u16(kHealEffectAt), m.heal, r->u16(kHealAnchorAt));

@@ -15,6 +15,7 @@
 #include "client/net/messages/combat_services.h"
 #include "client/net/messages/multi_hit_messages.h"
 #include "client/state/hero.h"
+#include "engine/core/known_id.h"
 #include "engine/core/random.h"
 #include "engine/core/text_log.h"
 #include "engine/core/error_box.h"
@@ -43,7 +44,7 @@ constexpr int kSpriteSoundTargets = 3;
 constexpr int kPlainPopup = 40;
 constexpr int kCasterSpriteAt = 1620, kCasterAnchorAt = 1622;
 
-bool isHeroId(uint16_t id) { return id == s_hero.m_actorIndex; }
+bool isHeroId(uint16_t id) { return sameKnownId(s_hero.m_actorIndex, id, kNoActor); }
 
 // 0x112f: the split hits wait in the caster's pending hit for its own hit frame.
 void onMultiHitOnTarget(const MultiHitRecord& m) {

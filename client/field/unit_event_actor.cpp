@@ -94,7 +94,7 @@ void attach(cACTOR& a, const UnitEventRecord& e) {
 void hitWithShare(cACTOR& a, const UnitEventRecord& e) {
     cACTOR* attacker = unitEventActor(e.p[1]);
     const int64_t hp = int64_t{e.p[4]} * a.m_iMaxHP / kHpShareScale;
-    a.m_iHP = static_cast<int32_t>(std::clamp<int64_t>(hp, 1, INT32_MAX));
+    a.setHP(static_cast<int32_t>(std::clamp<int64_t>(hp, 1, INT32_MAX)));
     const int64_t healed = int64_t{e.p[2]} * 100;
     const HitEntry entry{0, healed, kHitLanded, 0};
     a.applyHit(attacker, SkillRef{static_cast<uint16_t>(e.p[3]), 1}, entry, 0, 1, 0);

@@ -33,10 +33,11 @@ void showTitleSkill(const CompanionMessage& m) {
             if (i < kTitleSoundActors) s_soundFx.PlayKind2(record->b + kSkillSoundBlock);
         }
         if (m.title != kFillingTitle) continue;
-        a->m_iHP = a->m_iMaxHP;
         if (a == s_pPlayerActor) {
-            s_hero.m_hp = s_hero.getMaxHP();
+            setPlayerHp(s_hero.getMaxHP());
             s_hero.m_mp = s_hero.getMaxMP();
+        } else {
+            a->setHP(a->m_iMaxHP);
         }
     }
 }

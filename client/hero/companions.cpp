@@ -208,7 +208,7 @@ void CHero::onUnitStatus(int slot, uint32_t hpPercent, uint32_t maxHp, const uin
     if (cACTOR* a = unitActor(actorId)) {
         const int64_t maximum = static_cast<int64_t>(maxHp) * 100;
         a->m_iMaxHP = static_cast<int32_t>(maximum > INT32_MAX ? INT32_MAX : maximum);
-        a->m_iHP = static_cast<int32_t>(static_cast<int64_t>(hpPercent) * a->m_iMaxHP / 10000);
+        a->setHP(static_cast<int32_t>(static_cast<int64_t>(hpPercent) * a->m_iMaxHP / 10000));
     }
     if (isSummon) {
         SummonSlot& s = m_summons[slot];

@@ -46,7 +46,7 @@ private:
         return o.type == kMpPotionType ? v * CHero::kPotionPercent / 100 : v;
     }
     void addPendingHeal(int64_t v) { h_.m_pendingHeal = toField(h_.m_pendingHeal + v); }
-    void addHp(int64_t v) { h_.m_hp = toField(std::min<int64_t>(h_.m_hp + v, h_.getMaxHP())); }
+    void addHp(int64_t v) { setPlayerHp(toField(std::min<int64_t>(h_.m_hp + v, h_.getMaxHP()))); }
     void addMp(int64_t v) { h_.m_mp = toField(std::min<int64_t>(h_.m_mp + v, h_.getMaxMP())); }
     void timedStat(int growth, int64_t value, int64_t seconds) {
         h_.m_modStats[growth].applyTimed(static_cast<int>(value), static_cast<int>(seconds), 0);
@@ -75,7 +75,7 @@ bool ConsumableApplier::applyHealth(UsedOption o) {
     case 304: addPendingHeal(hpScaled(o, o.d * 10000)); return true;
     case 5: addPendingHeal(maxHp * hpScaled(o, o.d) / 100); return true;
     case 303: addHp(maxHp * hpScaled(o, o.d) / 100); return true;
-    case 322: h_.m_hp = toField(std::max<int64_t>(h_.m_hp - int64_t{h_.m_hp} * o.d / 100, 100)); return true;
+    case 322: setPlayerHp(toField(std::max<int64_t>(h_.m_hp - int64_t{h_.m_hp} * o.d / 100, 100))); return true;
     case 6: case 289:
         if (!penalise(o, 1)) return true;
         addMp(mpScaled(o, o.d * 100));
@@ -138,8 +138,7 @@ void ConsumableApplier::revive(const UsedOption& o) {
     if (!s_pPlayerActor || !s_pPlayerActor->isDead()) return;
     s_pPlayerActor->revive();
     percentTimed(h_.m_hpGroup, o.f, o.d);
-    h_.m_hp = h_.getMaxHP();
-    s_pPlayerActor->m_iHP = h_.m_hp;
+    setPlayerHp(h_.getMaxHP());
 }
 
 bool ConsumableApplier::applyOther(const UsedOption& o) {

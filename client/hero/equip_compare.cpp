@@ -5,6 +5,7 @@
 #include "client/data/equip_slot.h"
 #include "client/data/item_model.h"
 #include "client/data/text_table.h"
+#include "client/field/actor.h"
 #include "client/hero/equipment_bonuses.h"
 #include "client/state/hero.h"
 
@@ -107,7 +108,7 @@ const char* CHero::buildEquipCompare(const char* prefix, const ItemInstance& ite
     m_equip[target] = kept;
     m_compareMode = 0;
     recomputeStats(0, 0, 1);
-    m_hp = hp;
+    setPlayerHp(hp);
     m_mp = mp;
     return c.text.text();
 }

@@ -21,6 +21,7 @@
 #include "client/state/hero.h"
 #include "client/state/login_session.h"
 #include "client/state/message_box.h"
+#include "engine/core/known_id.h"
 #include "engine/core/strings.h"
 #include "engine/core/text_bytes.h"
 #include "engine/core/text_log.h"
@@ -361,7 +362,7 @@ void onOutcome(const GuildOutcomeRecord& r) {
         box(r.text[0] ? formatted(kTextPrivilegedBox, "s", r.text) : netText(kTextPrivilegedEmpty));
         return;
     }
-    if (r.guildId != s_hero.m_guildId) return;
+    if (!sameKnownId(s_hero.m_guildId, r.guildId, kNoGuild)) return;
     g_guild.m_serverCounter = r.value;
     std::memcpy(g_guild.m_serverValues, r.values, sizeof g_guild.m_serverValues);
     const char* outcome = netText(r.outcome == 0 ? kTextOutcomeWon : r.outcome == 1 ? kTextOutcomeLost : kTextOutcomeOther);

@@ -13,6 +13,7 @@
 
 #include "client/data/item_names.h"
 #include "client/data/text_table.h"
+#include "client/field/actor.h"
 #include "client/field/actor_manager.h"
 #include "client/field/center_notice.h"
 #include "client/field/hover_state.h"
@@ -25,6 +26,7 @@
 #include "client/state/hero.h"
 #include "client/state/message_box.h"
 #include "engine/core/byte_order.h"
+#include "engine/core/known_id.h"
 
 namespace {
 
@@ -350,7 +352,7 @@ void onItemMessage(const ItemMessage& m) {
         break;
     }
     case 0x118e:
-        if (m.value == h.m_actorIndex) receiveWithLine(m.item);
+        if (sameKnownId(h.m_actorIndex, m.value, kNoActor)) receiveWithLine(m.item);
         break;
     case 0x11a3: onGoldChange(static_cast<int32_t>(m.amount), m.value); break;
     case 0x118f: {

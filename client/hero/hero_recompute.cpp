@@ -96,7 +96,7 @@ int CHero::recomputeStats(int a, int b, int collectPassives) {
     applyEquipmentBonuses(a);
     if (collectPassives) collectPassiveSkills();
     const int maxHp = getMaxHP();
-    if (m_hp >= maxHp) m_hp = maxHp;
+    if (m_hp >= maxHp) setPlayerHp(maxHp);
     return maxHp;
 }
 

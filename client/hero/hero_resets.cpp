@@ -175,7 +175,7 @@ void CHero::completeFormSwitch() {
     m_abilities[1] = m_userData.m_wAbilitySub[f];
     m_abilities[2] = m_userData.m_wAbilityRight[f];
     m_abilities[3] = m_userData.m_wAbilitySupport[f];
-    if (s_pPlayerActor) s_pPlayerActor->m_iHP = std::min(s_pPlayerActor->m_iHP, getMaxHP());
+    if (s_pPlayerActor) s_pPlayerActor->setHP(std::min(s_pPlayerActor->m_iHP, getMaxHP()));
     correctQuickSlotData();
     refreshLeftSkillRange();
     sendPinnedSkills();

@@ -72,9 +72,9 @@ void CHero::applyLevelUp(const HeroLevelUp& m) {
     if (m.level == previousLevel) return;
     setLevel(m.level);
     recomputeStats(1, 0, 1);
-    m_hp = getMaxHP();
+    setPlayerHp(getMaxHP());
     m_mp = getMaxMP();
-    if (cACTOR* actor = s_pPlayerActor) actor->m_iHP = actor->m_iMaxHP = m_hp;
+    if (cACTOR* actor = s_pPlayerActor) actor->m_iMaxHP = m_hp;
 }
 
 void CHero::applyExperience(const HeroExperience& m) {
@@ -96,8 +96,7 @@ void CHero::applyRevival(const HeroRevival& m) {
     cACTOR* actor = s_pPlayerActor;
     if (m.kind == 0) {
         const int64_t ratio = std::min<int>(m.hpRatio, kRatioScale);
-        if (actor) actor->m_iHP = static_cast<int32_t>(int64_t{actor->m_iMaxHP} * ratio / kRatioScale);
-        m_hp = static_cast<int32_t>(int64_t{getMaxHP()} * ratio / kRatioScale);
+        setPlayerHp(static_cast<int32_t>(int64_t{getMaxHP()} * ratio / kRatioScale));
         m_mp = int32_t{m.mp} * 100;
         if (actor) actor->warpTo(actor->m_iX, actor->m_iY, m.action);
     } else if (m.kind == 1) {

@@ -4,6 +4,7 @@
 
 #include "client/field/actor.h"
 #include "client/hero/hero.h"
+#include "engine/core/known_id.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ int16_t clamp16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, 
 
 int reachesHero(const CHero& hero, uint16_t casterIndex, uint16_t condition) {
     const cACTOR* caster = getLiveActor(casterIndex);
-    const int own = casterIndex == hero.m_actorIndex;
+    const int own = sameKnownId(hero.m_actorIndex, casterIndex, kNoActor);
     switch (condition & 0x1e) {
         case 2: return caster && !hero.isSameSide(casterIndex);
         case 4: return caster && caster->m_wKind != 2;

@@ -56,7 +56,7 @@ void CHero::clearStatusEffects() {
     m_drainCutTimed.clear();
     for (TimedValue& v : m_skillCategoryBonus) v.clear();
     m_effectTimes[0] = m_effectTimes[1] = m_effectTime3 = 0;
-    m_noMpCost = 0;
+    m_noMpCost = m_effectTime4 = 0;
     std::memset(m_statusTimes, 0, sizeof(m_statusTimes));
     std::memset(m_statusTimes2, 0, sizeof(m_statusTimes2));
     std::memset(m_statusTimes3, 0, sizeof(m_statusTimes3));
@@ -249,22 +249,21 @@ void CHero::recover() {
         const int64_t r = std::min<int64_t>(m_pendingHpRestore, maximum - m_hp);
         if (r > 0) {
             m_pendingHpRestore -= static_cast<int32_t>(r);
-            m_hp += static_cast<int32_t>(r);
+            setPlayerHp(m_hp + static_cast<int32_t>(r));
         }
     }
     const int regen = m_modRecovery.value();
-    if (regen && m_hp < maximum) m_hp = capAt(int64_t{m_hp} + regen / 64 + 1, maximum);
+    if (regen && m_hp < maximum) setPlayerHp(capAt(int64_t{m_hp} + regen / 64 + 1, maximum));
     const int rests = actor && (actor->m_iAction == 7 || (playerModeWord() && (m_stateBits & 2)));
     if (rests) {
-        m_hp = capAt(int64_t{m_hp} + (int64_t{getHealth(0, 0)} + 100) / 16 * (kRestRecovery + m_regenPercent) / 100, maximum);
-        actor->m_iHP = m_hp;
+        setPlayerHp(capAt(int64_t{m_hp} + (int64_t{getHealth(0, 0)} + 100) / 16 * (kRestRecovery + m_regenPercent) / 100,
+                          maximum));
     }
     if (m_pendingHeal >= 1) {
         int64_t g = std::min<int64_t>(m_pendingHeal, (int64_t{getHealth(0, 0)} + 50) * (m_optionBytes2[7] + 100) * 20 / 1600);
         m_pendingHeal -= static_cast<int32_t>(g);
         if (m_healCutActive) g -= g * m_healCutPercent / 100;
-        m_hp = capAt(int64_t{m_hp} + g, maximum);
-        if (actor) actor->m_iHP = m_hp;
+        setPlayerHp(capAt(int64_t{m_hp} + g, maximum));
     }
 }
 
@@ -303,10 +302,10 @@ int CHero::applyHeal(uint16_t skillId, int amount) {
     const int64_t maximum = getMaxHP();
     const int below = amount > 0 && m_hp < maximum;
     if (r && (r->u32(1680) & (1u << 24))) {
-        m_hp = capAt(int64_t{m_hp} + amount, maximum);
+        setPlayerHp(capAt(int64_t{m_hp} + amount, maximum));
     } else if (m_instantHealTime) {
         const int64_t share = std::min<int64_t>(int64_t{amount} * m_instantHealShare / 10000, amount);
-        m_hp = capAt(int64_t{m_hp} + share, maximum);
+        setPlayerHp(capAt(int64_t{m_hp} + share, maximum));
         m_pendingHeal = addPending(m_pendingHeal, std::max<int64_t>(amount - share, 0));
     } else {
         m_pendingHeal = addPending(m_pendingHeal, amount);
@@ -365,7 +364,7 @@ void CHero::setRecomputeTimer2(int seconds) {
 void CHero::setStatSwap(int seconds) { m_statSwap = static_cast<uint16_t>(seconds); }
 
 void CHero::setHpToOneIfDead() {
-    if (s_pPlayerActor && s_pPlayerActor->isDead()) m_hp = 1;
+    if (s_pPlayerActor && s_pPlayerActor->isDead()) setPlayerHp(1);
 }
 
 // ---- Option adders ----

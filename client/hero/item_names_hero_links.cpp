@@ -21,6 +21,23 @@ int statOf(int which) {
     }
 }
 
+// Every hero answer a description reads, folded into one word.
+uint32_t stateDigest() {
+    uint32_t d = s_hero.computeRecordSum();  // level, experience, base stats, job, skills
+    const auto mix = [&d](uint32_t v) { d = d * 31 + v; };
+    mix(static_cast<uint32_t>(s_hero.getLevel(0)));
+    mix(static_cast<uint32_t>(s_hero.m_levelAllowance));
+    for (int which = 0; which < 7; ++which) mix(static_cast<uint32_t>(statOf(which)));
+    for (const ItemInstance& item : s_hero.m_equip) mix(getItemChecksum(item));
+    for (const ItemInstance& item : s_hero.m_bag) mix(getItemChecksum(item));
+    for (const ItemInstance& item : s_hero.m_extraBag) mix(getItemChecksum(item));
+    for (const uint16_t count : s_hero.m_useCooldowns) mix(count);
+    for (const uint32_t place : s_hero.m_wayPoints) mix(place);
+    mix(static_cast<uint32_t>(s_hero.countMiniPets()));
+    mix(static_cast<uint32_t>(s_serverKind));
+    return d;
+}
+
 }  // namespace
 
 void installItemNameHeroServices() {
@@ -57,6 +74,7 @@ void installItemNameHeroServices() {
         for (int i = 0; i < 11; ++i) words[i] = pet.skillWord(i);
         return 1;
     };
+    s.stateDigest = stateDigest;
     s.askVariantName = [](uint16_t nameNumber) {
         if (s_itemServices.askItemName) s_itemServices.askItemName(nameNumber);
     };

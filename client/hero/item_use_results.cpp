@@ -8,6 +8,7 @@
 #include "client/hero/hero.h"
 #include "client/net/agent.h"
 #include "client/net/messages/drop_effect_message.h"
+#include "engine/core/known_id.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ void CHero::onItemUseResult(int slot, int target, int fromBelt) {
         return;
     }
     const ItemTemplate* t = usedItemTemplate(*item);
-    if (target != m_actorIndex) {
+    if (!sameKnownId(m_actorIndex, target, kNoActor)) {
         if (!t || !isKeptOnUse(*t)) spendOneUse(*item, fromBelt);
         return;
     }

@@ -223,7 +223,7 @@ void onEquipmentQuality(const ItemUseMessage& m) {
 void onActorHpChange(const ItemUseMessage& m) {
     cACTOR* actor = getLiveActor(m.target);
     if (!actor) return;
-    actor->m_iHP = static_cast<int32_t>(std::clamp<int64_t>(int64_t{actor->m_iHP} + m.amount, INT32_MIN, INT32_MAX));
+    actor->setHP(static_cast<int32_t>(std::clamp<int64_t>(int64_t{actor->m_iHP} + m.amount, INT32_MIN, INT32_MAX)));
 }
 
 void onRecordBlock(const ItemUseMessage& m) {

@@ -46,7 +46,7 @@ void installWorldNetServices() {
     sv.applyCharacterData = [](const uint8_t* frame) { return s_hero.applyCharacterData(frame); };
     sv.heroEnterWorld = [] { return s_hero.enterWorld(); };
     sv.heroPendingHeal = [] { return s_hero.m_pendingHeal; };
-    sv.setHeroHp = [](int32_t hp) { s_hero.m_hp = hp; };
+    sv.setHeroHp = setPlayerHp;
     sv.setHeroMp = [](int32_t mp) { s_hero.m_mp = mp; };
     sv.setHeroBaseStat = [](int index, int16_t value) {
         if (index >= 0 && index < kBaseStatCount) s_hero.m_baseStats[index] = value;
@@ -103,12 +103,12 @@ void installWorldNetServices() {
     sv.setActorLevel = [](uint16_t index, uint16_t level) {
         cACTOR& a = actorAt(index);
         a.m_wLevel = level;
-        a.m_iHP = a.m_iMaxHP;
+        a.setHP(a.m_iMaxHP);
     };
     sv.actorMaxHp = [](uint16_t index) { return actorAt(index).m_iMaxHP; };
     sv.setActorHp = [](uint16_t index, int32_t hp, int32_t maxHp) {
         cACTOR& a = actorAt(index);
-        a.m_iHP = hp;
+        a.setHP(hp);
         a.m_iMaxHP = maxHp;
     };
     sv.addCharacterActor = [](const CharacterActorRecord& r) { s_actorManager.addCharacterActor(r, 0, 0); };

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "client/field/actor.h"
 #include "client/hero/hero.h"
 #include "engine/core/byte_order.h"
 
@@ -53,5 +54,5 @@ void CHero::transformByItem(int code, int seconds, int level) {
     dropPositiveDefence(m_defenseGroup);
     clearPinnedSkills();
     recomputeStats(1, 0, 1);
-    m_hp = getMaxHP();
+    setPlayerHp(getMaxHP());
 }

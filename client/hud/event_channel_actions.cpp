@@ -21,6 +21,7 @@
 #include "client/state/event_channels.h"
 #include "client/state/hero.h"
 #include "client/state/message_box.h"
+#include "engine/core/known_id.h"
 #include "engine/core/strings.h"
 #include "engine/core/text_log.h"
 #include "engine/sound/sound_fx.h"
@@ -47,7 +48,7 @@ enum : int {
 void banner(const char* text) { showNoticeBanner(text, kBannerSeconds, 1, -1, -1); }
 int barTop() { return s_screenHeight / 12; }
 
-bool isHeroActor(uint16_t index) { return index == s_hero.m_actorIndex; }
+bool isHeroActor(uint16_t index) { return sameKnownId(s_hero.m_actorIndex, index, kNoActor); }
 
 // A listed actor the client has no live record of is asked for again; a live one is marked.
 // Gives whether the hero was among them.

@@ -4,10 +4,13 @@
 #include "client/net/messages/login_messages.h"
 #include "client/net/messages/world_messages.h"
 #include "client/net/net_services.h"
+#include "engine/core/known_id.h"
 #include "engine/core/text_bytes.h"
 #include "engine/core/text_log.h"
 
 namespace {
+
+constexpr uint16_t kNoPartyId = 0xffff;  // the hero's relay party word without a party
 
 // Every server message number of the client. The handlers are registered by the parts of
 // the client that apply them; until a part is there its numbers are still recognised and
@@ -140,7 +143,7 @@ bool CAgent::handleRelayMessage(const uint8_t* frame) {
     case 0x700f: {
         if (length < 14) break;
         const uint16_t partyId = readU16LE(frame + 6);
-        if (!sv.heroPartyId || partyId != static_cast<uint16_t>(sv.heroPartyId())) return true;
+        if (!sv.heroPartyId || !sameKnownId(static_cast<uint16_t>(sv.heroPartyId()), partyId, kNoPartyId)) return true;
         const uint16_t bits = readU16LE(frame + 12);
         if (sv.setPartyValues) sv.setPartyValues(static_cast<uint16_t>((bits >> 1) & 0x3FF), readU32LE(frame + 8));
         if ((bits & 1) && length >= 14 + 64 && sv.setPartyText) {

@@ -23,6 +23,7 @@
 #include "client/state/hero.h"
 #include "client/state/message_box.h"
 #include "engine/core/datetime.h"
+#include "engine/core/known_id.h"
 #include "engine/core/text_log.h"
 #include "engine/display/input_device.h"
 #include "engine/render/primitives.h"
@@ -67,6 +68,8 @@ void requestBlock(int block) {
 
 bool isFree(uint16_t guild) { return guild == kFreePlace; }
 uint16_t ownGuild() { return g_guild.m_wGuildId; }
+// A hero without a guild owns no place: its "none" is the free place's 0xFFFF.
+bool isOwn(uint16_t guild) { return sameKnownId(ownGuild(), guild, kNoGuild); }
 
 void buildRowButtons() {
     cBUTTONGROUP& b = T().rowButtons;
@@ -175,8 +178,7 @@ void drawBlockColumn(cTEXT& text) {
 }
 
 void drawGuildName(cTEXT& text, int x, int y, uint16_t guild, uint16_t other, const char* name) {
-    const uint16_t own = ownGuild();
-    const uint32_t colour = guild == own ? kGreen : other == own ? kRed : kWhite;
+    const uint32_t colour = isOwn(guild) ? kGreen : isOwn(other) ? kRed : kWhite;
     text.PrintCenter(x, y, colour, "%s", name);
 }
 
@@ -184,7 +186,6 @@ void drawSlotRows(cTEXT& text) {
     const GuildTimetable& t = T();
     const int x = left();
     const bool hall = g_guild.hasHall() != 0;
-    const uint16_t own = ownGuild();
     for (int k = 0; k < kTimetableRows; ++k) {
         const int y = 78 + 39 * k;
         const TimetableRow& row = t.rows[k];
@@ -196,7 +197,7 @@ void drawSlotRows(cTEXT& text) {
             text.PrintCenter(x + 247, y + 8, kWhite, "[%d x %d]", s_mapList[row.map].sizeX, s_mapList[row.map].sizeY);
         }
         if (pending()) continue;
-        const bool ownRow = row.guildA == own || row.guildB == own;
+        const bool ownRow = isOwn(row.guildA) || isOwn(row.guildB);
         if (!isFree(row.guildA)) drawGuildName(text, x + 413, y - 11, row.guildA, row.guildB, row.nameA);
         else if (hall) text.PrintCenter(x + 413, y - 9, kGray, "%s", panelText(kTextFree));
         if (!isFree(row.guildB)) drawGuildName(text, x + 413, y + 7, row.guildB, row.guildA, row.nameB);
@@ -300,7 +301,7 @@ void showTimetableRowButtons() {
     for (int k = 0; k < kTimetableRows; ++k) {
         const TimetableRow& row = t.rows[k];
         if (hall) {
-            if (row.guildA == ownGuild() && isFree(row.guildB)) b.ShowButton(kTimetableWithdraw + k);
+            if (isOwn(row.guildA) && isFree(row.guildB)) b.ShowButton(kTimetableWithdraw + k);
             continue;
         }
         b.HideButton(kTimetableWithdraw + k);

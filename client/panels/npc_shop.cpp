@@ -199,8 +199,9 @@ uint32_t npcShopRowPrice(int row) {
 int heldInt(int64_t amount) { return static_cast<int>(std::clamp<int64_t>(amount, INT32_MIN, INT32_MAX)); }
 
 uint32_t postShopPrice(uint32_t base, int percentage) {
+    // A u32 times an int stays inside the i64 range, a discount's negative product too.
     const int64_t b = base;
-    return holdU32(b + saturatingMul(b, percentage < 0 ? 0 : percentage) / 100);
+    return holdU32(b + b * percentage / 100);
 }
 
 int stepNpcShopQuantity(int quantity, int up, int shift, int ctrl, int freeSlots) {

@@ -57,12 +57,12 @@ void drawNpcShop();
 void updateNpcShop();
 
 // ---- Prices and quantities ----
-// The price a row shows and is compared with: the formula price when the shop has one
-// (factor x the template's base value x the hero's level x 100), else the row's own price;
-// held at the u32 range.
+// The price a row shows: the formula price when the shop has one (factor x the template's
+// base value x the hero's level x 100), else the row's own price; held at the u32 range. The
+// buy compares the row's own price (its first u32), whatever the shop shows.
 uint32_t npcShopRowPrice(int row);
-// The post shop's price of a base price at a percentage: base + base x percentage / 100,
-// held at the u32 range.
+// The post shop's price of a base price at a signed percentage: base + base x percentage /
+// 100, so a negative percentage is a discount; held at the u32 range (0 at -100 % and below).
 uint32_t postShopPrice(uint32_t base, int percentage);
 // An amount as the whole number the shop's texts take, held at the int range.
 int heldInt(int64_t amount);

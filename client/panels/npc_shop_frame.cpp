@@ -191,7 +191,9 @@ void updateRows() {
         const TextRect anchor{s.x0 + 8, top, s.x0 + 249, top + 42};
         const ItemInstance& item = s_npcShopList.rows[row];
         const char* description = itemDescriptionFor(item);
-        s_frameBox.popupTip(&anchor, -1, -1, &panelMainText(), kWhite, s_hero.buildEquipCompare(description, item), 1, -1);
+        // The tip hangs below the row from its left end, and lasts while the mouse is on the row.
+        s_frameBox.popupTip(&anchor, anchor.left, anchor.bottom, &panelMainText(), kWhite,
+                            s_hero.buildEquipCompare(description, item), 0, -1);
     }
     // A view-only shop selects nothing. Elsewhere a press picks the row under the mouse, and
     // one over no row (outside the list too) drops the selection; the scroll bar keeps it.

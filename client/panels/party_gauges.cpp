@@ -16,6 +16,7 @@
 #include "client/state/config_record.h"
 #include "client/state/game_mode_state.h"
 #include "client/state/hero.h"
+#include "engine/core/known_id.h"
 #include "engine/display/input_device.h"
 #include "engine/sprite/animation.h"
 #include "engine/sprite/pixel_convert.h"
@@ -175,7 +176,7 @@ void drawPartyGauges() {
     if (!membersShown()) return;
     for (int i = 0; i < g_party.m_memberCount; ++i) {
         PartyMember& m = g_party.m_members[i];
-        if (m.m_actorId == playerActor()) continue;
+        if (sameKnownId(playerActor(), m.m_actorId, kNone)) continue;
         if (m.m_actorId < kActorLimit) {
             cACTOR* a = getLiveActor(m.m_actorId);
             if (!a) s_actorManager.queueActorRequest(m.m_actorId);
@@ -193,7 +194,7 @@ void updatePartyGaugeHover() {
     const uint16_t own = playerActor();
     for (int i = 0; i < g_party.m_memberCount; ++i) {
         const PartyMember& m = g_party.m_members[i];
-        if (m.m_actorId == own || m.m_actorId >= kActorLimit) continue;
+        if (sameKnownId(own, m.m_actorId, kNone) || m.m_actorId >= kActorLimit) continue;
         if (cACTOR* a = getLiveActor(m.m_actorId)) a->m_wLevel = m.m_level;
     }
     g_party.m_hoverGauge = g_party.m_hoverCompanion = g_party.m_hoverSummon = kNone;
@@ -234,7 +235,7 @@ void updatePartyGaugeHover() {
     }
     for (int i = 0; i < g_party.m_memberCount; ++i) {
         const PartyMember& m = g_party.m_members[i];
-        if (m.m_actorId == own) continue;
+        if (sameKnownId(own, m.m_actorId, kNone)) continue;
         if (hit(m.m_gaugeWidth, top)) g_party.m_hoverGauge = static_cast<uint16_t>(i);
         top += rowH;
     }

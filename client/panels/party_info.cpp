@@ -16,6 +16,7 @@
 #include "client/state/hero.h"
 #include "client/state/message_box.h"
 #include "engine/core/byte_order.h"
+#include "engine/core/known_id.h"
 #include "engine/core/text_bytes.h"
 #include "engine/core/text_log.h"
 #include "platform/clock.h"
@@ -166,7 +167,7 @@ void setPartyMember(uint16_t slot, const char* name, uint16_t job, uint16_t leve
         m.m_gaugeWidth = 0;
         m.m_hpPercent = 100;
     }
-    if (actorId == playerActorId()) {
+    if (sameKnownId(playerActorId(), actorId, kNoPartyActor)) {
         // A hero without a maximum yet counts as unhurt rather than dividing by nothing.
         const int maxHp = s_hero.getMaxHP();
         m.m_hpPercent = maxHp > 0 ? static_cast<uint16_t>(int64_t{s_hero.m_hp} * 100 / maxHp) : 100;
@@ -379,7 +380,7 @@ void onPartyMemberChanged(const PartyMemberChangedRecord& r) {
     switch (r.subCode) {
         case 0:
         case 1: {
-            if (g_party.m_members[r.index].m_actorId == playerActorId()) {
+            if (sameKnownId(playerActorId(), g_party.m_members[r.index].m_actorId, kNoPartyActor)) {
                 fieldLog(fieldText(216), kGreen);
                 resetParty();
                 s_partyInstanceId = kPartyNone;
@@ -426,7 +427,7 @@ void onPartyMemberInfo(const PartyMemberInfoRecord& r) {
     }
     if (actorId < kActorLimit && actorId != playerActorId())
         if (cACTOR* a = getLiveActor(actorId)) {
-            a->m_iHP = static_cast<int32_t>(int64_t{r.hpPercent} * a->m_iMaxHP / 100);
+            a->setHP(static_cast<int32_t>(int64_t{r.hpPercent} * a->m_iMaxHP / 100));
             a->m_wLevel = r.level;
         }
 }
@@ -454,7 +455,7 @@ void onActorGaugeUpdate(const ActorGaugeRecord& r) {
     cACTOR* a = getLiveActor(r.actorIndex);
     if (!a) return;
     a->m_iMaxHP = static_cast<int32_t>(r.maxHealth);
-    a->m_iHP = static_cast<int32_t>(uint64_t{r.maxHealth} * r.fraction / 60000);
+    a->setHP(static_cast<int32_t>(uint64_t{r.maxHealth} * r.fraction / 60000));
     if (PartyMember* m = getPartyMemberByName(a->m_szName))
         m->m_hpPercent = static_cast<uint16_t>(uint32_t{r.fraction} * 100 / 60000);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "client/state/hero.h"
+#include "engine/core/known_id.h"
 
 CTradeData s_tradeData;
 
@@ -42,6 +43,13 @@ int offeredCountOfSlot(uint16_t slot) {
     return i == kTradeNoEntry ? 0 : s_tradeData.own[i].count();
 }
 
+namespace {
+
+// A trade's two unit ids are 0xFFFF while no trade runs, the "no unit" a message may carry.
+constexpr uint16_t kNoUnit = 0xffff;
+
+}  // namespace
+
 void CTradeData::init(uint16_t partnerUnit, const char* partnerText, uint16_t ownUnit, const char* ownNameText) {
     clearSide(own);
     clearSide(partner);
@@ -60,7 +68,7 @@ void CTradeData::clear() {
     clearSide(partner);
     ownGold = partnerGold = 0;
     ownAccept = partnerAccept = 0;
-    ownUnitId = partnerUnitId = 0xffff;
+    ownUnitId = partnerUnitId = kNoUnit;
     copyName(ownName, nullptr);
     copyName(partnerName, nullptr);
     copyName(partnerNameAgain, nullptr);
@@ -95,7 +103,9 @@ int CTradeData::setPartnerCount(uint16_t index, const ItemInstance& item) {
 int CTradeData::removeEntry(uint16_t unitId, uint16_t index) {
     ownAccept = partnerAccept = 0;
     if (index >= kTradeSides) return 0;
-    ItemInstance* side = unitId == ownUnitId ? own : unitId == partnerUnitId ? partner : nullptr;
+    ItemInstance* side = sameKnownId(ownUnitId, unitId, kNoUnit)       ? own
+                        : sameKnownId(partnerUnitId, unitId, kNoUnit) ? partner
+                                                                      : nullptr;
     if (!side) return 0;
     for (int i = index; i + 1 < kTradeSides; ++i) side[i] = side[i + 1];
     std::memset(&side[kTradeSides - 1], 0xff, sizeof(ItemInstance));
@@ -104,22 +114,22 @@ int CTradeData::removeEntry(uint16_t unitId, uint16_t index) {
 
 int CTradeData::setGold(uint16_t unitId, uint32_t amount) {
     ownAccept = partnerAccept = 0;
-    if (unitId == ownUnitId) ownGold = static_cast<int32_t>(amount);
-    else if (unitId == partnerUnitId) partnerGold = static_cast<int32_t>(amount);
+    if (sameKnownId(ownUnitId, unitId, kNoUnit)) ownGold = static_cast<int32_t>(amount);
+    else if (sameKnownId(partnerUnitId, unitId, kNoUnit)) partnerGold = static_cast<int32_t>(amount);
     else return 0;
     return 1;
 }
 
 int CTradeData::setReady(uint16_t unitId) {
-    if (unitId == ownUnitId) ownAccept = 1;
-    else if (unitId == partnerUnitId) partnerAccept = 1;
+    if (sameKnownId(ownUnitId, unitId, kNoUnit)) ownAccept = 1;
+    else if (sameKnownId(partnerUnitId, unitId, kNoUnit)) partnerAccept = 1;
     else return 0;
     return 1;
 }
 
 int CTradeData::setConfirmed(uint16_t unitId) {
-    if (unitId == ownUnitId) ownAccept = 2;
-    else if (unitId == partnerUnitId) partnerAccept = 2;
+    if (sameKnownId(ownUnitId, unitId, kNoUnit)) ownAccept = 2;
+    else if (sameKnownId(partnerUnitId, unitId, kNoUnit)) partnerAccept = 2;
     else return 0;
     return 1;
 }

@@ -28,6 +28,7 @@
 #include "client/state/hero.h"
 #include "client/state/message_box.h"
 #include "client/state/world_input.h"
+#include "engine/core/known_id.h"
 #include "engine/display/input_device.h"
 #include "engine/render/primitives.h"
 #include "engine/sprite/sprite.h"
@@ -413,7 +414,7 @@ void onTradeCompleted(const TradeCompletedRecord& done) {
     s_chatHistory.startTradeCapture(s_tradeData.ownName, s_tradeData.partnerName, 0);
     const int64_t gold = static_cast<int64_t>(s_hero.m_gold) + done.goldReceived - done.goldGiven;
     s_hero.m_gold = gold < 0 ? 0 : gold > 0xffffffffll ? 0xffffffffu : static_cast<uint32_t>(gold);
-    const bool ownFirst = done.unitId == s_hero.m_actorIndex;
+    const bool ownFirst = sameKnownId(s_hero.m_actorIndex, done.unitId, kNoActor);
     const bool applied = ownFirst ? removeGiven(done) && addReceived(done) : addReceived(done) && removeGiven(done);
     if (!applied) {
         s_agent.requestInventorySync();

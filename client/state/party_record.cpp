@@ -5,6 +5,7 @@
 
 #include "client/net/messages/frame_reading.h"
 #include "engine/core/byte_order.h"
+#include "engine/core/known_id.h"
 #include "engine/core/text_bytes.h"
 #include "platform/clock.h"
 
@@ -84,7 +85,7 @@ void PartyBoardEntry::text(char* out, int outSize) const { copyFieldText(out, ou
 
 PartyMember* findPartyMemberByActorId(uint16_t actorId) {
     for (int i = 0; i < g_party.m_memberCount; ++i)
-        if (g_party.m_members[i].m_actorId == actorId) return &g_party.m_members[i];
+        if (sameKnownId(actorId, g_party.m_members[i].m_actorId, kPartyNone)) return &g_party.m_members[i];
     return nullptr;
 }
 

@@ -35,6 +35,7 @@
 #include "client/net/messages/personal_shop_messages.h"
 #include "client/net/net_services.h"
 #include "engine/core/byte_order.h"
+#include "engine/core/known_id.h"
 #include "engine/core/strings.h"
 #include "engine/core/text_log.h"
 
@@ -79,7 +80,7 @@ bool liveIndex(uint16_t index) {
     return false;
 }
 
-bool isHeroActor(uint16_t index) { return sv().heroActorIndex && sv().heroActorIndex() == index; }
+bool isHeroActor(uint16_t index) { return sv().heroActorIndex && sameKnownId(sv().heroActorIndex(), index, kNoActor); }
 
 // A fixed text field of a frame into a terminated buffer, cut on a character boundary.
 void readText(char* out, int outSize, const uint8_t* field, uint32_t fieldSize) {
@@ -322,10 +323,12 @@ void onActorHpMp(const uint8_t* frame) {
     if (!liveIndex(index)) return;
     const int64_t max = sv().actorMaxHp ? sv().actorMaxHp(index) : 0;
     const int32_t hp = static_cast<int32_t>(max * ratio / kHpRatioScale);
-    if (sv().setActorHp) sv().setActorHp(index, hp, static_cast<int32_t>(max));
+    // While a heal comes in, the hero's recovery leads the player's hit points and writes them
+    // to both words as it goes: the server's share waits (the maximum is the hero's anyway).
+    const bool heroLeads = isHeroActor(index) && sv().heroPendingHeal && sv().heroPendingHeal() != 0;
+    if (!heroLeads && sv().setActorHp) sv().setActorHp(index, hp, static_cast<int32_t>(max));
     if (!isHeroActor(index)) return;
-    const bool healPending = sv().heroPendingHeal && sv().heroPendingHeal() != 0;
-    if (!healPending && sv().setHeroHp) sv().setHeroHp(hp);
+    if (!heroLeads && sv().setHeroHp) sv().setHeroHp(hp);
     if (sv().setHeroMp) sv().setHeroMp(int32_t{mp} * 100);
 }
 

@@ -19,6 +19,8 @@
 #include "client/app/play_frame.h"
 #include "client/app/title_mode.h"
 #include "client/data/item_model.h"
+#include "client/data/item_names.h"
+#include "client/data/item_names_hero.h"
 #include "client/data/skill_table.h"
 #include "client/data/sprite_registry.h"
 #include "client/field/combat_services_install.h"
@@ -59,10 +61,12 @@
 #include "testkit/guild_message_writers.h"
 #include "testkit/guild_title_file_writers.h"
 #include "testkit/item_use_writers.h"
+#include "testkit/item_writers.h"
 #include "testkit/map_list_writer.h"
 #include "testkit/party_writers.h"
 #include "testkit/sprite_tree.h"
 #include "testkit/test_server_guild_show.h"
+#include "testkit/test_server_hero.h"
 #include "testkit/test_server_status.h"
 #include "testkit/test_server_storage.h"
 #include "testkit/ui_sprites.h"
@@ -420,6 +424,27 @@ TEST_F(NextCharacter, ACharacterChosenAfterAnotherStartsAsOneChosenFirst) {
         expectSame(fresh, snapshot());
         ASSERT_NO_FATAL_FAILURE(loseTheConnection());
     }
+}
+
+// An item's description shows the hero's level against the item's: Wanderer (12) meets a
+// level-8 helm, Lantern (7), chosen after Wanderer, does not, and meets it after a level-up.
+TEST_F(NextCharacter, AnItemDescriptionFollowsTheCharacterAndItsLevelUp) {
+    constexpr uint16_t kHelm = 900;
+    installItemNameHeroServices();
+    testkit::putItemTemplate(kHelm, {.id = kHelm, .name = "Brass Helm", .requiredLevel = 8, .jobMask = 0xFFFFFFFF});
+    const ItemInstance helm = testkit::makeItem(testkit::itemOf(kHelm));
+    const auto levelUnmet = [&] {
+        return std::string(buildItemDescription(helm, 0, 0, 0)).find("<c:LTRED>") != std::string::npos;
+    };
+    ASSERT_NO_FATAL_FAILURE(play("Wanderer"));
+    EXPECT_FALSE(levelUnmet());
+    ASSERT_NO_FATAL_FAILURE(loseTheConnection());
+    ASSERT_NO_FATAL_FAILURE(play("Lantern"));
+    EXPECT_TRUE(levelUnmet()) << "Lantern is level 7";
+    ASSERT_TRUE(testkit::sendHeroLevelUp(server, server.lastConnection(), 40));
+    ASSERT_TRUE(framesUntil(server, [] { return s_hero.m_level == 8; }));
+    EXPECT_FALSE(levelUnmet()) << "level 8 after the level-up";
+    resetItemNameHeroServices();
 }
 
 }  // namespace

@@ -673,6 +673,7 @@ TEST_F(ActorFill, ALookChangePlaysTheChangeOutThenApplies) {
 
 TEST_F(ActorFill, TheSpeedMessageSetsHitPointsIn64Bits) {
     cACTOR& a = character(characterRecord(130));
+    s_pPlayerActor = &a;  // the message is the player's actor's
     a.m_iMaxHP = 1000000000;
     testkit::HeroSpeedMessage m;
     m.run = true;
@@ -709,6 +710,7 @@ TEST_F(ActorFill, TheSpeedMessageSetsHitPointsIn64Bits) {
     a.die(1, 0);
     a.applyHeroSpeed(testkit::makeHeroSpeedMessage(m).data());
     EXPECT_EQ(a.m_iHP, 0);
+    s_pPlayerActor = nullptr;
 }
 
 TEST_F(ActorFill, ThePlayersActorComesFromTheHeroRecord) {

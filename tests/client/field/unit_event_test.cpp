@@ -386,6 +386,29 @@ TEST_F(UnitEvents, EachSubCodeDoesItsOneThing) {
     }
 }
 
+// The player's hit points are one state in two words: a refill (10), the heal the attacker of
+// 14 takes and the end of the revival burst write the hero's word, which the HUD draws, with
+// the actor's.
+TEST_F(UnitEvents, ThePlayersRefillAndHealsReachTheHerosHitPoints) {
+    const struct {
+        const char* what;
+        Frame frame;
+        int steps;  // revival burst steps after the event
+    } cases[] = {
+        {"10 refills", makeUnitEvent(10, {kHero, 0}), 0},
+        {"14 heals its attacker", makeUnitEvent(14, {kSubject, kHero, 30, 1, 5000}), 0},
+        {"10 with a burst refills at the burst's end", makeUnitEvent(10, {kHero, 1}), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setPlayerHp(40000);
+        deliverFrame(c.frame);
+        for (int i = 0; i < c.steps; ++i) actor(kHero).stepRevivalBurst();
+        EXPECT_GT(actor(kHero).m_iHP, 40000);
+        EXPECT_EQ(s_hero.m_hp, actor(kHero).m_iHP);
+    }
+}
+
 // The hero's and the guild's values the events change reach the functions and fields their
 // readers use: the pets' counters and tab, the quest bits behind the journal and the record
 // sum, the stat and level entries the getters read, the guild's gold and its lines.

@@ -183,6 +183,25 @@ TEST_F(ItemUseResults, TimedOptionsWriteTheirEntries) {
     EXPECT_EQ(s_hero.m_statusTimes[3], 30);
 }
 
+// The hero's death ends the timed use effects: the no-MP-cost time and the count after it.
+TEST_F(ItemUseResults, ADeathEndsTheNoMpCostAndTheCountAfterIt) {
+    hurtHero();
+    installHeroHooks();
+    potion(43, 139);
+    carry(0, 2, 5);
+    useFromBag(0);
+    potion(43, 140);
+    carry(0, 2, 5);
+    useFromBag(0);
+    ASSERT_EQ(s_hero.m_effectTime4, 300);
+    ASSERT_EQ(s_hero.m_noMpCost, 300);
+    s_pPlayerActor->m_wVanishTimer = 0xffff;  // as an actor the server added stands: no vanish running
+    s_pPlayerActor->die(0, 0);
+    EXPECT_EQ(s_hero.m_noMpCost, 0);
+    EXPECT_EQ(s_hero.m_effectTime4, 0);
+    resetHeroHooks();
+}
+
 TEST_F(ItemUseResults, WhatOneUseSpends) {
     hurtHero();
     // From the belt an emptied position keeps its template; from the bag the slot empties.

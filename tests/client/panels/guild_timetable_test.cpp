@@ -321,6 +321,47 @@ TEST_F(TimetableTest, AGuildWithAHallSeesFreePlacesInThePanelsGrey) {
     testkit::resetUiState();
 }
 
+// "No guild" and "free place" are both 0xFFFF: a hero who left its guild with the hall kept
+// owns no free place. No empty row offers a withdrawal, a guild whose partner place is free
+// is no rival (white, not red), and every free place shows as free.
+TEST_F(TimetableTest, AHeroWithoutAGuildOwnsNoFreePlace) {
+    testkit::UiSurface surface(800, 600);
+    testkit::useCellFontSlots();
+    messages[678] = const_cast<char*>("Vacant");
+    g_guild.m_wGuildId = kNoGuild;
+    g_guild.m_hall[2] = 3;
+    g_guild.m_hall[3] = 0;
+    open();
+    std::vector<TimetableRow> rows(kTimetableRows, row(kFree, kFree, 1));
+    rows[0] = row(kOther, kFree, 1, "Owls");
+    table(0, rows);
+    ASSERT_TRUE(isGuildTimetableOpen());
+    updateGuildTimetable();
+    for (int k = 0; k < kTimetableRows; ++k) EXPECT_FALSE(visible(kTimetableWithdraw + k)) << "row " << k;
+    paneltest::DrawnTexts drawn;
+    drawGuildTimetable();
+    EXPECT_EQ(drawn.pixels(surface, "Owls", 0x0000FF), 0);
+    EXPECT_GT(drawn.pixels(surface, "Owls", 0xFFFFFF), 0);
+    EXPECT_EQ(drawn.heights("Vacant").size(), 2u * kTimetableRows - 1);
+    testkit::resetUiState();
+}
+
+// A guild outcome for "no guild" (0xFFFF) is no outcome of a hero without a guild, whose
+// guild word is 0xFFFF too; the hero's own guild takes its outcome.
+TEST_F(TimetableTest, AHeroWithoutAGuildTakesNoOutcomeForNoGuild) {
+    GuildOutcomeRecord outcome;
+    outcome.guildId = kFree;
+    outcome.value = 7;
+    s_hero.m_guildId = kNoGuild;
+    g_guild.m_serverCounter = 0;
+    nettest::deliverFrame(testkit::makeGuildOutcome(outcome));
+    EXPECT_EQ(g_guild.m_serverCounter, 0u);
+    s_hero.m_guildId = kOwn;
+    outcome.guildId = kOwn;
+    nettest::deliverFrame(testkit::makeGuildOutcome(outcome));
+    EXPECT_EQ(g_guild.m_serverCounter, 7u);
+}
+
 TEST_F(TimetableTest, ClicksAskAndTheAnswersSendTheChosenRowOfTheSelectedBlock) {
     open(22, 30, 40, 4);
     table(0, {});

@@ -5,12 +5,15 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "client/app/scene_answers.h"
 #include "client/data/job_table.h"
 #include "client/data/sprite_registry.h"
+#include "client/data/text_table.h"
 #include "client/field/center_notice.h"
+#include "client/field/combat_services_install.h"
 #include "client/field/effect_manager.h"
 #include "client/field/unit_event.h"
 #include "client/field/unit_event_effects.h"
@@ -19,6 +22,7 @@
 #include "client/field/hover_state.h"
 #include "client/field/open_panel.h"
 #include "client/hud/count_popup.h"
+#include "client/net/messages/combat_services.h"
 #include "client/net/messages/npc_quest_shop_messages.h"
 #include "client/panels/inventory_items.h"
 #include "client/panels/inventory_panel.h"
@@ -30,12 +34,15 @@
 #include "engine/core/byte_order.h"
 #include "engine/display/input_device.h"
 #include "engine/sprite/sprite.h"
+#include "engine/ui/text.h"
+#include "engine/ui/tooltip.h"
 #include "testkit/item_use_writers.h"
 #include "testkit/npc_shop_writers.h"
 #include "testkit/shop_message_writers.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_sprites.h"
 #include "testkit/ui_surface.h"
+#include "testkit/unit_event_writers.h"
 #include "tests/client/hero/hero_net_fixture.h"
 #include "tests/client/hero/item_fixtures.h"
 #include "tests/client/net/frame_delivery.h"
@@ -314,6 +321,65 @@ TEST_F(NpcShopTest, APostShopAnswerAfterTheShopWasLeftBuysNothingAndClosesNothin
     pumpRounds(server, 10);
     EXPECT_EQ(server.countOf(0x10bf), 0);
     resetStorage2Panel();
+}
+
+// The post shop's percentage is a signed word: 0xFFEC is 20 % off. The list shows the
+// discounted price, the buy button's question asks it, and a hero with just that much gold
+// is asked rather than refused; one gold short is refused with 156.
+TEST_F(NpcShopTest, APostShopDiscountShowsAndChargesTheLowerPrice) {
+    installCombatServices();
+    std::vector<char*> texts(1400, nullptr);
+    texts[1358] = const_cast<char*>("Pay %d for %s x%d?");
+    g_textTables[kMessageSlot] = texts.data();
+    s_loadTextData.m_counts[kMessageSlot] = static_cast<int>(texts.size());
+    g_pigeonPostShop.count = 1;
+    std::memset(g_pigeonPostShop.entries, 0, sizeof g_pigeonPostShop.entries);
+    writeU16LE(g_pigeonPostShop.entries[0], kHerb);
+    g_pigeonPostShop.entries[0][2] = 1;
+    writeU32LE(g_pigeonPostShop.entries[0] + 4, 1000);
+    nettest::deliverFrame(testkit::makeUnitEvent(68, {0xFFEC, 1}));
+    ASSERT_EQ(s_npcShop.mode, kNpcShopModePost);
+    EXPECT_EQ(npcShopRowPrice(0), 800u) << "the price the row draws";
+    clickAt(s_npcShop.x0 + 20, s_npcShop.y0 + 7 + 10);
+    ASSERT_EQ(s_npcShop.selectedRow, 0);
+    ButtonRect buy{};
+    ASSERT_EQ(s_itemPanelButtons.GetButtonRect(1, &buy), 1);
+    s_hero.m_gold = 799;
+    lines.clear();
+    clickAt(buy.left, buy.top);
+    EXPECT_FALSE(s_messageBox.m_bActive);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().first, "#156");
+    s_hero.m_gold = 800;
+    clickAt(buy.left, buy.top);
+    ASSERT_TRUE(s_messageBox.m_bActive);
+    EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerPostShopBuy);
+    EXPECT_STREQ(s_messageBox.m_text, "Pay 800 for  x1?");
+    g_textTables[kMessageSlot] = nullptr;
+    s_loadTextData.m_counts[kMessageSlot] = 0;
+    resetCombatServices();
+}
+
+// A row's tooltip hangs below the row from its left end, and stays while the mouse is on it.
+TEST_F(NpcShopTest, ARowsTooltipHangsBelowTheRow) {
+    cTEXT tipText;
+    tipText.SetFont(0, 1);
+    testkit::useBareFrameBox(&tipText);
+    testkit::NpcShopWriter w;
+    w.rows = {testkit::shopItem(kSword, 1, 100), testkit::shopItem(kHerb, 1, 5)};
+    openShop(w);
+    s_mousePos = {s_npcShop.x0 + 20, s_npcShop.y0 + 7 + 40 + 10};  // the second row
+    updateNpcShop();
+    ASSERT_EQ(s_frameBox.m_bActive, 1);
+    testkit::UiSurface surface(800, 600);
+    s_frameBox.Draw();
+    const int rowBottom = s_npcShop.y0 + 7 + 40 - 3 + 42;
+    EXPECT_EQ(s_frameBox.m_iX, s_npcShop.x0 + 8);
+    EXPECT_EQ(s_frameBox.m_iY, rowBottom);
+    s_frameBox.Update(s_mousePos.x, s_mousePos.y);
+    EXPECT_EQ(s_frameBox.m_bActive, 1) << "the mouse is still on the row";
+    s_frameBox.Release();
+    testkit::resetUiState();
 }
 
 TEST_F(NpcShopTest, TheSelectedRowIsBlueAndTheFrameOpaque) {

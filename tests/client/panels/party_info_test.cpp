@@ -371,6 +371,18 @@ TEST_F(PartyInfoTest, BoardRequestsReachTheRelayByteForByteAndOnlyFromAParty) {
     EXPECT_EQ(g_party.m_boardLevelRange, 1000);
 }
 
+// Settings for party 0xFFFF ("no party") are not the settings of a hero without a party,
+// whose party word is 0xFFFF too.
+TEST_F(PartyInfoTest, AHeroWithoutAPartyTakesNoSettingsForNoParty) {
+    connectRelay();
+    ASSERT_EQ(s_hero.m_relayPartyId, kPartyNone);
+    const uint32_t mask = g_party.m_boardJobMask;
+    const uint16_t range = g_party.m_boardLevelRange;
+    fromRelay(testkit::makeBoardSettings(kPartyNone, 0x5u, 7, nullptr));
+    EXPECT_EQ(g_party.m_boardJobMask, mask);
+    EXPECT_EQ(g_party.m_boardLevelRange, range);
+}
+
 TEST_F(PartyInfoTest, BoardPagesThroughTheRelay) {
     connectRelay();
     fromRelay(testkit::makeBoardPage(
