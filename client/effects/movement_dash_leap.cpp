@@ -132,7 +132,7 @@ int startLeap(SkillEffect& e) {
     e.m_subFrame = kEffectWaiting;
     const int length = getIsoDistance(e.m_posX, e.m_posY, e.m_targetX, e.m_targetY);
     e.m_param = static_cast<uint16_t>(std::clamp(length, 1, 0xffff));
-    owner.m_wLeapDistance = e.m_param;
+    owner.m_wSkillMoveDistance = e.m_param;
     owner.m_wLeapValue = static_cast<uint16_t>(e.m_skill.getEffectValue(nullptr, 0));
     e.setDataWord(leap_words::leapTimer, 0);
     if (e.m_type == 7) copyOwnerHit(e);

@@ -726,11 +726,10 @@ public:
     uint8_t m_bReleaseFlags;     // bit 1: the second layer is on its release frame (frame flag 0x02)
     ActorAnimState m_releaseLayer;  // the second layer; its action is the release action
     uint8_t m_bCharging;         // set while a charged attack gathers its orbs
-    // The movement attacks' words: the dash's sub-step, the leap's length, and (player's
-    // actor) whether the camera follows the leap. A dash's arc and skill go into the
-    // skill move's words above, which the charge reads.
+    // The movement attacks' words: the dash's sub-step and (player's actor) whether the
+    // camera follows the leap. A dash's arc and skill, and a leap's length, go into the skill
+    // move's words above, which the charge and the flight read.
     uint16_t m_wMoveSubState;
-    uint16_t m_wLeapDistance;
     uint16_t m_wLeapCamera;
     // The frame (+1) in which the plate, the see-through redraw and the plate's attached
     // effects were last drawn: a value of a past frame reads as not drawn, so nothing has to

@@ -33,6 +33,14 @@ uint16_t skillAction(const SkillRef& skill) {
     return r ? static_cast<uint16_t>(r->field(SkillField::castAction)) : 0xffff;
 }
 
+// The caster plays the skill's action toward (x, y) where no effect plays it. Starting an
+// action cancels a running cast, so this cast is recorded after it: the guard reaction asks
+// the cast skill while the action plays.
+void playCastAction(cACTOR& a, int x, int y, const SkillRef& skill) {
+    a.startAction(x, y, skillAction(skill), 0xffff);
+    a.m_castSkill = skill;
+}
+
 constexpr int kEffectDataSize = 100;
 constexpr int kHitRecordBytes = 32;
 // The release strike holds three records in its data; the dash two, since the creating call
@@ -83,7 +91,7 @@ uint16_t cACTOR::startSkillCast(uint16_t target, const SkillRef& skill, uint16_t
     // stored hit.
     const uint16_t slot = s_skillEffectHooks.castSkill(this, t, skill, extra);
     if (slot != kNoEffectSlot) return keepCastSlot(slot);
-    startAction(t ? t->m_iX : m_iX, t ? t->m_iY : m_iY, skillAction(skill), 0xffff);
+    playCastAction(*this, t ? t->m_iX : m_iX, t ? t->m_iY : m_iY, skill);
     return keepCastSlot(kOwnHitFrame);
 }
 
@@ -95,7 +103,7 @@ uint16_t cACTOR::startAreaCast(int x, int y, const SkillRef& skill, uint16_t ext
     if (slot != kNoEffectSlot) return keepCastSlot(slot);
     // An effect that does not play: the caster plays the skill's action toward the point,
     // with nothing to deliver.
-    startAction(x, y, skillAction(skill), 0xffff);
+    playCastAction(*this, x, y, skill);
     return keepCastSlot(kNoPendingHit);
 }
 
@@ -106,7 +114,7 @@ uint16_t cACTOR::startEndCast(const SkillRef& skill) {
     const uint16_t slot = s_skillEffectHooks.createSelfEffect(this, skill);
     if (slot != kNoEffectSlot) return keepCastSlot(slot);
     // An effect that does not play: the caster plays the skill's action in place.
-    startAction(m_iX, m_iY, skillAction(skill), 0xffff);
+    playCastAction(*this, m_iX, m_iY, skill);
     return keepCastSlot(kNoPendingHit);
 }
 
@@ -125,7 +133,7 @@ uint16_t cACTOR::startSpecialCast(uint16_t target, const SkillRef& skill, uint16
             : s_skillEffectHooks.createPulseEffect(this, t, skill, extra, ids, n, params);
     if (slot != kNoEffectSlot) return keepCastSlot(slot);
     // An effect that does not play: the caster plays the skill's action toward the target.
-    startAction(t ? t->m_iX : m_iX, t ? t->m_iY : m_iY, skillAction(skill), 0xffff);
+    playCastAction(*this, t ? t->m_iX : m_iX, t ? t->m_iY : m_iY, skill);
     return keepCastSlot(kNoPendingHit);
 }
 
@@ -156,7 +164,7 @@ int cACTOR::startObjectUse(uint16_t index, int targetKind, const SkillRef& skill
     }
     const SkillRecord* r = skill.getRecord();
     if (!r) return 0;
-    startAction(x, y, skillAction(skill), 0xffff);
+    playCastAction(*this, x, y, skill);
     m_bActionHeld = 1;
     s_soundFx.PlayKind0(r->b + kSkillSoundBlock);
     m_wCastFlags = r->b[kSkillCastFlagsAt] & kNoGuardReaction;

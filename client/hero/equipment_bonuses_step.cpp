@@ -139,17 +139,21 @@ void CHero::applyEquipmentBonuses(int trimBelt) {
         const ItemInstance& item = m_equip[equipIndexOfPosition(p)];
         if (item.templateIndex() != kNoItem) failed[p] = !applyItemBonus(p, &item);
     }
-    applySetBonuses();
+    // The set bonuses are given for the pieces wearable now and kept with these counts: a
+    // bonus may itself make a piece wearable, and the take-back below must remove exactly
+    // what was given, not the bonuses of the larger count.
     uint16_t ids[kMaxEquippedSets];
     int counts[kMaxEquippedSets];
     const int sets = collectEquippedSets(ids);
     for (int i = 0; i < sets; ++i) counts[i] = countEquippedSetPieces(ids[i]);
+    applySetBonusesFor(*this, ids, counts, sets, 1);
     for (bool again = true; again;) {
         again = false;
         for (int p = 0; p < kWornPositions; ++p)
             if (failed[p] && applyItemBonus(p, &m_equip[equipIndexOfPosition(p)])) failed[p] = false, again = true;
     }
-    // The set bonuses are taken back and given anew, since the retry may have added pieces.
+    // The set bonuses are taken back and given anew, since the retry and the bonuses
+    // themselves may have made more pieces wearable.
     applySetBonusesFor(*this, ids, counts, sets, -1);
     applySetBonuses();
     if (m_attackLow > m_attackHigh) std::swap(m_attackLow, m_attackHigh);

@@ -7,6 +7,7 @@
 #include "client/data/sprite_registry.h"
 #include "client/field/actor.h"
 #include "client/hero/hero.h"
+#include "client/hero/relay_senders.h"
 #include "client/net/net_services.h"
 #include "client/state/game_mode_state.h"
 #include "client/state/hero_tables.h"
@@ -60,11 +61,28 @@ void CHero::resetSkills() {
     if (!readDefaultJobRow(m_job, row)) return;
     m_skillPoints = static_cast<uint32_t>(computeSkillPointTotal());
     std::copy(std::begin(row.m_skills), std::end(row.m_skills), std::begin(m_skills));
-    for (int f = 0; f < 2; ++f) m_userData.m_wAbilitySub[f] = m_userData.m_wAbilityRight[f] = m_userData.m_wAbilitySupport[f] = 0xffff;
+    // Every selection the reset empties is told to the relay, as any other change is, so the
+    // relay's copy laid back at the next login does not bring the old ones back.
+    const auto clearSelection = [](uint16_t& value, uint16_t kind, int form) {
+        if (value == 0xffff) return;
+        value = 0xffff;
+        sendRelaySlotChange(kind, static_cast<uint16_t>(form), 0xffff, 0xffff, 0xffff);
+    };
+    for (int f = 0; f < 2; ++f) {
+        clearSelection(m_userData.m_wAbilitySub[f], kRelaySlotSub, f);
+        clearSelection(m_userData.m_wAbilityRight[f], kRelaySlotRight, f);
+        clearSelection(m_userData.m_wAbilitySupport[f], kRelaySlotSupport, f);
+    }
     m_abilities[1] = m_abilities[2] = m_abilities[3] = 0xffff;
-    for (auto& page : m_userData.m_wQuickSlots)
-        for (auto& slot : page)
-            for (uint16_t& q : slot) q = 0xffff;
+    for (int page = 0; page < kQuickSlotPages; ++page)
+        for (int slot = 0; slot < kQuickSlotsPerPage; ++slot)
+            for (int f = 0; f < 2; ++f) {
+                uint16_t& q = m_userData.m_wQuickSlots[page][slot][f];
+                if (q == 0xffff) continue;
+                q = 0xffff;
+                sendRelaySlotChange(kRelaySlotQuick, static_cast<uint16_t>(page), static_cast<uint16_t>(slot),
+                                    static_cast<uint16_t>(f), 0xffff);
+            }
     clearPinnedSkills();
     print(365, kResetColour);
     recomputeStats(1, 0, 1);

@@ -6,6 +6,7 @@
 #include "client/data/skill_table.h"
 #include "client/field/actor.h"
 #include "client/hero/hero.h"
+#include "client/hero/relay_senders.h"
 #include "client/state/game_mode_state.h"
 #include "client/state/login_session.h"
 #include "engine/core/error_box.h"
@@ -143,6 +144,7 @@ void CHero::setLeftSkill() {
         if (canUseSkill(static_cast<uint16_t>(i)) != 0) continue;
         m_abilities[0] = static_cast<uint16_t>(i);
         m_userData.m_wAbilityLeft[f] = static_cast<uint16_t>(i);
+        sendRelaySlotChange(kRelaySlotLeft, static_cast<uint16_t>(f), static_cast<uint16_t>(i), 0xffff, 0xffff);
         return;
     }
 }

@@ -11,6 +11,7 @@
 #include "client/field/center_notice.h"
 #include "client/field/field_messages.h"
 #include "client/field/open_panel.h"
+#include "client/field/panel_ids.h"
 #include "client/field/screen_shake.h"
 #include "client/hero/hero.h"
 #include "client/hero/mini_pet_update.h"
@@ -32,7 +33,6 @@ constexpr uint16_t kRecordBlockCommand = 53;
 constexpr uint16_t kOptionRemoverKind = 213;
 constexpr uint16_t kOptionRemoverOption = 264;
 constexpr int kOptionNameAt = 16;
-constexpr int kInventoryPanelId = 1, kOptionEditorPanelId = 43;
 
 CHero& hero() { return s_hero; }
 
@@ -66,8 +66,8 @@ void loseOneUnit(int slot) {
 // then opens again. Any other panel is left to the opening, which closes it through its own
 // step, or refuses and stays (the chapter scene, the forms), the inventory then not shown.
 void openInventoryAgain() {
-    endPanel(kOptionEditorPanelId);
-    endPanel(kInventoryPanelId);
+    endPanel(kPanelOptionEditor);
+    endPanel(kPanelInventory);
     if (s_itemServices.openInventory) s_itemServices.openInventory();
 }
 

@@ -33,8 +33,8 @@ extern CCostumeBag s_costumeBag;
 
 // The costume index of a kind-59 template, else 0xffff.
 uint16_t costumeIdOfItem(uint16_t item);
-// The hero's costume words from the bag, copied to its actor with the motion rebuilt and
-// the stand action set.
+// The hero's costume words from the bag, copied to its actor; the actor's animation set is
+// rebuilt for the new look and its current action goes on.
 void refreshHeroCostume();
 
 // 0x12a2 and 0x12a3.

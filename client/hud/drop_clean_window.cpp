@@ -136,6 +136,11 @@ void rebuildDropCleanRows() {
     w.scrollBar.SetScroll(w.scrollBar.m_iPosition);
 }
 
+const char* saveFailedStatus() {
+    const char* t = findDropCleanText(kSaveFailedKey);
+    return *t ? t : kSaveFailedText;
+}
+
 void showDropCleanStatus(const char* text, int ticks) {
     copyTextDbcs(s_dropCleanWindow.status, text, sizeof s_dropCleanWindow.status);
     s_dropCleanWindow.statusCountdown = ticks;
@@ -155,7 +160,7 @@ int applyBulkAction(int action) {
     }
     if (!p.saveProfileFlags(p.m_current, count)) {
         std::copy(before.begin(), before.end(), p.m_flags);
-        showDropCleanStatus(findDropCleanText(kSaveFailedKey), kSaveStatusTicks);
+        showDropCleanStatus(saveFailedStatus(), kSaveStatusTicks);
         return 0;
     }
     showDropCleanStatus(findDropCleanText(action <= kBulkListedOn ? "SAVED_CAT" : "SAVED_ALL"), kSaveStatusTicks);
@@ -169,7 +174,7 @@ int toggleTemplateFlag(int templateIndex) {
     p.m_flags[templateIndex] = p.m_flags[templateIndex] ? 0 : 1;
     if (p.saveProfileFlags(p.m_current, count)) return 1;
     p.m_flags[templateIndex] = p.m_flags[templateIndex] ? 0 : 1;
-    showDropCleanStatus(findDropCleanText(kSaveFailedKey), kSaveStatusTicks);
+    showDropCleanStatus(saveFailedStatus(), kSaveStatusTicks);
     return 0;
 }
 

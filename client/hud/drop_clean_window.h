@@ -68,8 +68,11 @@ int isListableItem(const char* name);
 void buildCategoryList(DropDownList& list);
 // The rows for the category filter (all types for -1), in template order.
 void rebuildDropCleanRows();
-// The status a change that "DC.dat" did not take shows (the change is undone).
+// The status a change that "DC.dat" did not take shows (the change is undone): the keyed
+// text SAVE_FAILED, or, since the game's own text file has no such key, a text of its own.
 constexpr const char* kSaveFailedKey = "SAVE_FAILED";
+constexpr const char* kSaveFailedText = "The list could not be saved; the change is undone.";
+const char* saveFailedStatus();
 // Bulk action 0..3 on the listed rows or all templates, saved at once; -1 outside 0..3; 0 when
 // the file could not be written (the flags are as they were).
 int applyBulkAction(int action);

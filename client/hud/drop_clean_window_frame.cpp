@@ -166,7 +166,7 @@ void switchProfile(int entry) {
     if (!p.setActiveProfile(name)) {
         // "DC\\active.txt" did not take the name: the list goes back to the profile in use.
         fillProfileList();
-        showDropCleanStatus(T(kSaveFailedKey), kStatusTicks);
+        showDropCleanStatus(saveFailedStatus(), kStatusTicks);
         return;
     }
     p.loadProfileFlags(p.m_current, dropCleanTemplateCount());

@@ -46,8 +46,8 @@ int loadSprites(GuideWindow& w) {
 bool inside(int px, int py, int x0, int y0, int x1, int y1) { return px >= x0 && px < x1 && py >= y0 && py < y1; }
 
 bool onScrollBar(const GuideWindow& w, int mx, int my, int bar) {
-    const int x = w.x + kGuideBarX[bar], top = w.y + kGuideBarTops[bar];
-    return inside(mx, my, x, top, x + kGuideBarArrow, top + kGuideBarHeights[bar]);
+    const int x = w.x + guideBarX(bar), top = w.y + guideBarTop(bar);
+    return inside(mx, my, x, top, x + kGuideBarArrow, top + guideBarHeight(bar));
 }
 
 bool onAnyScrollBar(const GuideWindow& w, int mx, int my) {
@@ -67,12 +67,12 @@ void clampListScrolls(GuideWindow& w) {
 }
 
 void computeThumbs(GuideWindow& w) {
-    const int track0 = std::max(kGuideBarHeights[0] - 26, 1) - 1;
+    const int track0 = std::max(guideBarHeight(0) - 26, 1) - 1;
     const int maxScroll = guideMaxBandScroll(s_guideTable.m_recordCount);
     w.thumbOffset[0] = maxScroll > 0 ? track0 * w.bandScroll / maxScroll : 0;
     const GuideRecord* r = chosenBand();
     for (int i = 0; i < kGuideLists; ++i) {
-        const int track = std::max(kGuideBarHeights[i + 1] - 26, 1) - 1;
+        const int track = std::max(guideBarHeight(i + 1) - 26, 1) - 1;
         const int over = (r ? guideListCount(*r, i) : 0) - guideVisibleLines(i);
         w.thumbOffset[i + 1] = over < 1 ? 0 : std::min(over, w.listScroll[i]) * track / over;
     }
@@ -149,9 +149,9 @@ void scrollWithWheel(GuideWindow& w, int mx, int my) {
 void clickGrid(GuideWindow& w, int mx, int my) {
     // The band grid's bar: arrows step a row, the track a page.
     if (s_leftPressed && onScrollBar(w, mx, my, 0)) {
-        const int top = w.y + kGuideBarTops[0];
+        const int top = w.y + guideBarTop(0);
         if (my < top + kGuideBarArrow) w.bandScroll -= kGuideCellHeight;
-        else if (my >= top + kGuideBarHeights[0] - kGuideBarArrow) w.bandScroll += kGuideCellHeight;
+        else if (my >= top + guideBarHeight(0) - kGuideBarArrow) w.bandScroll += kGuideCellHeight;
         else w.bandScroll += kGridView;
         w.bandScroll = std::clamp(w.bandScroll, 0, guideMaxBandScroll(s_guideTable.m_recordCount));
     }

@@ -59,11 +59,13 @@ GuidePoint guideBandCell(int i, int bandScroll);
 int guideMaxBandScroll(int bandCount);
 constexpr int kGuideListTops[kGuideLists] = {37, 177, 307, 397};
 constexpr int kGuideListHeights[kGuideLists] = {108, 108, 86, 86};
-// The five scroll bars, the band grid's first and then one per list: arrows of 13 x 13 at
-// both ends of a 13-pixel-wide track.
-constexpr int kGuideBarX[kGuideScrollBars] = {483, 764, 764, 764, 764};
-constexpr int kGuideBarTops[kGuideScrollBars] = {35, 37, 177, 307, 397};
-constexpr int kGuideBarHeights[kGuideScrollBars] = {448, 108, 108, 86, 86};
+// The five scroll bars, the band grid's first and then one per list beside it, as tall as
+// the list: arrows of 13 x 13 at both ends of a 13-pixel-wide track.
+constexpr int kGuideGridBarX = 483, kGuideGridBarTop = 35, kGuideGridBarHeight = 448;
+constexpr int kGuideListBarX = 764;
+constexpr int guideBarX(int bar) { return bar == 0 ? kGuideGridBarX : kGuideListBarX; }
+constexpr int guideBarTop(int bar) { return bar == 0 ? kGuideGridBarTop : kGuideListTops[bar - 1]; }
+constexpr int guideBarHeight(int bar) { return bar == 0 ? kGuideGridBarHeight : kGuideListHeights[bar - 1]; }
 constexpr int kGuideBarArrow = 13;
 int guideVisibleLines(int list);
 // The number of entries of list i of a band record.

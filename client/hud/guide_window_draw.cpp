@@ -133,7 +133,7 @@ void drawScrollBars(const GuideWindow& w) {
     if (!w.scrollBarsOn) return;
     const int mx = s_mousePos.x, my = s_mousePos.y;
     for (int i = 0; i < kGuideScrollBars; ++i) {
-        const int x = w.x + kGuideBarX[i], top = w.y + kGuideBarTops[i], h = kGuideBarHeights[i];
+        const int x = w.x + guideBarX(i), top = w.y + guideBarTop(i), h = guideBarHeight(i);
         const int a = kGuideBarArrow;
         const auto arrowFrame = [&](int base, int ay) {
             const bool over = mx >= x && mx < x + a && my >= ay && my < ay + a;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "client/data/skill_table.h"
+#include "client/hud/hud_bar.h"
 
 class cTEXT;
 
@@ -26,6 +27,9 @@ enum HudSkillLabel : int { kHudLabelInReach, kHudLabelUsable, kHudLabelCooldown 
 int quickSkillLabel(uint16_t slot);
 // The MP numbers: white, then black over the filled part of the gauge.
 void drawMpNumbers(int mp, int maxMp, int filledWidth);
+// The cell pin `pin` is drawn in (screen pixels, both edges inside); false for a pin the bar
+// does not show.
+bool pinnedSkillCell(int pin, HudRect* cell);
 // The pinned skill drawn at the point (screen pixels): its index among the four, -1 none.
 int pinnedSkillAt(int x, int y);
 // The hero's follow-up keys as the notice strip shows them (green on, grey off); null while

@@ -70,17 +70,29 @@ int quickSkillLabel(uint16_t slot) {
     return kHudLabelInReach;
 }
 
-int pinnedSkillAt(int x, int y) {
+bool pinnedSkillCell(int pin, HudRect* cell) {
+    if (pin < 0 || pin >= kPinnedSkillsPerForm) return false;
     HudRect sw;
     getDropCleanRect(&sw);
-    const int y0 = s_hudOrigin.y + 500, y1 = s_hudOrigin.y + 517;
-    if (y < y0 || y > y1) return -1;
+    // The shown pins stand leftwards from the drop-clean switch; a pin without a skill takes
+    // no place.
     int left = sw.x0 - 21;
     const uint16_t* pins = s_hero.m_userData.m_wPinnedSkills[s_hero.form()];
     for (int k = 0; k < kPinnedSkillsPerForm; ++k) {
         if (pins[k] >= kHeroSkillSlots || !s_hero.m_skills[pins[k]].getRecord()) continue;
-        if (x >= left && x < left + kPinSize) return k;
+        if (k == pin) {
+            if (cell) *cell = {left, s_hudOrigin.y + 500, left + kPinSize - 1, s_hudOrigin.y + 517};
+            return true;
+        }
         left -= kPinPitch;
+    }
+    return false;
+}
+
+int pinnedSkillAt(int x, int y) {
+    for (int k = 0; k < kPinnedSkillsPerForm; ++k) {
+        HudRect cell;
+        if (pinnedSkillCell(k, &cell) && cell.contains(x, y)) return k;
     }
     return -1;
 }

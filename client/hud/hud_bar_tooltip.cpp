@@ -62,15 +62,6 @@ HudRect design(int x0, int y0, int x1, int y1) {
     return {x0 + s_hudOrigin.x, y0 + s_hudOrigin.y, x1 + s_hudOrigin.x, y1 + s_hudOrigin.y};
 }
 
-// The cell of the pin under the point, as wide as the pins' own rule finds it: the tip is
-// placed beside it and lasts while the pointer stays inside.
-HudRect pinCell(int pin, int x, int y) {
-    int left = x, right = x;
-    while (pinnedSkillAt(left - 1, y) == pin) --left;
-    while (pinnedSkillAt(right + 1, y) == pin) ++right;
-    return {left, s_hudOrigin.y + 500, right, s_hudOrigin.y + 517};
-}
-
 constexpr int kSkillIconAt = 2;     // the skill record's icon number
 constexpr int kTemplateIconAt = 146;  // the item template's icon number
 
@@ -250,7 +241,10 @@ HudTip hudTooltipText(char* out, size_t size) {
     }
     if (const int pin = pinnedSkillAt(x, y); pin >= 0) {
         pinnedTip(out, size, pin, tip);
-        return done(pinCell(pin, x, y));
+        // The tip stands beside the pin's cell and lasts while the pointer stays inside it.
+        HudRect cell{};
+        pinnedSkillCell(pin, &cell);
+        return done(cell);
     }
     if (const int kind = shownCompanionKind(); kind && design(120, 497, 137, 514).contains(x, y)) {
         companionTip(out, size, kind);

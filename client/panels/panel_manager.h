@@ -5,53 +5,8 @@
 // all through updatePanels (a fixed visiting order) and drawCurrentPanel (a switch on the open
 // id). Main thread only.
 #include "client/field/open_panel.h"
+#include "client/field/panel_ids.h"
 #include "client/panels/panel_widgets.h"
-
-// The panel ids. 9, 23 and 26 are never used.
-enum PanelId : int {
-    kPanelInventory = 1,
-    kPanelIntegratedStatus = 2,
-    kPanelSkillWindow = 3,
-    kPanelQuestJournal = 4,
-    kPanelPartyWindow = 5,
-    kPanelGuildWindow = 6,
-    kPanelFriendList = 7,
-    kPanelGameMenu = 8,
-    kPanelNpcShop = 10,
-    kPanelPersonalShop = 11,
-    kPanelPricedItemList = 12,
-    kPanelMapTravelList = 13,
-    kPanelTradeWindow = 14,
-    kPanelStorage = 15,
-    kPanelNameChoiceForm = 16,
-    kPanelStorage2 = 17,
-    kPanelGuildTimetable = 18,
-    kPanelGuildHallList = 19,
-    kPanelRankingList = 20,
-    kPanelMapChoiceList = 21,
-    kPanelGuildTrackPanel = 22,
-    kPanelGuildEmblem = 24,
-    kPanelGuildStorage = 25,
-    kPanelWorldMap = 27,
-    kPanelGuideWindow = 28,
-    kPanelHelp = 29,
-    kPanelCarrotShop = kCarrotShopPanel,
-    kPanelItemChoiceList = 31,
-    kPanelOptionRemover = 32,
-    kPanelPieceCombiner = 33,
-    kPanelMarkedItemList = 34,
-    kPanelTextForm = 35,
-    kPanelItemFusion = 36,
-    kPanelChapterScene = 37,
-    kPanelBookReader = 38,
-    kPanelIndexBook = 39,
-    kPanelSelectList = 40,
-    kPanelDuelRanking = 41,
-    kPanelUpgradeShop = 42,
-    kPanelOptionEditor = 43,
-    kPanelDropCleanWindow = 44,
-    kPanelCostumeShop = 45,
-};
 
 // The entry points of one panel. `open` is the opener without arguments (the one the toolbar
 // and the server's open-by-type use); panels that only open with arguments leave it null.

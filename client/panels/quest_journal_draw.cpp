@@ -297,8 +297,8 @@ void drawDetailBox() {
     if (j.view == kJournalStoryTree) {
         const QuestScript& s0 = q->scripts[0];
         if (!s0.npcs.empty()) npc = s0.npcs[0].name.c_str();
-        const int client = QuestScriptTable::getClientId(*q, 0);
-        if (client >= 0 && client != 0xFFFF) map = client;
+        // Step 0's map list opens with the map of the client who gives the quest.
+        if (!s0.fields.empty() && s0.fields[0] != 0xFFFF) map = s0.fields[0];
     }
     text.Print(x, y, kWhite, "<c:CTBLUE>%s<n>           %s", msg(kTextNpcs), npc);
     y += 20;

@@ -206,6 +206,10 @@ int isWorldMapOpen() { return s_currentPanel == kPanelWorldMap ? 1 : 0; }
 int openWorldMap(int mode, int itemSlot) {
     WorldMapPanel& w = s_worldMap;
     if (!s_worldMapData.load()) return 0;
+    // The button layout is read before the panel opens: a map that cannot show its buttons
+    // opens nothing, so a failed opening leaves no panel behind it.
+    auto d = std::make_unique<CDecoder>();
+    if (!d->Upload(installFile(kWorldMapConfigFile).c_str(), nullptr)) return 0;
     if (!openPanel(kPanelWorldMap)) return 0;
     cINPDEV::Clear();
     w.itemSlot = itemSlot;
@@ -221,8 +225,6 @@ int openWorldMap(int mode, int itemSlot) {
     w.selectedPartyLine = w.hoveredPartyLine = -1;
     w.selectedQuestLine = w.hoveredQuestLine = -1;
     w.tabs.Init(&s_worldMapSprite, kWorldMapButtonCapacity, 1, 0, 0);
-    auto d = std::make_unique<CDecoder>();
-    if (!d->Upload(installFile(kWorldMapConfigFile).c_str(), nullptr)) return 0;
     s_fullScreenPanel = 1;
     // The map covers the screen: the world under it takes no clicks.
     setPanelRect(0, 0, s_screenWidth, s_screenHeight);

@@ -294,7 +294,7 @@ TEST_F(CasterMoves, LeapTakesOffOnItsCueAndTheStrikingLeapHitsWhereItLands) {
         EXPECT_EQ(owner().m_wMoveKind, kMoveLeap);
         EXPECT_EQ(owner().m_wLeapState, kLeapCast);
         EXPECT_EQ(e.m_param, 100);
-        EXPECT_EQ(owner().m_wLeapDistance, 100);
+        EXPECT_EQ(owner().m_wSkillMoveDistance, 100);
         s_skillManager.updateAll();
         EXPECT_TRUE(e.inCastPhase());
         // The caster's tick reaches the cast's launch frame: the take-off.

@@ -31,7 +31,10 @@
 #include "client/state/message_box.h"
 #include "engine/core/byte_order.h"
 #include "platform/clock.h"
+#include "testkit/actor_fixtures.h"
+#include "testkit/actor_state_writers.h"
 #include "testkit/combat_message_writers.h"
+#include "testkit/temp_dir.h"
 #include "tests/client/net/frame_delivery.h"
 
 namespace {
@@ -158,6 +161,27 @@ TEST_F(CastMessageSteps, ASingleTargetCastKeepsItsHitByTheFillingRule) {
         EXPECT_EQ(a.m_iY, 1100);
         // No skill manager in this test: the caster's own hit frame delivers the hit.
         EXPECT_EQ(a.m_wPendingHit, 0xfffe);
+    }
+}
+
+// The cast skill is recorded after the action the cast starts (which cancels a running
+// cast): an interruption during the cast then asks it, and a skill whose flags forbid the
+// guard keeps its caster in the cast.
+TEST_F(CastMessageSteps, ACastWhoseSkillForbidsTheGuardIsNotInterruptedByIt) {
+    constexpr int kBody = 150;
+    testkit::TempDir dir;
+    testkit::InstalledBody body(dir, kBody, testkit::uniformBodySet(12, 4));
+    ASSERT_TRUE(body.loaded());
+    cACTOR& a = actor(kCaster);
+    a.m_wJob = a.m_wMotion = kBody;
+    for (const bool forbids : {true, false}) {
+        SCOPED_TRACE(forbids);
+        skillRecords()[kSkill].b[410] = forbids ? 0x4 : 0;
+        deliverFrame(testkit::makeSkillOnTarget(castOn(kTarget, 1, 10)));
+        ASSERT_EQ(a.m_iAction, kActionFirstAttack);
+        EXPECT_EQ(a.m_castSkill.id, kSkill);
+        deliverFrame(testkit::makeInterruptAction(kCaster));
+        EXPECT_EQ(a.m_iAction, forbids ? kActionFirstAttack : kActionGuard);
     }
 }
 

@@ -351,6 +351,33 @@ TEST_F(EquipmentBonuses, SetBonusesFollowThePiecesWornAfterTheRetry) {
     EXPECT_EQ(s_hero.collectEquippedSets(ids), 1);
 }
 
+// A set bonus that makes a set piece wearable: the take-back removes what the first grant
+// gave (the one-piece row), not the row of the larger count that was never given.
+TEST_F(EquipmentBonuses, ASetBonusThatMakesAPieceWearableIsTakenBackAsGiven) {
+    uint8_t* set = emptySetRecord();
+    writeU16LE(set + kItemSetMembersAt + 4, 10);
+    writeU16LE(set + kItemSetMembersAt + kItemSetMemberSize + 4, 11);
+    auto bonus = [set](int n, int k, uint16_t code, uint16_t a) {
+        uint8_t* e = set + kItemSetBonusesAt + (n - 1) * 108 + k * 18;
+        writeU16LE(e, code);
+        writeU16LE(e + 2, a);
+    };
+    bonus(1, 0, 0, 2);   // one piece: Strength +2
+    bonus(2, 0, 0, 2);   // two pieces: Strength +2
+    bonus(2, 1, 21, 3);  // and attack percent +3
+    makeTemplate(10, kTypeRing);
+    makeTemplate(11, kTypeRing).setU16(130, 20);  // needs Strength 20, which the bonus gives
+    for (const auto& [index, tpl] : {std::pair{2, 10}, std::pair{1, 11}}) {
+        s_hero.m_equip[index] = makeItem(static_cast<uint16_t>(tpl));
+        s_hero.m_equip[index].setFlags(0x12);
+    }
+    recompute();
+    // Given again after the take-back, the bonuses count one piece: without them the second
+    // piece is not wearable.
+    EXPECT_EQ(strength(), 20);
+    EXPECT_EQ(s_hero.m_attackPercent, 0);
+}
+
 // The recompute gives the set bonuses, takes them back after the retry and gives them again:
 // one worn piece counts its bonus once, also for the codes whose values scale, offset, test
 // or pick the word they change, and for the minimum a worn item keeps.

@@ -8,17 +8,22 @@
 
 #include "client/data/item_model.h"
 #include "client/field/actor.h"
+#include "client/field/actor_manager.h"
 #include "client/field/field_map.h"
 #include "client/hero/hero.h"
 #include "client/hero/hero_inventory_messages.h"
+#include "client/hero/net_links.h"
 #include "client/hero/quick_slots.h"
 #include "client/state/config_record.h"
 #include "client/state/login_session.h"
 #include "engine/core/error_box.h"
+#include "testkit/actor_message_writers.h"
+#include "testkit/hero_writers.h"
 #include "testkit/item_writers.h"
 #include "testkit/temp_dir.h"
 #include "testkit/user_data_writers.h"
 #include "tests/client/hero/hero_skill_fixture.h"
+#include "tests/client/net/frame_delivery.h"
 #include "tests/client/net/net_fixture.h"
 
 namespace {
@@ -451,6 +456,49 @@ TEST_F(QuickSlots, NextPageSkipsEmptyPagesOfTheForm) {
     quick(9, 0, 0) = 0xffff;
     s_hero.nextQuickSlotPage();
     EXPECT_EQ(s_hero.m_userData.m_wQuickSlotPage, 7);
+}
+
+// The selections a skill reset empties, and the left skill a form switch picks when the new
+// form has none, reach the relay as every other change does: else the relay's copy, laid
+// back at the next login, would bring the old ones back.
+TEST_F(QuickSlots, TheSkillResetAndTheFormSwitchsLeftSkillTellTheRelay) {
+    installWorldNetServices();
+    installHeroHooks();
+    registerPacketHandlers();
+    testkit::TempDir install;
+    std::snprintf(s_startDir, sizeof s_startDir, "%s", install.path().c_str());
+    testkit::DefaultJobRow row;
+    row.skills = {{2, 10}};
+    install.write("data/defaultJob.dat", testkit::defaultJobFile({row, row}));
+    defineSkill(10, 1);
+    UserDataRecord& u = s_hero.m_userData;
+    u.m_wAbilitySub[0] = 3;
+    u.m_wAbilityRight[1] = 4;
+    quick(0, 0, 0) = 0x8001;
+    quick(2, 5, 1) = 207;
+    nettest::deliverFrame(testkit::makeResetResult(0));
+    EXPECT_EQ(notices(4), (std::vector<Words>{
+                              notice(1, 0, 0xffff, 0xffff, 0xffff),
+                              notice(2, 1, 0xffff, 0xffff, 0xffff),
+                              notice(4, 0, 0, 0, 0xffff),
+                              notice(4, 2, 5, 1, 0xffff),
+                          }));
+    EXPECT_EQ(quick(2, 5, 1), 0xffff);
+
+    // The look change that completes the switch to the second form: that form has no left
+    // skill yet, so the first usable one becomes it.
+    s_hero.m_actorIndex = 140;
+    s_actorManager.setPlayerActor(s_hero);
+    testkit::LookChangeMessage m;
+    m.actorId = 140;
+    m.job = 1;
+    m.skipChangeOut = true;
+    nettest::deliverFrame(testkit::makeLookChangeMessage(m));
+    EXPECT_EQ(u.m_wAbilityLeft[1], 2);
+    EXPECT_EQ(notices(1), (std::vector<Words>{notice(0, 1, 2, 0xffff, 0xffff)}));
+    resetActorTable();
+    resetActorManager();
+    s_startDir[0] = 0;
 }
 
 }  // namespace

@@ -416,6 +416,18 @@ TEST_F(DropCleanWindowTest, AChangeTheFilesDoNotTakeIsUndoneAndNotShownAsSaved) 
         EXPECT_STREQ(list.selectedText(), "Default") << "the list shows the profile in use";
         EXPECT_EQ(dir.read("DC/active.txt"), "Default");
     }
+    // The game's own text file has no SAVE_FAILED: the status still says what happened.
+    testkit::KeyedTexts texts = testkit::demoDropCleanTexts();
+    std::erase_if(texts, [](const auto& e) { return e.first == "SAVE_FAILED"; });
+    const std::string textPath = dir.file("dropclean_text.dat");
+    ASSERT_TRUE(testkit::writeKeyedTextFile(textPath, texts));
+    loadDropCleanTexts(textPath.c_str());
+    s_dropCleanWindow.status[0] = '\0';
+    {
+        testkit::ModesApply modes;
+        hand.click(rowX, rowY);
+    }
+    EXPECT_STREQ(w.status, kSaveFailedText);
     for (const std::string& folder : {dc, dc + "/Default", dc + "/Farm"}) chmod(folder.c_str(), 0755);
 }
 

@@ -741,25 +741,33 @@ TEST_F(HudBar, TheCompanionIconAndTheEffectItemShowTheirTips) {
 // A pinned skill's tip shows the skill's icon, a quick slot's bag item the item's picture; a
 // worn item in a quick slot shows its description alone.
 // A pinned skill's tip stands beside the pin under the pointer: anchored on that pin's own
-// cell, which holds the pointer, so the tip is not ended in the next frame either.
+// cell, which holds the pointer, so the tip is not ended in the next frame either. A pin
+// without a skill takes no place, so the next one stands where it would have.
 TEST_F(HudBar, APinnedSkillsTipIsAnchoredOnItsPin) {
     learnPinSkill(6);
     learnPinSkill(7);
     s_hero.m_userData.m_wPinnedSkills[0][0] = 6;
-    s_hero.m_userData.m_wPinnedSkills[0][1] = 7;
+    s_hero.m_userData.m_wPinnedSkills[0][1] = 0xffff;
+    s_hero.m_userData.m_wPinnedSkills[0][2] = 7;
     HudRect sw;
     getDropCleanRect(&sw);
-    for (int pin = 0; pin < 2; ++pin) {
-        SCOPED_TRACE(pin);
-        const int left = sw.x0 - 21 - 19 * pin;
-        s_mousePos = {left + 9, 505};
+    const int first = sw.x0 - 21, second = first - 19;
+    struct Case {
+        int x, y, left;
+    };
+    const Case cases[] = {{first, 500, first},          {first + 16, 517, first},  {first + 9, 505, first},
+                          {second, 517, second},        {second + 16, 500, second}, {second + 8, 509, second}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        s_mousePos = {c.x, c.y};
         char text[2048];
         const HudTip tip = hudTooltipText(text, sizeof text);
         ASSERT_TRUE(tip.shown);
-        EXPECT_EQ(tip.rect.x0, left);
-        EXPECT_EQ(tip.rect.x1, left + 16);
+        EXPECT_EQ(tip.rect.x0, c.left);
+        EXPECT_EQ(tip.rect.x1, c.left + 16);
         EXPECT_EQ(tip.rect.y0, 500);
         EXPECT_EQ(tip.rect.y1, 517);
+        EXPECT_TRUE(tip.rect.contains(c.x, c.y));
     }
 }
 

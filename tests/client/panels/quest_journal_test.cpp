@@ -15,6 +15,7 @@
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
 #include "client/field/hover_state.h"
+#include "client/field/map_list.h"
 #include "client/field/open_panel.h"
 #include "client/hud/hud_bar_draw.h"
 #include "client/hero/party_links.h"
@@ -257,6 +258,38 @@ TEST_F(QuestJournalTest, TheStoryTreeEndsAtTheHerosQuest) {
     recomputeJournalScrollRange();
     EXPECT_TRUE(rowTexts().empty());
     EXPECT_EQ(s_questJournal.scroll.m_iTotal, 0);
+}
+
+// The story view's detail box names the map of step 0's client: the first entry of the
+// step's map list, not its client NPC number; a step without a list names the quest's map.
+TEST_F(QuestJournalTest, TheStoryDetailNamesTheMapOfStepZerosClient) {
+    resetMapList();
+    for (const auto& [map, name] : {std::pair{5, "QuestMap"}, std::pair{7, "ClientMap"}, std::pair{9, "NpcNumber"}}) {
+        s_mapList[map].id = static_cast<uint16_t>(map);
+        std::snprintf(s_mapList[map].name, sizeof s_mapList[map].name, "%s", name);
+    }
+    chapter(0, "Dawn", {"1. Arrival"});
+    QuestRecord& q = quest(0, 0, "Present", 3, 1, 1);
+    q.scripts[0].clientNpc = 9;
+    s_hero.m_quests[0] = slotWord(0, 0);
+    s_hero.m_chapterProgress[0] = s_hero.m_chapterProgress[1] = 0;
+    openQuestJournal();
+    {
+        hudtest::RealMouse hand(journalFrame);
+        ASSERT_TRUE(hand.ok());
+        chooseTab(hand, 2);
+        ASSERT_EQ(s_questJournal.view, kJournalStoryTree);
+    }
+    for (const auto& [fields, shown] : {std::pair{std::vector<uint16_t>{7, 9}, "ClientMap"},
+                                        std::pair{std::vector<uint16_t>{}, "QuestMap"}}) {
+        SCOPED_TRACE(shown);
+        q.scripts[0].fields = fields;
+        paneltest::DrawnTexts drawn;
+        drawQuestJournal();
+        EXPECT_GT(drawn.height(shown), 0);
+        EXPECT_EQ(drawn.height("NpcNumber"), -1);
+    }
+    resetMapList();
 }
 
 TEST_F(QuestJournalTest, ChaptersPastTheTableAreNotListed) {

@@ -229,13 +229,11 @@ TEST_F(WorldMapPanelTest, OpeningBuildsTheButtonsOrFails) {
     s_screenWidth = 800;
     s_screenHeight = 600;
 
-    // No wm_config.csv: the panel id stays without buttons and without the full screen.
+    // No wm_config.csv: the opening fails and leaves no panel open behind its answer.
     std::remove(dir.file("data/interface/game/wm_config.csv").c_str());
     EXPECT_EQ(openWorldMap(0, -1), 0);
-    EXPECT_EQ(s_currentPanel, kPanelWorldMap);
+    EXPECT_EQ(s_currentPanel, kPanelNone);
     EXPECT_EQ(s_fullScreenPanel, 0);
-    EXPECT_EQ(s_worldMap.tabs.m_uCount, 0);
-    closeCurrentPanel();
     // A missing table opens nothing at all.
     std::remove(dir.file("data/interface/game/wm_road.csv").c_str());
     EXPECT_EQ(openWorldMap(0, -1), 0);

@@ -1,0 +1,51 @@
+#pragma once
+// The ids of the numbered panels, on the field floor beside the open id, so that the floors
+// below the panels (the hero's item results) close a panel by the same name the panel
+// registers under.
+#include "client/field/open_panel.h"
+
+// The panel ids. 9, 23 and 26 are never used.
+enum PanelId : int {
+    kPanelInventory = 1,
+    kPanelIntegratedStatus = 2,
+    kPanelSkillWindow = 3,
+    kPanelQuestJournal = 4,
+    kPanelPartyWindow = 5,
+    kPanelGuildWindow = 6,
+    kPanelFriendList = 7,
+    kPanelGameMenu = 8,
+    kPanelNpcShop = 10,
+    kPanelPersonalShop = 11,
+    kPanelPricedItemList = 12,
+    kPanelMapTravelList = 13,
+    kPanelTradeWindow = 14,
+    kPanelStorage = 15,
+    kPanelNameChoiceForm = 16,
+    kPanelStorage2 = 17,
+    kPanelGuildTimetable = 18,
+    kPanelGuildHallList = 19,
+    kPanelRankingList = 20,
+    kPanelMapChoiceList = 21,
+    kPanelGuildTrackPanel = 22,
+    kPanelGuildEmblem = 24,
+    kPanelGuildStorage = 25,
+    kPanelWorldMap = 27,
+    kPanelGuideWindow = 28,
+    kPanelHelp = 29,
+    kPanelCarrotShop = kCarrotShopPanel,
+    kPanelItemChoiceList = 31,
+    kPanelOptionRemover = 32,
+    kPanelPieceCombiner = 33,
+    kPanelMarkedItemList = 34,
+    kPanelTextForm = 35,
+    kPanelItemFusion = 36,
+    kPanelChapterScene = 37,
+    kPanelBookReader = 38,
+    kPanelIndexBook = 39,
+    kPanelSelectList = 40,
+    kPanelDuelRanking = 41,
+    kPanelUpgradeShop = 42,
+    kPanelOptionEditor = 43,
+    kPanelDropCleanWindow = 44,
+    kPanelCostumeShop = 45,
+};
