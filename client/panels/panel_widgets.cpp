@@ -40,7 +40,7 @@ void processPanelCloseButton() {
     if (s_hoverOwner != kHoverNone) return;
     if (s_panelCloseButton.Process(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown, 1) ==
         kCloseButtonId)
-        closeCurrentPanel();
+        closePanel(s_currentPanel);
 }
 
 cBUTTONGROUP s_tabButtons;
