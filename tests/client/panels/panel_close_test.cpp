@@ -150,6 +150,15 @@ protected:
         return row.id == kPanelNameChoiceForm || row.id == kPanelGuildTimetable || row.id == kPanelGuildEmblem ||
                row.refusalAnswer != 0;
     }
+    // The openers the table runs: the openers' table, and the opener without arguments of every
+    // panel the registry holds (the one the toolbar and the server's open-by-type use).
+    static std::vector<paneltest::Opener> openers() {
+        std::vector<paneltest::Opener> rows = paneltest::panelOpeners(kHeroActor);
+        for (int id = kPanelNone + 1; id < kPanelCount; ++id)
+            if (void (*open)() = panelEntryPoints(id).open)
+                rows.push_back({"the registry's opener of panel " + std::to_string(id), id, open, nullptr});
+        return rows;
+    }
     void clean() {
         resetNpcDialog();
         showViews(0);
@@ -166,13 +175,17 @@ protected:
 TEST_F(PanelCloses, EveryWayToCloseEveryPanelEndsItWithTheDragDropped) {
     const Way ways[] = {Way::kButton, Way::kEscape, Way::kOpener, Way::kLeave};
     int closed = 0;
-    for (const paneltest::Opener& row : paneltest::panelOpeners(kHeroActor)) {
+    for (const paneltest::Opener& row : openers()) {
         if (refusesSharedClose(row)) continue;
         for (const Way way : ways) {
             SCOPED_TRACE(row.name + " closed by " + nameOf(way));
             clean();
             row.open();
             if (row.undo) row.undo();
+            // A registry opener that needs what this fixture does not load (the world map's
+            // tables, the books) opens nothing: its panel is in the table through another row
+            // or not at all.
+            if (s_currentPanel != row.id && row.name.rfind("the registry's", 0) == 0) break;
             ASSERT_EQ(s_currentPanel, row.id);
             // A panel the server opened with a lock takes no click: its button is no way to close it.
             if (way == Way::kButton && s_panelInputLock) continue;
@@ -208,7 +221,7 @@ TEST_F(PanelCloses, EveryWayToCloseEveryPanelEndsItWithTheDragDropped) {
 // stay) and with the talk kept over the panel (it stays, over no panel).
 TEST_F(PanelCloses, ThePanelsButtonClosesItAtTheFirstClickWithViewsShownAndATalkOnTop) {
     int closed = 0;
-    for (const paneltest::Opener& row : paneltest::panelOpeners(kHeroActor)) {
+    for (const paneltest::Opener& row : openers()) {
         if (refusesSharedClose(row)) continue;
         for (int views = 0; views <= 3; ++views)
             for (const bool talk : {false, true}) {
@@ -217,6 +230,7 @@ TEST_F(PanelCloses, ThePanelsButtonClosesItAtTheFirstClickWithViewsShownAndATalk
                 if (talk) keepTalkOnTop();
                 row.open();
                 if (row.undo) row.undo();
+                if (s_currentPanel != row.id && row.name.rfind("the registry's", 0) == 0) continue;
                 ASSERT_EQ(s_currentPanel, row.id);
                 if (s_panelInputLock) continue;
                 // The shops' openings end the talk: nothing stands over them.
