@@ -151,11 +151,13 @@ protected:
                row.refusalAnswer != 0;
     }
     // The openers the table runs: the openers' table, and the opener without arguments of every
-    // panel the registry holds (the one the toolbar and the server's open-by-type use).
+    // panel the registry holds (the one the toolbar uses, which sets no lock). The drop-clean
+    // window makes its profile folder as it opens: only the table's row, which points it at a
+    // folder of the test's own, opens it.
     static std::vector<paneltest::Opener> openers() {
         std::vector<paneltest::Opener> rows = paneltest::panelOpeners(kHeroActor);
         for (int id = kPanelNone + 1; id < kPanelCount; ++id)
-            if (void (*open)() = panelEntryPoints(id).open)
+            if (void (*open)() = panelEntryPoints(id).open; open && id != kPanelDropCleanWindow)
                 rows.push_back({"the registry's opener of panel " + std::to_string(id), id, open, nullptr});
         return rows;
     }
