@@ -58,6 +58,9 @@ bool closeRefused() {
 
 // Runs the open panel's close steps in the chain's order and lets the panel go. With
 // `deadHeroKeepsMenu`, a dead hero's game menu stays (answer false) before its row runs.
+// What every close shares is done here, after the panel's own step, and nowhere else: no panel
+// is open, the rectangle, the mouse owner and the lock go, the list rows are emptied, and the
+// item drag is dropped, since whatever it was to land on goes with the panel.
 bool endOpenPanel(bool deadHeroKeepsMenu) {
     bool menuRowSeen = false;
     for (const int id : kCloseChain) {
@@ -69,23 +72,30 @@ bool endOpenPanel(bool deadHeroKeepsMenu) {
     clearPanel();
     s_panelInputLock = 0;
     if (s_panelHooks.resetListButtons) s_panelHooks.resetListButtons();
+    if (s_panelHooks.dropItemDrag) s_panelHooks.dropItemDrag();
     return true;
 }
 
 // How a close ended: what each caller tells apart in its own answer.
 enum class CloseEnd { ViewHidden, Refused, Kept, NothingOpen, Closed };
 
-// The close steps. `viewEndsClose`: a hidden minimap view is the whole close (a close asked for
-// by the player); an opening hides one and goes on to the panel. `keepForTalk`: the NPC talk
-// may keep the panel the server opened beside it; an opening closes that panel all the same,
-// through its own step, so that it never stays behind the new one without its close.
-CloseEnd runClose(bool viewEndsClose, bool keepForTalk) {
-    if (ask(s_panelHooks.hideMinimapView) && viewEndsClose) return CloseEnd::ViewHidden;
+// The close past the minimap's views: the refusals, the talk, the toolbar and the chain.
+// `keepForTalk`: the NPC talk may keep the panel the server opened beside it; an opening, and
+// the panel's own close button, close that panel all the same, through its own step, so that
+// it never stays behind the new one without its close.
+CloseEnd closeUnderViews(bool keepForTalk) {
     if (closeRefused()) return CloseEnd::Refused;
     if (ask(s_panelHooks.npcDialogueKeepsPanel) && keepForTalk) return CloseEnd::Kept;
     if (s_panelHooks.uncheckToolbar) s_panelHooks.uncheckToolbar();
     if (s_currentPanel == kPanelNone) return CloseEnd::NothingOpen;
     return endOpenPanel(true) ? CloseEnd::Closed : CloseEnd::Refused;
+}
+
+// The close steps. `viewEndsClose`: a hidden minimap view is the whole close (a close asked for
+// by the player without naming the panel); an opening hides one and goes on to the panel.
+CloseEnd runClose(bool viewEndsClose, bool keepForTalk) {
+    if (ask(s_panelHooks.hideMinimapView) && viewEndsClose) return CloseEnd::ViewHidden;
+    return closeUnderViews(keepForTalk);
 }
 
 }  // namespace
@@ -102,6 +112,11 @@ int closeCurrentPanel() {
     case CloseEnd::Kept: case CloseEnd::NothingOpen: return 0;
     }
     return 0;
+}
+
+int closePanel(int id) {
+    if (id <= kPanelNone || id != s_currentPanel) return 0;
+    return closeUnderViews(false) == CloseEnd::Closed ? 1 : 0;
 }
 
 int openPanel(int id) {

@@ -48,6 +48,9 @@ struct PanelHooks {
     void (*uncheckToolbar)() = nullptr;
     // The panels' shared list buttons emptied.
     void (*resetListButtons)() = nullptr;
+    // The item drag and the item hovers let go (every close ends a drag, whatever panel it was
+    // to land on).
+    void (*dropItemDrag)() = nullptr;
     // The unit event that opens a panel by type: (type, close, lock).
     void (*openPanelByType)(int type, int close, int lock) = nullptr;
     // The item-service panels the unit events and the hero's item results open and close.
@@ -134,6 +137,11 @@ extern PanelHooks s_panelHooks;
 // dialogue box kept the panel. A caller that must tell a refusal from a close opens through
 // openPanel instead.
 int closeCurrentPanel();
+// The close a panel's own close button asks for: panel `id`, when it is the open one, ends
+// through the close chain at the first click. The minimap's views stay as they are (the button
+// names the panel, not a view), and a talk kept over the panel does not keep it; the refusals
+// still hold. 1 when `id` closed.
+int closePanel(int id);
 // The one way a panel becomes the open one: the open panel closes first, as closeCurrentPanel
 // closes it, and `id` takes its place. A shown minimap view is hidden on the way (one, as a
 // close hides one) without stopping the opening; a panel the NPC talk keeps beside it is closed

@@ -82,19 +82,24 @@ int CHero::requestRestToggle() {
     cACTOR* me = s_pPlayerActor;
     // The carrot shop holds the rest keys as it holds the quick slots.
     if (!me || s_currentPanel == kCarrotShopPanel || m_blockTime || leashed(*this) || me->m_bHeld || !isActionReadySlow()) return 0;
+    // The request goes first: one the action gate keeps back (an answer still awaited) leaves
+    // the walk, the controlled unit and the action time as they were.
+    if (!s_agent.sendPositionB()) return 0;
     m_lastActionTick = now();
     if (m_moveFlag) me->stopAction(1);
     m_moveFlag = 0;
     m_controlledUnit = 0xffff;
-    return s_agent.sendPositionB();
+    return 1;
 }
 
 int CHero::requestFormSwitch() {
     cACTOR* me = s_pPlayerActor;
     if (!me || m_blockTime || leashed(*this) || me->m_bHeld || canSwitchForm()) return 0;
+    // As the rest: the local stop follows a request that went out.
+    if (!s_agent.sendPositionA()) return 0;
     m_lastActionTick = now();
     me->stopAction(1);
     m_moveFlag = 0;
     m_controlledUnit = 0xffff;
-    return s_agent.sendPositionA();
+    return 1;
 }

@@ -327,7 +327,7 @@ void updateCostumeShopInput(int mx, int my, int leftPressed, int leftDown, int w
     // Every part acts on a click: the press and the release on the same one.
     const int part = s.clicks.update(shopPartAt(s, mx, my), leftPressed, leftDown);
     if (part == kPartClose) {
-        closeCurrentPanel();
+        closePanel(kCostumeShopPanel);
         return;
     }
     if (wheel && s.listBox.contains(mx, my)) {

@@ -335,7 +335,7 @@ void updateGuideWindow() {
     if (w.closeArmed) {
         if (s_leftDown) return;
         w.closeArmed = 0;
-        closeCurrentPanel();
+        closePanel(kGuidePanel);
         cINPDEV::Clear();
         return;
     }

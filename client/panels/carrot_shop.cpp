@@ -416,13 +416,7 @@ void closeCarrotShop() {
 }
 
 void closeCarrotShopWhole() {
-    if (!isCarrotShopOpen()) return;
-    closeCarrotShop();
-    // What the close chain does after a panel's own step; this close comes from the panel itself.
-    resetPanelState();
-    s_panelInputLock = 0;
-    if (s_panelHooks.uncheckToolbar) s_panelHooks.uncheckToolbar();
-    if (s_panelHooks.resetListButtons) s_panelHooks.resetListButtons();
+    if (isCarrotShopOpen()) closePanel(kPanelCarrotShop);
 }
 
 int isCarrotShopOpen() { return s_currentPanel == kPanelCarrotShop ? 1 : 0; }

@@ -115,8 +115,8 @@ int takeCarrotShopFileBytes(const std::vector<uint8_t>& bytes);
 void openCarrotShop(int balance);
 // The close chain's step of panel 30: the search ended, no owner, no panel, the cart emptied.
 void closeCarrotShop();
-// The panel's own closes (its close mark, a purchase without a free slot): the step and the
-// chain's common resets.
+// The panel's own closes (its close mark, a purchase without a free slot), through the close
+// chain.
 void closeCarrotShopWhole();
 void drawCarrotShop();
 void updateCarrotShop();

@@ -312,7 +312,8 @@ void openGuildStorage(const uint8_t* entries, int count) {
 }
 
 void closeGuildStorage() {
-    // closeCurrentPanel does the closing; a drag the close cut short gives the mouse back.
+    // The close chain does the closing and drops the item drag; a drag of the storage's own
+    // that the close cut short gives the mouse back.
     releaseHoverOwner(kHoverGrid);
     panel().dragged = kGuildStorageNothing;
 }

@@ -229,8 +229,9 @@ void dropOnBag(int dragged, bool swapOnly) {
         }
         return;
     }
-    swapQuickSlotsOf(dragged, target);
-    s_agent.sendItemMove(static_cast<uint16_t>(dragged), target);
+    // The quick slots follow a move that went out; one the item gate kept back leaves both
+    // items where they are, and the slots showing them with them.
+    if (s_agent.sendItemMove(static_cast<uint16_t>(dragged), target)) swapQuickSlotsOf(dragged, target);
 }
 
 void dropOnBelt(int dragged) {
@@ -450,6 +451,12 @@ DropArea classifyDropArea(const DropAreaContext& c, int x, int y) {
         if (ItemRect{298, 238, 769, 918}.contains(x, y)) return kDropBag;
         return kDropNone;
     }
+    if (c.guildStorageOpen) {
+        const ItemRect grid{c.extraWidth + 280, c.extraHeight / 2 + c.frame20Height, c.extraWidth + 516,
+                            c.extraHeight / 2 + c.frame7Height};
+        if (grid.contains(x, y)) return kDropGuildStorage;
+        return bag.contains(x, y) ? kDropBagBesideGuildStorage : kDropNone;
+    }
     switch (c.panel) {
     case kPanelGuildTrackPanel: return c.guildTrackPanel.contains(x, y) ? kDropGuildTrack : kDropNone;
     case kPanelItemFusion: return c.itemFusionPanel.contains(x, y) ? kDropItemFusion : kDropNone;
@@ -459,12 +466,6 @@ DropArea classifyDropArea(const DropAreaContext& c, int x, int y) {
     case kPanelStorage:
         if (sideGrid.contains(x, y)) return kDropStorageGrid;
         return bag.contains(x, y) ? kDropBagBesideStorage : kDropNone;
-    case kPanelGuildStorage: {
-        const ItemRect grid{c.extraWidth + 280, c.extraHeight / 2 + c.frame20Height, c.extraWidth + 516,
-                            c.extraHeight / 2 + c.frame7Height};
-        if (grid.contains(x, y)) return kDropGuildStorage;
-        return bag.contains(x, y) ? kDropBagBesideGuildStorage : kDropNone;
-    }
     case kPanelStorage2: return ItemRect{ox + 18, oy, ox + 252, oy + 468}.contains(x, y) ? kDropBagBesideStorage2 : kDropNone;
     default: break;
     }
@@ -488,6 +489,7 @@ DropAreaContext currentDropAreaContext() {
     DropAreaContext c;
     c.panel = s_currentPanel;
     c.fromQuickSlot = s_dragFromQuickSlot;
+    c.guildStorageOpen = isGuildStorageOpen();
     const Origin o = inventoryOrigin();
     c.originX = o.x;
     c.originY = o.y;

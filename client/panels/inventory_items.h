@@ -90,6 +90,7 @@ enum DropArea : int {
 // What the classification reads, taken once per release so that it can be asked of any state.
 struct DropAreaContext {
     int panel = 0;           // s_currentPanel
+    int guildStorageOpen = 0;  // the guild storage's own answer, which routes its drops
     int npcShopMode = 0;     // mode of panel 10
     int fromQuickSlot = 0;   // s_dragFromQuickSlot
     int originX = 0, originY = 0;  // the inventory's origin

@@ -35,6 +35,7 @@
 #include "platform/text_encoding.h"
 
 NpcDialog s_npcDialog;
+cSCROLLBAR s_talkScrollBar;
 
 namespace {
 
@@ -109,15 +110,12 @@ cTEXT& dialogText() { return ownText(0); }
 cTEXT& titleText() { return ownText(1); }
 
 // The panels the talk may not stand over when they refuse to close: the item panels, whose
-// buttons lie under the talk's window and would take its presses too, and the panels of the
-// first shared scroll bar, which the talk's scrolling speech writes.
+// buttons lie under the talk's window and would take its presses too.
 bool holdsTalkControls(int panel) {
     switch (panel) {
         case kPanelNpcShop: case kPanelPersonalShop: case kPanelTradeWindow: case kPanelStorage:
         case kPanelStorage2: case kPanelCarrotShop: case kPanelItemChoiceList: case kPanelItemFusion:
-        case kPanelSelectList: case kPanelUpgradeShop:
-        case kPanelSkillWindow: case kPanelGuildWindow: case kPanelFriendList: case kPanelPricedItemList:
-        case kPanelHelp: case kPanelMarkedItemList: case kPanelDuelRanking: return true;
+        case kPanelSelectList: case kPanelUpgradeShop: return true;
         default: return false;
     }
 }
@@ -210,14 +208,14 @@ void layOutWindow(NpcDialog& d) {
     if (d.m_scrolls) {
         d.m_visibleHeight = kWindowTextMaxHeight;
         const int topOffset = s_screenWidth == 800 ? 0 : (s_screenHeight - 600) / 2;
-        s_panelScrollA.SetPosition(d.m_boxRect.right - 30, topOffset + header + 24, 138);
-        s_panelScrollA.SetRange(lines, fit);
+        s_talkScrollBar.SetPosition(d.m_boxRect.right - 30, topOffset + header + 24, 138);
+        s_talkScrollBar.SetRange(lines, fit);
         d.m_textRect.right -= scrollBarWidth() - 1;
     } else {
         d.m_visibleHeight = d.m_layoutHeight;
-        s_panelScrollA.SetRange(1, 10);
+        s_talkScrollBar.SetRange(1, 10);
     }
-    s_panelScrollA.SetScroll(0);
+    s_talkScrollBar.SetScroll(0);
     d.m_textRect.bottom = d.m_textRect.top + d.m_visibleHeight;
     layOutAnswers(d, t, d.m_textRect.left + 12, d.m_textRect.right, d.m_textRect.bottom + 37,
                   d.m_textRect.right - d.m_textRect.left - 12 - 11);
@@ -241,7 +239,7 @@ int shiftX(const NpcDialog& d) {
 // The bubble's scroll bar runs along its right edge, where the bubble is drawn.
 void placeBubbleScrollBar(const NpcDialog& d) {
     const NpcDialogRect& b = d.m_boxRect;
-    s_panelScrollA.SetPosition(b.right - 16 + shiftX(d), b.top + 4, std::max(b.bottom - b.top - 8, 16));
+    s_talkScrollBar.SetPosition(b.right - 16 + shiftX(d), b.top + 4, std::max(b.bottom - b.top - 8, 16));
 }
 
 // Where the bubble points: the speaker's screen point and the top of what it stands on.
@@ -288,9 +286,9 @@ void layOutBubble(NpcDialog& d) {
     d.m_scrolls = content + 12 > height ? 1 : 0;
     const int p = pitch(t, d.m_textSpacing);
     placeBubbleScrollBar(d);
-    if (d.m_scrolls) s_panelScrollA.SetRange((content + p - 1) / p, std::max(1, d.m_visibleHeight / p));
-    else s_panelScrollA.SetRange(1, 10);
-    s_panelScrollA.SetScroll(0);
+    if (d.m_scrolls) s_talkScrollBar.SetRange((content + p - 1) / p, std::max(1, d.m_visibleHeight / p));
+    else s_talkScrollBar.SetRange(1, 10);
+    s_talkScrollBar.SetScroll(0);
     layOutAnswers(d, t, d.m_textRect.left + 12, d.m_textRect.right, d.m_textRect.top + speech + 6,
                   std::max(1, textWidth - 12));
     d.m_tailX = d.m_kind == 2 ? sx : -100;
@@ -305,7 +303,7 @@ void layOut(NpcDialog& d) {
 
 // How far the bubble's content has scrolled, in pixels.
 int bubbleScrollPixels(const NpcDialog& d) {
-    return usesWindow(d) ? 0 : s_panelScrollA.m_iPosition * pitch(panelMainText(), d.m_textSpacing);
+    return usesWindow(d) ? 0 : s_talkScrollBar.m_iPosition * pitch(panelMainText(), d.m_textSpacing);
 }
 
 NpcDialogRect answerRect(const NpcDialog& d, int i) {
@@ -349,13 +347,13 @@ void drawWindow(NpcDialog& d) {
     s_interface2Sprite.Put(b.right - s_interface2Sprite.getFrameWidth(kFrameCornerBottomRight),
                            b.bottom - s_interface2Sprite.getFrameHeight(kFrameCornerBottomRight), kFrameCornerBottomRight);
     s_interface2Sprite.Put(d.m_textRect.left, d.m_textRect.bottom + 8, kFrameUnderText);
-    if (d.m_scrolls) s_panelScrollA.Draw();
+    if (d.m_scrolls) s_talkScrollBar.Draw();
     cTEXT& t = dialogText();
     const int saved = t.m_iLineSpacing;
     t.m_iLineSpacing = d.m_textSpacing;
     const int width = d.m_textRect.right - d.m_textRect.left - 11;
     const int centre = !d.m_scrolls && measure(t, width, s_speech.text, d.m_textSpacing) < kWindowTextMinHeight ? 2 : 0;
-    t.PrintBox(d.m_textRect.left, d.m_textRect.top, width, d.m_visibleHeight, d.m_scrolls ? s_panelScrollA.m_iPosition : 0,
+    t.PrintBox(d.m_textRect.left, d.m_textRect.top, width, d.m_visibleHeight, d.m_scrolls ? s_talkScrollBar.m_iPosition : 0,
                kWhite, centre, "%s", s_speech.text);
     t.m_iLineSpacing = d.m_choiceSpacing;
     for (int i = 0; i < d.m_choiceCount; ++i) {
@@ -380,7 +378,7 @@ void drawBubble(NpcDialog& d) {
     const int saved = t.m_iLineSpacing;
     t.m_iLineSpacing = d.m_textSpacing;
     const int width = d.m_textRect.right - d.m_textRect.left;
-    const int firstLine = s_panelScrollA.m_iPosition;
+    const int firstLine = s_talkScrollBar.m_iPosition;
     // The speech's own lines scroll away first; the answers follow below it.
     t.PrintBox(d.m_textRect.left + dx, d.m_textRect.top, width, d.m_visibleHeight, firstLine, kBlack, 0, "%s",
                s_speech.text);
@@ -395,7 +393,7 @@ void drawBubble(NpcDialog& d) {
                    answerBody(s_answers[i].text));
     }
     t.m_iLineSpacing = saved;
-    if (d.m_scrolls) s_panelScrollA.Draw();
+    if (d.m_scrolls) s_talkScrollBar.Draw();
 }
 
 bool pointIn(const NpcDialogRect& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
@@ -497,45 +495,35 @@ cACTOR* npcSpeaker(int actor) {
 
 }  // namespace
 
-void onNpcDialog(const NpcDialogRecord& r) {
-    // A talk that opens nothing leaves the box alone: a box open for another speaker would
-    // show this text and answer with a mix of both talks.
-    if (!npcSpeaker(r.npcIndex)) return;
-    NpcDialog& d = s_npcDialog;
-    d.m_npc = r.npcIndex;
-    d.m_dialogId = r.valueA;
-    d.m_kind = r.kind;
-    d.m_textPresent = 1;
-    d.m_choiceCount = std::min<uint16_t>(r.choiceCount, kNpcChoiceMax);
-    copyTextDbcs(d.m_text, r.text, sizeof d.m_text);
-    for (int i = 0; i < d.m_choiceCount; ++i) copyTextDbcs(d.m_choices[i], r.choices[i], sizeof d.m_choices[i]);
-    openNpcDialog(r.npcIndex, r.valueB);
-}
+namespace {
 
-void openNpcDialog(int actor, int value) {
-    NpcDialog& d = s_npcDialog;
-    cACTOR* a = npcSpeaker(actor);
-    if (!a) return;
-    // The speaker's own chat bubble would stand where the talk goes.
-    a->m_wSpeechTimer = 0;
-    if (d.m_choiceCount == 0 && d.m_kind == 2) {
-        closeNpcDialog();
-        expandAll(d);
-        setCaption(*a, s_speech.text, kCaptionValue);
-        return;
-    }
-    if (a->m_wKind != 0 && s_pPlayerActor) a->setDirection(a->directionTo(s_pPlayerActor->m_iX, s_pPlayerActor->m_iY, 0), 0);
-    // The hero's recent-slot table has four entries (0..3): there is no entry 5 to clear.
-    // The shop closes as the talk begins; another open panel is closeCurrentPanel's to close
-    // (or to keep: one that refuses, or one the server opened beside the talk).
+// Makes way for a talk: the shop goes, the opening's common step runs and the open panel
+// closes. False when the open panel refused and holds what the talk lays out (the storage
+// waiting for its confirm's result, the owner's shop): the talk does not show, and nothing of
+// it may be written, or the box still shown would answer with the new talk's ids.
+bool makeWayForTalk() {
     if (isNpcShopOpen()) closeNpcShop();
     startPanelOpen();
-    // A panel that refused to close (the storage waiting for its confirm's result, the owner's
-    // shop) keeps the screen when its controls are the ones the talk lays out; a panel the
-    // talk's close kept beside it (0) is the server's, and the talk stands beside it.
-    if (closeCurrentPanel() != 0 && holdsTalkControls(s_currentPanel)) return;
-    // After the close: a panel that saves its place on closing saves its own.
-    s_panelScrollA.SetScroll(0);
+    // A panel the talk's close kept beside it (0) is the server's, and the talk stands beside it.
+    return !(closeCurrentPanel() != 0 && holdsTalkControls(s_currentPanel));
+}
+
+// A talk without answers of kind 2 is a caption over the speaker, not the box: it makes no way.
+bool talkIsCaption(int kind, int choices) { return choices == 0 && kind == 2; }
+
+// The talk shown on its speaker, the way made.
+void showTalk(cACTOR& a, int actor, int value) {
+    NpcDialog& d = s_npcDialog;
+    // The speaker's own chat bubble would stand where the talk goes.
+    a.m_wSpeechTimer = 0;
+    if (talkIsCaption(d.m_kind, d.m_choiceCount)) {
+        closeNpcDialog();
+        expandAll(d);
+        setCaption(a, s_speech.text, kCaptionValue);
+        return;
+    }
+    if (a.m_wKind != 0 && s_pPlayerActor) a.setDirection(a.directionTo(s_pPlayerActor->m_iX, s_pPlayerActor->m_iY, 0), 0);
+    // The hero's recent-slot table has four entries (0..3): there is no entry 5 to clear.
     d.m_playerX = s_pPlayerActor ? s_pPlayerActor->m_iX : 0;
     d.m_playerY = s_pPlayerActor ? s_pPlayerActor->m_iY : 0;
     d.m_speaker = actor;
@@ -565,6 +553,35 @@ void openNpcDialog(int actor, int value) {
         if (s_layoutOffsetX != 0) takePanelRect(0, 0, 0, 0);
         else takePanelRect(s_screenWidth - s_layoutOffsetX - 471, 0, s_screenWidth, s_screenHeight);
     }
+}
+
+}  // namespace
+
+void onNpcDialog(const NpcDialogRecord& r) {
+    // A talk that opens nothing leaves the box alone: a box open for another speaker would
+    // show this text and answer with a mix of both talks.
+    cACTOR* a = npcSpeaker(r.npcIndex);
+    if (!a) return;
+    const uint16_t choices = std::min<uint16_t>(r.choiceCount, kNpcChoiceMax);
+    // The refusal is decided before the talk's words are stored.
+    if (!talkIsCaption(r.kind, choices) && !makeWayForTalk()) return;
+    NpcDialog& d = s_npcDialog;
+    d.m_npc = r.npcIndex;
+    d.m_dialogId = r.valueA;
+    d.m_kind = r.kind;
+    d.m_textPresent = 1;
+    d.m_choiceCount = choices;
+    copyTextDbcs(d.m_text, r.text, sizeof d.m_text);
+    for (int i = 0; i < d.m_choiceCount; ++i) copyTextDbcs(d.m_choices[i], r.choices[i], sizeof d.m_choices[i]);
+    showTalk(*a, r.npcIndex, r.valueB);
+}
+
+void openNpcDialog(int actor, int value) {
+    const NpcDialog& d = s_npcDialog;
+    cACTOR* a = npcSpeaker(actor);
+    if (!a) return;
+    if (!talkIsCaption(d.m_kind, d.m_choiceCount) && !makeWayForTalk()) return;
+    showTalk(*a, actor, value);
 }
 
 void closeNpcDialog() {
@@ -627,14 +644,14 @@ void updateNpcDialog() {
     if (d.m_onTop && d.m_scrolls && !usesWindow(d)) placeBubbleScrollBar(d);
     const int mx = s_mousePos.x, my = s_mousePos.y;
     if (d.m_scrolls && hoverOwnerAllows(kNpcDialogScrollOwner)) {
-        s_panelScrollA.Process(mx, my, s_keyPressed, s_leftPressed, s_leftDown);
-        if (s_panelScrollA.m_bDragging) s_hoverOwner = kNpcDialogScrollOwner;
+        s_talkScrollBar.Process(mx, my, s_keyPressed, s_leftPressed, s_leftDown);
+        if (s_talkScrollBar.m_bDragging) s_hoverOwner = kNpcDialogScrollOwner;
         else releaseHoverOwner(kNpcDialogScrollOwner);
     }
     // A box or menu over the talk takes the wheel with the rest of the mouse.
     if (s_hoverOwner != kHoverNone) return;
     if (d.m_scrolls && s_wheel != 0 && pointIn(d.m_boxRect, mx - shiftX(d), my))
-        s_panelScrollA.SetScroll(s_panelScrollA.m_iPosition + (s_wheel < 0 ? 10 : -10));
+        s_talkScrollBar.SetScroll(s_talkScrollBar.m_iPosition + (s_wheel < 0 ? 10 : -10));
     if (s_leftPressed) d.m_armed = 1;
     if (usesWindow(d) &&
         talkButtons().Process(mx, my, s_keyPressed, s_leftPressed, s_leftDown, 0) == kCloseButton) {

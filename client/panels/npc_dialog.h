@@ -50,6 +50,11 @@ struct NpcDialog {
     int32_t m_visibleHeight = 0;
 };
 extern NpcDialog s_npcDialog;
+// The speech's scroll bar. The talk keeps one of its own, as it keeps its close button: a panel
+// the server opens beside the talk holds the panels' shared bars, and the talk's lines and its
+// scrolling would move that panel's list.
+class cSCROLLBAR;
+extern cSCROLLBAR s_talkScrollBar;
 
 // 0x115C decoded: stores the talk and opens the box on its speaker.
 void onNpcDialog(const NpcDialogRecord& r);

@@ -216,6 +216,7 @@ void installPanelManager() {
     s_panelHooks.printSystemMessage = printRefusal;
     s_panelHooks.uncheckToolbar = [] { s_hudButtons.UncheckAll(); };
     s_panelHooks.resetListButtons = [] { s_panelListButtons.Reset(); };
+    s_panelHooks.dropItemDrag = dropItemHandling;
     s_panelHooks.openPanelByType = openPanelByType;
     // The hero's moves leave a slot offered in the trade or the personal shop alone.
     s_panelHooks.slotOffered = isItemOffered;

@@ -1,6 +1,7 @@
 #include "client/panels/panel_widgets.h"
 
 #include "client/panels/inventory_panel.h"
+#include "client/panels/npc_dialog.h"
 #include "client/panels/select_list.h"
 
 #include "client/data/sprite_registry.h"
@@ -39,7 +40,7 @@ void processPanelCloseButton() {
     if (s_hoverOwner != kHoverNone) return;
     if (s_panelCloseButton.Process(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown, 1) ==
         kCloseButtonId)
-        closeCurrentPanel();
+        closePanel(s_currentPanel);
 }
 
 cBUTTONGROUP s_tabButtons;
@@ -77,6 +78,9 @@ uint32_t listHighlightColour() { return packRGB(60, 100, 200); }
 void initPanelScrollBars() {
     for (cSCROLLBAR* bar : {&s_panelScrollA, &s_panelScrollB})
         if (!bar->m_pSprite) bar->Init(&s_interfaceSprite, 0, kPanelScrollFrames);
+    // The talk's own bar holds nothing past its talk, which no reset leaves shown: made afresh
+    // with the pictures loaded now.
+    s_talkScrollBar.Init(&s_interfaceSprite, 0, kPanelScrollFrames);
 }
 
 void resetPanelWidgets() {

@@ -36,7 +36,8 @@ void processPanelCloseButton();
 void initPanelWidgets();
 // Leaving for the title: the shared panel buttons and list buttons given back.
 void releasePanelWidgets();
-// The shared scroll bars, made once (every map reset asks; only the first makes them).
+// The shared scroll bars, made once (every map reset asks; only the first makes them), and the
+// NPC talk's own bar, made at every asking.
 void initPanelScrollBars();
 // Tests: every widget back to program start.
 void resetPanelWidgets();

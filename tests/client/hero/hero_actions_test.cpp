@@ -486,6 +486,7 @@ TEST_F(HeroActions, RestAndFormSwitchAreRefusedWhileBlockedHeldOrTooSoon) {
         {"held by a cast", [] { s_pPlayerActor->m_bHeld = 1; }, 0, 0},
         {"40 frames after an action: the slow throttle refuses the rest only", [] { s_hero.m_lastActionTick = 960; }, 0, 1},
         {"the carrot shop open: the rest only", [] { openPanel(kCarrotShopPanel); }, 0, 1},
+        {"an earlier request's answer awaited: the action gate keeps both", [] { s_agent.m_awaitingAnswer = 1; }, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -504,6 +505,7 @@ TEST_F(HeroActions, RestAndFormSwitchAreRefusedWhileBlockedHeldOrTooSoon) {
                 EXPECT_EQ(sentSince(), (std::vector<Bytes>{frame(op, {400 & 0xff, 400 >> 8, 300 & 0xff, 300 >> 8})}));
                 EXPECT_EQ(s_hero.m_controlledUnit, 0xffff);
             } else {
+                EXPECT_EQ(s_hero.m_controlledUnit, kRat) << "a request that did not go out changed the hero";
                 EXPECT_TRUE(sentSince().empty());
             }
         }

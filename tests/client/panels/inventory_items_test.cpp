@@ -73,6 +73,7 @@ TEST(InventoryItemRects, EveryEdgeIsInclusive) {
 DropAreaContext onPanel(int panel) {
     DropAreaContext c;
     c.panel = panel;
+    c.guildStorageOpen = panel == kPanelGuildStorage;  // as isGuildStorageOpen answers
     c.originX = 526;
     c.originY = 20;
     c.panelRectWidth = 274;
@@ -367,6 +368,30 @@ TEST_F(ItemHandling, ABagToBagDropMovesAndTheQuickSlotsFollowBothCells) {
     EXPECT_EQ(n[1], (Words{4, 2, 4, 1, 203}));
     EXPECT_EQ(s_draggedItemSlot, kNone);
     EXPECT_EQ(s_hoverOwner, kHoverNone);
+}
+
+// A move the item gate keeps back (the last item request still unanswered) leaves the quick
+// slots as they are: they follow only a move that went out, and the relay hears of nothing.
+TEST_F(ItemHandling, AMoveTheItemGateKeepsBackLeavesTheQuickSlots) {
+    carry(3, kPotion, 4);
+    carry(7, kTonic, 2);
+    UserDataRecord& u = s_hero.m_userData;
+    u.m_wQuickSlots[0][1][0] = 203;
+    int x, y;
+    bagCentre(7, x, y);
+    dragCell(3, x, y);
+    ASSERT_EQ(body(0x1035).size(), 6u);
+    ASSERT_EQ(u.m_wQuickSlots[0][1][0], 207);
+    ASSERT_EQ(relayNotices(1).size(), 1u);
+    // No answer came: the second drag's move is the gate's to refuse.
+    bagCentre(3, x, y);
+    dragCell(7, x, y);
+    pumpRounds(game, 10);
+    EXPECT_EQ(game.countOf(0x1035), 1);
+    EXPECT_EQ(u.m_wQuickSlots[0][1][0], 207) << "the slot still shows the cell its item is in";
+    pumpRounds(relay, 10);
+    EXPECT_EQ(relayNotices(1).size(), 1u);
+    EXPECT_EQ(s_draggedItemSlot, kNone);
 }
 
 TEST_F(ItemHandling, ShiftOnAnEmptyCellAsksHowManyToSplitOff) {

@@ -26,6 +26,8 @@
 #include "client/panels/mini_pet_tab.h"
 #include "client/panels/name_forms.h"
 #include "client/hero/guild_links.h"
+#include "client/hero/net_links.h"
+#include "client/field/combat_services_install.h"
 #include "client/net/messages/guild_messages.h"
 #include "client/panels/panel_manager.h"
 #include "client/panels/panel_widgets.h"
@@ -40,6 +42,7 @@
 #include "tests/client/hud/real_mouse.h"
 #include "testkit/guild_list_writers.h"
 #include "testkit/npc_shop_writers.h"
+#include "testkit/test_server_panels.h"
 #include "testkit/mini_pet_writers.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_sprites.h"
@@ -371,8 +374,8 @@ TEST_F(NpcDialogTest, ALongSpeechScrollsInTheWindow) {
     const NpcDialog& d = s_npcDialog;
     EXPECT_EQ(d.m_scrolls, 1);
     EXPECT_EQ(d.m_textRect.bottom - d.m_textRect.top, 140);
-    EXPECT_GE(s_panelScrollA.m_iTotal, 40);
-    EXPECT_LT(s_panelScrollA.m_iVisible, s_panelScrollA.m_iTotal);
+    EXPECT_GE(s_talkScrollBar.m_iTotal, 40);
+    EXPECT_LT(s_talkScrollBar.m_iVisible, s_talkScrollBar.m_iTotal);
     // A short one does not, and is at least 70 pixels high.
     talk(0, "short", {});
     frame();
@@ -390,13 +393,13 @@ TEST_F(NpcDialogTest, TheWheelScrollsTheSpeechOnlyWhenNothingHoldsTheMouse) {
     const NpcDialog& d = s_npcDialog;
     for (const int owner : {static_cast<int>(kHoverMessageBox), static_cast<int>(kHoverPopupMenu), static_cast<int>(kHoverNone)}) {
         SCOPED_TRACE(owner);
-        s_panelScrollA.SetScroll(0);
+        s_talkScrollBar.SetScroll(0);
         s_hoverOwner = owner;
         s_mousePos = {d.m_boxRect.left + 40, d.m_boxRect.top + 60};
         s_wheel = -1;
         updateNpcDialog();
         s_wheel = 0;
-        EXPECT_EQ(s_panelScrollA.m_iPosition > 0, owner == kHoverNone);
+        EXPECT_EQ(s_talkScrollBar.m_iPosition > 0, owner == kHoverNone);
     }
 }
 
@@ -512,20 +515,20 @@ TEST_F(NpcDialogTest, TheBubblesScrollBarStaysOnTheBubbleBesideAPanel) {
     const NpcDialog& d = s_npcDialog;
     ASSERT_EQ(d.m_scrolls, 1);
     const int barX = d.m_boxRect.right - 16;
-    EXPECT_EQ(s_panelScrollA.m_iX, barX);
+    EXPECT_EQ(s_talkScrollBar.m_iX, barX);
     openPanelByType(8, 0, 0);
     ASSERT_EQ(d.m_onTop, 1);
     frame();
     frame();
     ASSERT_NE(d.m_shiftX, 0);  // the camera's shift is kept, the bubble drawn where it stood
-    EXPECT_EQ(s_panelScrollA.m_iX, barX);
+    EXPECT_EQ(s_talkScrollBar.m_iX, barX);
     // A press low on the bar, where the bubble shows it, scrolls the speech on.
-    s_mousePos = {barX + 4, s_panelScrollA.m_iY + s_panelScrollA.m_iLength - 8};
+    s_mousePos = {barX + 4, s_talkScrollBar.m_iY + s_talkScrollBar.m_iLength - 8};
     s_leftPressed = s_leftDown = 1;
     updateNpcDialog();
     s_leftPressed = s_leftDown = 0;
     updateNpcDialog();
-    EXPECT_GT(s_panelScrollA.m_iPosition, 0);
+    EXPECT_GT(s_talkScrollBar.m_iPosition, 0);
 }
 
 // What a talk does to the panel open when it begins: the friend list, scrolled down, closes
@@ -599,6 +602,104 @@ TEST_F(NpcDialogTest, TheTalksCloseButtonLeavesThePanelBesideItsButtons) {
     resetMiniPetTab();
     resetInventoryPanel();
     resetInventoryItems();
+}
+
+// Each panel the server may open beside a shown talk keeps its shared controls through the
+// talk's next line, whether the line comes as a window or as a bubble, and through the talk's
+// scrolling: the talk scrolls on a bar of its own.
+TEST_F(NpcDialogTest, ATalkLineLeavesThePanelOpenedBesideItItsSharedControls) {
+    installWorldNetServices();
+    installCombatServices();
+    installInventoryPanel();
+    std::string speech;
+    for (int i = 0; i < 40; ++i) speech += "line " + std::to_string(i) + "\n";
+    const auto bar = [](const cSCROLLBAR& b) {
+        return std::to_string(b.m_iX) + "," + std::to_string(b.m_iY) + "," + std::to_string(b.m_iLength) + " " +
+               std::to_string(b.m_iPosition) + "/" + std::to_string(b.m_iTotal) + "/" + std::to_string(b.m_iVisible) +
+               "; ";
+    };
+    const auto group = [](const cBUTTONGROUP& g) {
+        std::string out = std::to_string(g.m_uCount) + ":";
+        for (int i = 0; i < g.m_uCount; ++i)
+            out += " " + std::to_string(g.m_pEntries[i].m_iId) + "@" + std::to_string(g.m_pEntries[i].m_iX) + "," +
+                   std::to_string(g.m_pEntries[i].m_iY);
+        return out + "; ";
+    };
+    const auto controls = [&] {
+        return bar(s_panelScrollA) + bar(s_panelScrollB) + group(s_panelButtons) + group(s_itemPanelButtons) +
+               group(s_panelListButtons) + group(s_panelTabGroup) + group(s_checkButtons);
+    };
+    paneltest::carryFriendsInOpenGroup(30);
+    for (int type = kPanelInventory; type <= kPanelGameMenu; ++type)
+        for (const uint16_t kind : {uint16_t{0}, uint16_t{2}}) {
+            // The status window opens on the HUD's sprite sets, which its own tests load; it
+            // holds no shared bar or button group.
+            if (type == kPanelIntegratedStatus) continue;
+            SCOPED_TRACE("panel " + std::to_string(type) + ", talk kind " + std::to_string(kind));
+            talk(0, "Have a look", {"ok"});
+            frame();
+            nettest::deliverFrame(testkit::makeOpenPanelByType({static_cast<uint32_t>(type), 0, 0}));
+            if (s_currentPanel != type) {
+                ADD_FAILURE() << "the server's open-by-type opened nothing";
+                continue;
+            }
+            if (type == kPanelFriendList) {
+                for (int i = 0; i < 6; ++i) {
+                    s_mousePos = {s_panelRect[0] + 40, s_panelRect[1] + 120};
+                    s_wheel = -1;
+                    updateFriendList();
+                    s_wheel = 0;
+                }
+                ASSERT_GT(s_panelScrollA.m_iPosition, 0);
+            }
+            const std::string was = controls();
+            talk(kind, speech, {"ok"});
+            frame();
+            frame();
+            ASSERT_TRUE(isNpcDialogShown());
+            ASSERT_EQ(s_currentPanel, type);
+            ASSERT_EQ(s_npcDialog.m_scrolls, 1);
+            const NpcDialog& d = s_npcDialog;
+            s_mousePos = {d.m_boxRect.left + 20, d.m_boxRect.top + 40};
+            s_wheel = -1;
+            updateNpcDialog();
+            s_wheel = 0;
+            frame();
+            EXPECT_GT(s_talkScrollBar.m_iPosition, 0) << "the speech scrolls on the talk's own bar";
+            EXPECT_EQ(controls(), was);
+            nettest::deliverFrame(testkit::makeNpcDialogClose());
+            closeCurrentPanel();
+            s_panelInputLock = 0;
+        }
+    resetInventoryPanel();
+    resetMiniPetTab();
+}
+
+// A talk line the open panel refuses (the storage waits for its confirm's result) writes
+// nothing: the talk still shown answers with its own speaker and dialogue.
+TEST_F(NpcDialogTest, ARefusedTalkLineLeavesTheShownTalkItsOwnIds) {
+    installWorldNetServices();
+    installCombatServices();
+    installStoragePanel();
+    talk(0, "First", {"a", "b"});
+    frame();
+    nettest::deliverFrame(testkit::makeOpenPanelByType({0, 0, 0}));
+    ASSERT_EQ(s_npcDialog.m_onTop, 1);
+    const uint8_t record[kStorageRecordBytes] = {};
+    openStorage(record, 0x0a0b, 66, 0);
+    ASSERT_EQ(s_currentPanel, kPanelStorage);
+    ASSERT_TRUE(isNpcDialogShown());
+    pressStorageConfirm();
+    ASSERT_EQ(s_storagePanel.confirmPending, 1);
+    cACTOR& other = place(41, 450, 300);
+    std::strcpy(other.m_szName, "Smith");
+    other.m_wKind = 1;
+    nettest::deliverFrame(testkit::makeNpcDialog(41, 0xffff, 88, 0, "Second", {"x", "y", "z"}));
+    EXPECT_EQ(s_npcDialog.m_speaker, kNpc);
+    EXPECT_EQ(s_npcDialog.m_choiceCount, 2);
+    EXPECT_STREQ(s_npcDialog.m_text, "First");
+    frame(0x02);
+    EXPECT_EQ(lastChoice(1), (Frame{14, 0, 0x40, 0x10, 0, 0, kNpc, 0, 77, 0, 0, 0, 0xff, 0xff}));
 }
 
 }  // namespace
