@@ -824,11 +824,23 @@ TEST_F(PlayFrameOverlays, APressThatPicksAnOverlaysEntryIsNoPressOnWhatLiesUnder
          },
          [] { return s_actorManager.isMarkedName("Ash") != 0; }, false},
     };
+    ways["chat line"] = {
+        {"a press on the open line",
+         [] {
+             setUpChatInput(mouse().window(), &s_mainText);
+             openChatInput(1, -1);
+             mouse().frame();
+             const int x = s_screenWidth - kChatBoxRightInset + 20, y = s_screenHeight - kChatBoxBottomInset + 5;
+             return isChatInputOpen() ? InputPoint{x, y} : InputPoint{-1, -1};
+         },
+         [] { return isChatInputOpen() != 0; }, false},
+    };
     // Overlays of the list this table does not open yet.
     const std::set<std::string> notOpenedHere = {"message box", "count popup", "drop-down list", "search results",
-                                                 "NPC talk",    "chat line"};
+                                                 "NPC talk"};
     const auto freshWorld = [&] {
         s_popupMenu.Close();
+        releaseChatInput();
         resetMessageBox();
         resetArcaList();
         resetField();
