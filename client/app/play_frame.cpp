@@ -10,6 +10,7 @@
 #include "client/app/in_game_scene.h"
 #include "client/app/limited_sight.h"
 #include "client/app/loading_mode.h"
+#include "client/app/play_overlays.h"
 #include "client/app/popup_menu.h"
 #include "client/app/scene_utils.h"
 #include "client/app/target_action.h"
@@ -300,10 +301,8 @@ namespace {
 // The cursor for the actor under the mouse, or null when the actor gives none.
 const char* actorCursor(const cACTOR& a) {
     if ((a.m_wKind == 1 || a.m_wKind > 2) && (a.m_dwFlags & 0x10)) return "DIALOG";
-    if (&a == s_pPlayerActor) {
-        if (a.m_wTransformSkill != 0xFFFF || (a.m_wDisplayMark & 1)) return "ATTACK";
-        return nullptr;
-    }
+    // One's own character is a target only as the press on it would take it.
+    if (&a == s_pPlayerActor) return a.isOpenToOwnSideAttack() ? "ATTACK" : nullptr;
     if (s_pPlayerActor && a.m_wSide != s_pPlayerActor->m_wSide && (a.m_wKind == 0 || a.m_wKind == 2)) return "ATTACK";
     return nullptr;
 }
@@ -402,6 +401,8 @@ int updatePlayFrame() {
         cINPDEV::Clear();
     }
     computeWorldMouse();
+    // One press, one action: the overlay a press lands on holds it through its release.
+    takeFramePress();
     if (s_messageBox.m_bActive) {
         // The box holds the mouse itself: only an action that waits gives it up.
         if (pendingTargetBits()) cancelPendingTarget();
@@ -410,46 +411,79 @@ int updatePlayFrame() {
     // The hero's notice lines are not printed here: no word of the hero is known to carry
     // their bits (the low bits of the pending word are the door, chest and trap requests).
     record("target action");
-    runPendingTargetAction();
+    {
+        const PlayStepMouse mouse(kStepTargetAction);
+        runPendingTargetAction();
+    }
     // The chat line: the pane's mouse, the recall keys and the open box.
     record("chat input");
-    updateChatPane();
+    {
+        const PlayStepMouse mouse(kStepChatLine);
+        updateChatPane();
+    }
     record("popup menu");
-    handlePopupMenuChoice();
+    {
+        const PlayStepMouse mouse(kStepPopupMenu);
+        handlePopupMenuChoice();
+    }
     record("box answer");
-    handleMessageBoxAnswer();
+    {
+        const PlayStepMouse mouse(kStepMessageBox);
+        handleMessageBoxAnswer();
+    }
     dispatchOrDisconnect();
     record("game keys");
-    handleGameKeys();
+    {
+        const PlayStepMouse mouse(kStepKeys);
+        handleGameKeys();
+    }
     record("system log");
     ageSystemLog();
     if (s_secondTick) tickBoostSeconds();
     // The chat captures end by time here as well as when a line arrives.
     s_chatHistory.checkCaptures();
     record("field lists");
-    updateFieldListsInput(plat::tickCount(), s_frameCounter);
+    {
+        const PlayStepMouse mouse(kStepFieldLists);
+        updateFieldListsInput(plat::tickCount(), s_frameCounter);
+    }
     // The boss event scene, one tick per play frame (its result is not used).
     s_bossEventPlayer.update();
     // the NPC dialogue box: closes when the player walked away, takes its answers
-    updateNpcDialog();
+    {
+        const PlayStepMouse mouse(kStepNpcTalk);
+        updateNpcDialog();
+    }
     // The HUD input and every panel in their fixed order; a dead hero gets only the game menu.
     // the party gauge under the pointer, before the panels and the world's clicks read it
-    updatePartyGaugeHover();
+    {
+        const PlayStepMouse mouse(kStepPartyGauges);
+        updatePartyGaugeHover();
+    }
     record("panels");
-    updatePanels();
+    {
+        const PlayStepMouse mouse(kStepPanels);
+        updatePanels();
+    }
     // The minimap before the banners. The companion and summon list takes no step here: its
     // window is rebuilt when the server's companion messages change it.
-    updateMinimap();
+    {
+        const PlayStepMouse mouse(kStepMinimap);
+        updateMinimap();
+    }
     record("banners");
     updateBanner(s_mapTitleBanner);
     updateBanner(s_secondBanner);
     record("world");
-    s_actorManager.update();
-    tickFieldLists();
-    updateGroundItemLabels();
-    s_skillManager.updateAll();
-    // The damage numbers move with the actors and map objects that own them.
-    updateFieldEffects();
+    {
+        const PlayStepMouse mouse(kStepWorld);
+        s_actorManager.update();
+        tickFieldLists();
+        updateGroundItemLabels();
+        s_skillManager.updateAll();
+        // The damage numbers move with the actors and map objects that own them.
+        updateFieldEffects();
+    }
     record("clear received");
     std::memset(s_agent.m_receivedThisPass, 0, sizeof s_agent.m_receivedThisPass);
     std::memset(s_replyCodes, 0, sizeof s_replyCodes);
@@ -569,6 +603,7 @@ void resetPlayFrame() {
     // What the scene's boxes and menus are about, and the keys' own state.
     resetSceneContext();
     cancelPendingTarget();
+    resetPlayOverlays();
     s_hideChatInputPending = 0;
     clearFieldMarkers();
     s_loadingPicture = -1;

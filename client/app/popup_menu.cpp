@@ -55,6 +55,7 @@ constexpr int kPlayerMenuTexts[6] = {313, 231, 352, 380, 425, 955};
 constexpr int kWrapperNameSize = 16;
 constexpr uint32_t kTplFlagNoDrop = 1u << 0;  // the template forbids dropping (as the drop answer reads it)
 constexpr int kCountDropKind = 2;               // the count popup asking how many to drop
+constexpr int kCountDropDefault = 100, kCountDropMaximum = 0xFFFF;  // its two caller values
 constexpr int kMapWithoutTravel = 27;           // the world map opens nothing there
 // The monster the operator's job-change line names: no menu opening stores one, so the line
 // always names monster 0.
@@ -203,7 +204,7 @@ void dropMenuItem(uint16_t slot, const ItemInstance& item) {
         s_hero.dropItem(slot, 1);
         return;
     }
-    s_countPopup.open(s_mousePos.x, s_mousePos.y, slot, &item, kCountDropKind, 0, 0, nullptr);
+    s_countPopup.open(s_mousePos.x, s_mousePos.y, slot, &item, kCountDropKind, kCountDropDefault, kCountDropMaximum, nullptr);
 }
 
 }  // namespace

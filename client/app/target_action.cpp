@@ -8,6 +8,7 @@
 #include "client/field/hover_state.h"
 #include "client/field/view_globals.h"
 #include "client/hero/hero.h"
+#include "client/hero/hero_notice_steps.h"
 #include "client/hero/item_use.h"
 #include "client/hud/click_tracker.h"
 #include "client/hud/chat_input_links.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr uint32_t kNoticeColour = 0x00ffff;  // yellow (0xBBGGRR)
 constexpr uint32_t kWhite = 0xffffff;
 constexpr int kNeedsActor = kTargetPartyInvite | kTargetTrade | kTargetFriend | kTargetItemOnSlotHint |
                             kTargetGuildInvite | kTargetLeaderInvite | kTargetItemOnActor2;
@@ -64,10 +64,10 @@ int placeUnderMouse(const cACTOR* actor) {
 
 void sendPartyInvitation(const char* name, int first, int second, int third) {
     s_agent.sendPartyInvite(name, first, second, third);
-    fieldLog(fieldText(kTextInvited, "s", name), kNoticeColour);
+    showPlayerNotice(kTextInvited, name);
 }
 
-void refuseInvitation() { fieldLog(fieldText(kTextOnlyLeader), kNoticeColour); }
+void refuseInvitation() { showPlayerNotice(kTextOnlyLeader); }
 
 void inviteToParty(const char* name, int first, int second, int third) {
     if (!heroInParty() || heroLeadsParty()) sendPartyInvitation(name, first, second, third);
@@ -75,12 +75,12 @@ void inviteToParty(const char* name, int first, int second, int third) {
 }
 
 void askToTrade(const char* name) {
-    if (inviteToTrade(name)) fieldLog(fieldText(kTextTradeAsked, "s", name), kNoticeColour);
+    if (inviteToTrade(name)) showPlayerNotice(kTextTradeAsked, name);
 }
 
 void inviteAsFriend(const char* name) {
     if (s_hero.isFriend(name)) {
-        fieldLog(fieldText(kTextFriendAlready, "s", name), kNoticeColour);
+        showPlayerNotice(kTextFriendAlready, name);
         return;
     }
     s_agent.sendNameInvite(name, 0, 0, 0);

@@ -85,6 +85,13 @@ void showPlayerNotice(int number) {
     s_pPlayerActor->showNotice(text);
 }
 
+void showPlayerNotice(int number, const char* name) {
+    if (!s_pPlayerActor) return;
+    char text[256];
+    formatMessage(text, sizeof text, number, "s", name);
+    s_pPlayerActor->showNotice(text);
+}
+
 void installHeroNoticeServices() {
     CombatServices& s = s_combatServices;
     s.skillStatus = onSkillStatus;

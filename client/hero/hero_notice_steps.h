@@ -5,3 +5,5 @@
 void installHeroNoticeServices();
 // Message n of the table as the notice over the player's actor (nothing without one).
 void showPlayerNotice(int number);
+// The same notice with message n formatted with a name.
+void showPlayerNotice(int number, const char* name);

@@ -117,6 +117,13 @@ void recreateChatInputBox() {
     }
 }
 
+int isChatInputUnderMouse() {
+    if (!isChatInputOpen()) return 0;
+    const int y = s_screenHeight - (hudHidden() ? kChatBoxHiddenHudInset : kChatBoxBottomInset);
+    const int x = s_screenWidth - kChatBoxRightInset;
+    return s_mousePos.x >= x && s_mousePos.x < x + kChatBoxWidth && s_mousePos.y >= y && s_mousePos.y < y + kChatBoxHeight;
+}
+
 int makeChatInputBox(int limit) {
     const int y = s_screenHeight - (hudHidden() ? kChatBoxHiddenHudInset : kChatBoxBottomInset);
     const int x = s_screenWidth - kChatBoxRightInset;

@@ -58,6 +58,8 @@ void setUpChatInput(plat::WindowId parent, cTEXT* text);
 // The box at its place for the screen and the HUD's hidden state, made when missing.
 int makeChatInputBox(int limit);
 int isChatInputOpen();
+// 1 while the box is open with the pointer on it.
+int isChatInputUnderMouse();
 void setChatInputText(const char* text);
 // What the box holds now (empty while it does not exist).
 const char* chatInputText();

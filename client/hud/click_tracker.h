@@ -38,6 +38,37 @@ struct ClickTracker {
     void forget() { pressed = -1; }
 };
 
+// The frame's mouse button words (pressed, held, clicked, double-clicked, the wheel) taken
+// away for a while: zero from the start of the scope, the device's own again at its end.
+class WithheldButtons {
+public:
+    explicit WithheldButtons(bool withhold) : withheld_(withhold) {
+        if (!withheld_) return;
+        for (size_t i = 0; i < kWords; ++i) {
+            saved_[i] = *words()[i];
+            *words()[i] = 0;
+        }
+    }
+    ~WithheldButtons() {
+        if (!withheld_) return;
+        for (size_t i = 0; i < kWords; ++i) *words()[i] = saved_[i];
+    }
+    WithheldButtons(const WithheldButtons&) = delete;
+    WithheldButtons& operator=(const WithheldButtons&) = delete;
+    bool withheld() const { return withheld_; }
+
+private:
+    static constexpr size_t kWords = 9;
+    static int32_t* const* words() {
+        static int32_t* const list[kWords] = {&s_leftPressed,      &s_leftDown,        &s_leftClick,
+                                              &s_rightPressed,     &s_rightDown,       &s_rightClick,
+                                              &s_leftDoubleClick,  &s_rightDoubleClick, &s_wheel};
+        return list;
+    }
+    bool withheld_;
+    int32_t saved_[kWords] = {};
+};
+
 // The mouse buttons as the windows under the message box and the popup menu see them: not at
 // all while one of the two holds the mouse (each takes it before the windows in the frame, and
 // the menu keeps it until the press that took an entry or closed it is let go). The press that
@@ -48,37 +79,18 @@ public:
     // The box holds the mouse in every frame it took the input, from the frame's first step:
     // also before the answer step takes the owner word for it (the chat pane runs first), and
     // after a panel's opening in the frame let the word go.
-    PressUnderOverlay()
-        : withheld_(overlayHoldsMouse() != 0) {
-        // Counted once for each spell of overlay, not each frame of it: the box's own buttons
-        // take their press and release under one count.
-        if (withheld_ && !spell()) ++s_buttonsWithheld;
-        spell() = withheld_;
-        if (!withheld_) return;
-        for (size_t i = 0; i < kWords; ++i) {
-            saved_[i] = *words()[i];
-            *words()[i] = 0;
-        }
-    }
-    ~PressUnderOverlay() {
-        if (!withheld_) return;
-        for (size_t i = 0; i < kWords; ++i) *words()[i] = saved_[i];
-    }
+    PressUnderOverlay() : buttons_(countSpell(overlayHoldsMouse() != 0)) {}
     PressUnderOverlay(const PressUnderOverlay&) = delete;
     PressUnderOverlay& operator=(const PressUnderOverlay&) = delete;
 
 private:
-    static bool& spell() {
+    // Counted once for each spell of overlay, not each frame of it: the box's own buttons
+    // take their press and release under one count.
+    static bool countSpell(bool withheld) {
         static bool withholding = false;  // the last scope withheld the buttons
-        return withholding;
+        if (withheld && !withholding) ++s_buttonsWithheld;
+        withholding = withheld;
+        return withheld;
     }
-    static constexpr size_t kWords = 9;
-    static int32_t* const* words() {
-        static int32_t* const list[kWords] = {&s_leftPressed,      &s_leftDown,        &s_leftClick,
-                                              &s_rightPressed,     &s_rightDown,       &s_rightClick,
-                                              &s_leftDoubleClick,  &s_rightDoubleClick, &s_wheel};
-        return list;
-    }
-    bool withheld_;
-    int32_t saved_[kWords] = {};
+    WithheldButtons buttons_;
 };

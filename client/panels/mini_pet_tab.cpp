@@ -170,6 +170,11 @@ void runButton(int id) {
     }
 }
 
+int mouseOnTab() {
+    const MiniPetTabState& t = T();
+    return s_mousePos.x >= t.x && s_mousePos.x < t.x1 && s_mousePos.y >= t.y && s_mousePos.y < t.y1;
+}
+
 int hoveredPlace() {
     const MiniPetTabState& t = T();
     for (int i = 0; i < kMiniPetPlaces; ++i) {
@@ -422,7 +427,8 @@ void updateMiniPetTab() {
         buildMiniPetSkillButtons();
         return;
     }
-    if (s_rightPressed && t.selected) askAttributeService();
+    // The attribute question is the tab's: a right press elsewhere is the bag's item menu.
+    if (s_rightPressed && t.selected && mouseOnTab()) askAttributeService();
     if (t.hoveredSkillRow >= 0) showSkillRowTooltip(t.hoveredSkillRow);
     showSpotTooltips();
     placePanelRect();

@@ -611,6 +611,12 @@ void resetNpcDialog() {
 
 int isNpcDialogShown() { return s_npcDialog.m_speaker != kNpcDialogClosed ? 1 : 0; }
 
+int isNpcDialogUnderMouse() {
+    const NpcDialog& d = s_npcDialog;
+    if (!isNpcDialogShown() || d.m_layoutHeight == -1) return 0;
+    return pointIn(d.m_boxRect, s_mousePos.x - shiftX(d), s_mousePos.y) ? 1 : 0;
+}
+
 int npcDialogueKeepsPanel() {
     if (s_npcDialog.m_onTop && isNpcDialogShown()) return 1;
     closeNpcDialog();

@@ -71,6 +71,8 @@ int sendNpcDialogChoice(int index);
 int expandNpcText(const char* text, char* out, int size);
 // 1 while the box shows a speaker.
 int isNpcDialogShown();
+// 1 while the talk is shown and laid out with the pointer on its window or bubble.
+int isNpcDialogUnderMouse();
 // The panel manager's question: with the panel-on-top flag set and a speaker shown, 1 (the
 // panel stays); otherwise the box closes and 0.
 int npcDialogueKeepsPanel();

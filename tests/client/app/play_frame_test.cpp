@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,6 +18,12 @@
 #include "client/app/client_cursors.h"
 #include "client/app/in_game_scene.h"
 #include "client/app/scene_utils.h"
+#include "client/app/play_overlays.h"
+#include "client/app/text_objects.h"
+#include "engine/ui/text.h"
+#include "engine/ui/button_group.h"
+#include "client/data/text_table.h"
+#include "client/field/actor_manager.h"
 #include "client/app/popup_menu.h"
 #include "client/app/target_action.h"
 #include "client/app/world_entry.h"
@@ -61,6 +71,7 @@
 #include "testkit/rle_builder.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_surface.h"
+#include "tests/client/hud/real_mouse.h"
 
 namespace {
 
@@ -239,14 +250,26 @@ TEST_F(PlayFrame, TheCursorFollowsWhatLiesUnderTheMouse) {
         updateCursorShape();
         EXPECT_STREQ(shownCursor(), c.cursor);
     }
-    // The mark bit of the player's own actor counts as a transformation.
+    // One's own character shows the attack cursor only where a press on it attacks: bit 0 of
+    // its transformation flags, not its guild entry (0xffff for a hero without a guild).
     s_messageBox.m_bActive = 0;
     s_inputBlocked = 0;
     s_hoveredActor = 1;
     hero.m_wTransformSkill = 0xFFFF;
-    hero.m_wDisplayMark = 1;
-    updateCursorShape();
-    EXPECT_STREQ(shownCursor(), "ATTACK");
+    const struct {
+        const char* what;
+        uint16_t guildEntry, transformFlags;
+        const char* cursor;
+    } own[] = {{"no guild", 0xFFFF, 0, "NORMAL_CURSOR"},
+               {"guild entry 1", 1, 0, "NORMAL_CURSOR"},
+               {"open to its own side", 0xFFFF, 1, "ATTACK"}};
+    for (const auto& c : own) {
+        SCOPED_TRACE(c.what);
+        hero.m_wDisplayMark = c.guildEntry;
+        hero.m_transformAnim[4] = c.transformFlags;
+        updateCursorShape();
+        EXPECT_STREQ(shownCursor(), c.cursor);
+    }
     // The title sets its own cursor through the same word: the play's first choice after it
     // goes to the system even when the play chose it last before the title.
     setCursorOnce(clientCursor("NORMAL_CURSOR"));
@@ -699,6 +722,164 @@ TEST_F(PlayFrame, OnlyTheBoxAndAWorldChangeCountAsOpenWindowsSoFar) {
     s_messageBox.m_bActive = 1;
     s_worldChangePending = 1;
     EXPECT_EQ(isAnyWindowOpen(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// One press, one action, over the play frame's own list of overlays: each overlay is opened
+// with the entry it is picked by lying over a thing that takes a press of its own, then the
+// press and release on that entry run through the real input device and the real frame (the
+// draw of the menu between frames, as the frame's draw does). The entry does what it does, and
+// the thing under it sees neither the press nor the release.
+class PlayFrameOverlays : public PlayFrame {
+protected:
+    void SetUp() override {
+        PlayFrame::SetUp();
+        surface = std::make_unique<testkit::UiSurface>(800, 600);
+        testkit::useCellFontSlots();
+        s_mainText.SetFont(0, 1);
+        ASSERT_EQ(setUpPopupMenu(), 1);
+        resetField();
+        resetHero();
+        resetArcaList();
+        resetHoverState();
+        resetSceneContext();
+        s_actorManager.clearMarkedNames();
+        messages.assign(1200, nullptr);
+        for (int n : {313, 231, 352, 380, 425, 955, 1110}) messages[static_cast<size_t>(n)] = const_cast<char*>("Entry");
+        g_textTables[kMessageSlot] = messages.data();
+        s_loadTextData.m_counts[kMessageSlot] = static_cast<int>(messages.size());
+    }
+    void TearDown() override {
+        g_textTables[kMessageSlot] = nullptr;
+        s_loadTextData.m_counts[kMessageSlot] = 0;
+        s_popupMenu.Close();
+        s_popupMenu.Release();
+        s_actorManager.clearMarkedNames();
+        resetMessageBox();
+        resetSceneContext();
+        resetHoverState();
+        resetArcaList();
+        resetField();
+        resetInputDevice();
+        surface.reset();
+        testkit::resetUiState();
+        PlayFrame::TearDown();
+    }
+    static void frameAndDraw() {
+        updatePlayFrame();
+        drawPopupMenu();
+    }
+    // A chest whose box holds the screen point (x, y) at the view's origin, with the hero
+    // standing within reach of it.
+    uint16_t chestUnder(int x, int y) {
+        cACTOR& hero = liveActor(1, 1, 0);
+        hero.setPosition(x - 20, y + 40);
+        s_pPlayerActor = &hero;
+        s_arcaList.add(4, x, y + 20, 0);
+        return s_arcaList.find(4)->mapObject;
+    }
+    // What the world took of the press: the map object's click that walks the hero to it.
+    static bool worldTookPress() { return s_field.hoverLock != kNoMapObject; }
+
+    // The hand of the running test, for its openers.
+    static hudtest::RealMouse& mouse() { return *s_mouse; }
+    static inline hudtest::RealMouse* s_mouse = nullptr;
+
+    std::unique_ptr<testkit::UiSurface> surface;
+    std::vector<char*> messages;
+};
+
+TEST_F(PlayFrameOverlays, APressThatPicksAnOverlaysEntryIsNoPressOnWhatLiesUnderIt) {
+    hudtest::RealMouse hand(frameAndDraw);
+    ASSERT_TRUE(hand.ok());
+    s_mouse = &hand;
+    // Each overlay's ways to open. `open` leaves the overlay up (a frame drawn) and gives the
+    // point of the entry to pick; `done` says the entry did what it does. The thing under the
+    // entry is placed and hovered before the overlay opens, as a player's pointer finds it.
+    struct Way {
+        const char* what;
+        std::function<InputPoint()> open;
+        std::function<bool()> done;
+        bool opensOverItsThing;  // the chest's own menu opens from a press on its chest
+    };
+    const auto entryRow = [](int row) {
+        return InputPoint{s_popupMenu.m_iLeft + 5, s_popupMenu.RowTop(row) + s_popupMenu.m_desc.text->m_iFontHeight / 2};
+    };
+    std::map<std::string, std::vector<Way>> ways;
+    ways["popup menu"] = {
+        {"the chest's menu: Open",
+         [&] {
+             mouse().click(420, 480);
+             return isPopupMenuOpen() ? entryRow(0) : InputPoint{-1, -1};
+         },
+         [] { return s_arcaList.currentChest == 4; }, true},
+        {"the player menu: Mark",
+         [&] {
+             openPlayerMenu(400, 400, "Ash");
+             mouse().frame();
+             return entryRow(4);
+         },
+         [] { return s_actorManager.isMarkedName("Ash") != 0; }, false},
+    };
+    ways["chat line"] = {
+        {"a press on the open line",
+         [] {
+             setUpChatInput(mouse().window(), &s_mainText);
+             openChatInput(1, -1);
+             mouse().frame();
+             const int x = s_screenWidth - kChatBoxRightInset + 20, y = s_screenHeight - kChatBoxBottomInset + 5;
+             return isChatInputOpen() ? InputPoint{x, y} : InputPoint{-1, -1};
+         },
+         [] { return isChatInputOpen() != 0; }, false},
+    };
+    // Overlays of the list this table does not open yet.
+    const std::set<std::string> notOpenedHere = {"message box", "count popup", "drop-down list", "search results",
+                                                 "NPC talk"};
+    const auto freshWorld = [&] {
+        s_popupMenu.Close();
+        releaseChatInput();
+        resetMessageBox();
+        resetArcaList();
+        resetField();
+        resetHero();
+        resetHoverState();
+        s_actorManager.clearMarkedNames();
+        hand.moveTo(10, 10);
+    };
+    for (int i = 0; i < kPlayOverlayCount; ++i) {
+        const std::string name = kPlayOverlays[i].name;
+        if (notOpenedHere.count(name)) continue;
+        ASSERT_TRUE(ways.count(name)) << "no way to open the overlay " << name;
+        for (const Way& w : ways[name]) {
+            SCOPED_TRACE(name + ", " + w.what + ", over a chest");
+            InputPoint entry{420, 480};
+            if (!w.opensOverItsThing) {
+                // Where the entry lies, then the chest under it, hovered, then the overlay again.
+                entry = w.open();
+                freshWorld();
+            }
+            chestUnder(entry.x, entry.y);
+            hand.moveTo(entry.x, entry.y);
+            ASSERT_NE(s_field.hoverObject, kNoMapObject) << "the chest is hovered";
+            const InputPoint at = w.open();
+            if (!w.opensOverItsThing) ASSERT_EQ(at, entry);
+            entry = at;
+            ASSERT_FALSE(worldTookPress());
+            hand.press(entry.x, entry.y);
+            EXPECT_FALSE(worldTookPress()) << "the press";
+            hand.releaseAt(entry.x, entry.y);
+            EXPECT_FALSE(worldTookPress()) << "the release";
+            hand.frame();
+            EXPECT_TRUE(w.done());
+            EXPECT_FALSE(worldTookPress());
+            EXPECT_FALSE(isPopupMenuOpen()) << "no menu left or opened by the chest under it";
+            freshWorld();
+        }
+    }
+    s_mouse = nullptr;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "client/field/hover_state.h"
 #include "client/hero/hero.h"
 #include "client/hero/hero_inventory_messages.h"
+#include "client/hud/count_popup.h"
 #include "client/net/messages/item_messages.h"
 #include "client/net/net_services.h"
 #include "client/state/scene_context.h"
@@ -91,6 +92,22 @@ TEST_F(PopupMenu, TheDropEntryDropsASingleItemAtOnce) {
         EXPECT_EQ(readU32LE(f.data() + 16), 1u) << "the count";
         EXPECT_EQ(readU16LE(f.data() + 20), c.templateIndex);
     }
+}
+
+// A stack asks first: the count popup opens for the slot with the drop's default 100 and
+// maximum 0xffff, and nothing goes out before its answer.
+TEST_F(PopupMenu, TheDropEntryOnAStackOpensTheCountPopupWithItsDefaultAndMaximum) {
+    s_hero.m_bag[4] = testkit::makeItem({.templateIndex = kTorch, .count = 7});
+    s_sceneContext.menuSlot = 4;
+    runPopupMenuChoice(kDropEntry);
+    ASSERT_TRUE(s_countPopup.isOpen());
+    EXPECT_EQ(s_countPopup.m_iKind, 2);
+    EXPECT_EQ(s_countPopup.m_iCallerA, 4);
+    EXPECT_EQ(s_countPopup.m_iCallerValue, 100);
+    EXPECT_EQ(s_countPopup.m_iCallerB, 0xFFFF);
+    pumpRounds(server, 10);
+    EXPECT_EQ(server.countOf(0x1034), 0);
+    s_countPopup.close();
 }
 
 // The drop entry is refused for a template with flag bit 0, as the drop question's answer is;

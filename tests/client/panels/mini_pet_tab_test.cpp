@@ -20,6 +20,7 @@
 #include "client/hero/item_use_steps.h"
 #include "client/hero/mini_pet.h"
 #include "client/hud/hud_bar.h"
+#include "client/net/messages/login_messages.h"
 #include "client/panels/inventory_panel.h"
 #include "client/panels/mini_pet_tab.h"
 #include "client/panels/panel_manager.h"
@@ -386,4 +387,42 @@ TEST_F(MiniPetTabTest, AResetForgetsTheRaiseWaitingForItsAnswer) {
     raiseOnce();
     EXPECT_EQ(command(request(0x10bf, 2))[0], kPetCommandRaiseSkill);
     resetSkillTable();
+}
+
+// The attribute question belongs to the tab: a right press and release on it, with the chosen
+// pet's largest attribute, asks it; the same press elsewhere (the bag's item menu, the world)
+// asks nothing. Through the panels' frame step, with the inventory open.
+TEST_F(MiniPetTabTest, OnlyARightPressOnTheTabAsksTheAttributeQuestion) {
+    setMessage(2017, "raise %s of %s?");
+    pet(0, {.level = 3, .kind = 1, .tallies = {5, 1, 1}, .name = "Rex"});
+    installInventoryPanel();
+    openInventory();
+    ASSERT_EQ(isInventoryOpen(), 1);
+    s_joinResult.mapNumber = 1;  // the join's value well above 10
+    const MiniPetTabState& t = s_miniPetTab;
+    const auto rightClick = [](int x, int y) {
+        s_mousePos = {x, y};
+        s_rightPressed = s_rightDown = 1;
+        updatePanels();
+        s_rightPressed = s_rightDown = 0;
+        s_rightClick = 1;
+        updatePanels();
+        s_rightClick = 0;
+    };
+    const struct {
+        const char* what;
+        int x, y;
+        bool asked;
+    } cases[] = {{"on the world", 100, 300, false},
+                 {"on the bag beside the tab", t.x1 + 20, t.y + 100, false},
+                 {"on the tab", t.x + 20, t.y + 200, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rightClick(c.x, c.y);
+        EXPECT_EQ(s_messageBox.m_bActive != 0, c.asked);
+        s_messageBox.close();
+        resetHoverState();
+    }
+    s_joinResult = {};
+    closeCurrentPanel();
 }
