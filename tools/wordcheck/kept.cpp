@@ -14,7 +14,7 @@ KeptList readKept(const std::string& path, const std::vector<std::string>& kinds
     return list;
   }
   std::set<std::string> seen;
-  bool toMend = false;
+  bool toMend = false, toTriage = false;
   std::string text;
   for (unsigned lineNo = 1; std::getline(in, text); ++lineNo) {
     const std::string where = path + ":" + std::to_string(lineNo) + ": ";
@@ -22,11 +22,13 @@ KeptList readKept(const std::string& path, const std::vector<std::string>& kinds
     // [to triage]: found by the callers check and not yet judged; like [to mend], it passes.
     if (text == "[kept]" || text == "[to mend]" || text == "[to triage]") {
       toMend = text != "[kept]";
+      toTriage = text == "[to triage]";
       continue;
     }
     Entry e;
     e.line = lineNo;
     e.toMend = toMend;
+    e.toTriage = toTriage;
     e.list = path;
     const size_t s1 = text.find(' ');
     const size_t s2 = s1 == std::string::npos ? s1 : text.find(' ', s1 + 1);

@@ -16,7 +16,8 @@ struct Entry {
   std::string name;
   unsigned line = 0;   // where the word is (found) or the list's line (kept)
   std::string reason;  // kept entries only
-  bool toMend = false;  // listed under [to mend]: known, and waiting for its mend
+  bool toMend = false;  // listed under [to mend] or [to triage]: known, and waiting for its mend
+  bool toTriage = false;  // listed under [to triage]: found, not yet judged
   std::string list;     // the list's path (kept entries only)
 };
 

@@ -202,7 +202,7 @@ int main(int argc, char** argv) {
     const bool written = (touches & kWrite) || (!read && (touches & kReset));
     if (touches && read == written) continue;
     const char* kind = !touches ? "never-used" : written ? "written-never-read" : "read-never-written";
-    found.push_back({w.file, kind, w.name, w.line, "", false, ""});
+    found.push_back({w.file, kind, w.name, w.line, "", false, false, ""});
   }
   // A listed function counts as called for what it calls and uses; it is still an entry
   // while no other called function, no pointer and no table names it.
@@ -214,7 +214,7 @@ int main(int argc, char** argv) {
     seenFiles.insert(f.file);
     bool isCalled = f.entry || rooted.count(key);
     for (const auto& from : callers[key]) isCalled = isCalled || called.count(from);
-    if (!isCalled) found.push_back({f.file, "uncalled", f.name, f.line, "", false, ""});
+    if (!isCalled) found.push_back({f.file, "uncalled", f.name, f.line, "", false, false, ""});
   }
   std::sort(found.begin(), found.end(), [](const Entry& a, const Entry& b) {
     return std::tie(a.file, a.line, a.name) < std::tie(b.file, b.line, b.name);
@@ -237,13 +237,13 @@ int main(int argc, char** argv) {
 
   for (const auto& e : kept.errors) std::cerr << e << "\n";
   int failures = kept.errors.empty() ? 0 : 1;
-  size_t toMend = 0, keptHits = 0;
+  size_t toMend = 0, keptHits = 0, toTriage = 0;
   std::set<std::string> foundKeys;
   for (const auto& e : found) {
     foundKeys.insert(entryKey(e));
     auto it = keptByKey.find(entryKey(e));
     if (it != keptByKey.end()) {
-      (it->second->toMend ? toMend : keptHits)++;
+      (it->second->toTriage ? toTriage : it->second->toMend ? toMend : keptHits)++;
       continue;
     }
     const bool function = e.kind == "uncalled";
@@ -268,6 +268,7 @@ int main(int argc, char** argv) {
   std::cout.flush();
   std::cerr << timing;
   std::cerr << "wordcheck: " << keptHits << " kept, " << toMend << " to mend";
+  if (toTriage) std::cerr << ", " << toTriage << " to triage";
   if (failures) std::cerr << ", " << failures << " failing";
   std::cerr << "\n";
   return failures ? 1 : 0;
