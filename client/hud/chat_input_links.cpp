@@ -33,8 +33,6 @@ int lineHasForbiddenWord(const char* text) {
     return containsForbiddenWord(text, g_textTables[kForbiddenWordSlot], s_loadTextData.m_counts[kForbiddenWordSlot]);
 }
 
-void addRedPaneLine(const char* text) { addChatLine(kRed, text, nullptr); }
-
 int sendChatLine(const char* text, int tab, int shout) { return s_agent.sendChat(text, tab, shout); }
 
 int sendWhisperLine(const char* name, const char* text) { return s_agent.sendWhisper(name, text); }
