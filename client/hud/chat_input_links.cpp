@@ -12,7 +12,6 @@
 #include "client/state/hud_flags.h"
 
 namespace {
-constexpr uint32_t kRed = 0x0000FF;  // COLORREF
 constexpr int kGuildFormPanel = 16, kTextFormPanel = 35;
 }
 
