@@ -148,7 +148,7 @@ void appendSpecialKindLines(SkillTooltipHero& hero, const SkillRef& skill, const
             SkillRef adder{};
             if (hero.miniPetSkill(kind, skill.id, &adder) && adder.getRecord()) {
                 const SkillRecord& a = *adder.getRecord();
-                const int twice = (hero.miniPetFlags() >> 29) & 1 ? 2 : 1;
+                const int twice = hero.miniPetMode() == 2 ? 2 : 1;
                 v += (a.i16(1722) + a.i16(1720)) * twice;
             }
             if (kind == 23) {
@@ -226,7 +226,7 @@ void appendDamageLabelLines(SkillTooltipHero& hero, const SkillRef& skill, const
             int adder = 0;
             SkillRef pet{};
             if (hero.miniPetSkill(22, skill.id, &pet) && pet.getRecord())
-                adder = pet.getRecord()->i16(1722) * ((hero.miniPetFlags() >> 29) & 1 ? 2 : 1);
+                adder = pet.getRecord()->i16(1722) * (hero.miniPetMode() == 2 ? 2 : 1);
             appendMessage(text, 1790, "d", r.i16(1524) - hero.miniPetAttackValue() - adder);
             if (const int w = weaponScaled(hero, skill)) appendMessage(text, 1789, "d", w);
         }

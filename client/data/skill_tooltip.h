@@ -38,10 +38,10 @@ public:
     virtual int passiveSkillValue(int key, int type) = 0;
     virtual int attackDamage(const SkillRef& skill, int lower) = 0;
     virtual int attackValue(int lower) = 0;
-    // The current mini-pet: its level (0: none), its flags, and the attached skill of a kind
-    // that serves `skillId` (0/1).
+    // The current mini-pet: its level (0: none), its mode (0: none or idle, 2: the mode that
+    // doubles its skills' adders), and the attached skill of a kind that serves `skillId` (0/1).
     virtual int miniPetLevel() = 0;
-    virtual uint32_t miniPetFlags() = 0;
+    virtual int miniPetMode() = 0;
     virtual int miniPetSkill(int kind, uint16_t skillId, SkillRef* out) = 0;
     // The selected pet's attack skill value, and the sum over its attached skills that serve
     // the key (each level x its six base values); 0 without a pet.

@@ -118,7 +118,6 @@ public:
     cOBJECT();
 
     int32_t mapSet = 0xffff;
-    int32_t zero = 0;
     int32_t objectStateMode = 0;  // bit 21 of the map's flags
     int32_t specialImages[kSpecialObjectImages] = {};
     uint8_t overlayFlags[kSpecialObjectImages][5] = {};  // the guild's flags, five per special image

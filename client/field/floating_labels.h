@@ -24,7 +24,6 @@ struct FloatingLabel {
     uint16_t style = 0;  // bit 15 the tall style, bits 0-14 the style number
     char title[kLabelTitleSize] = {};
     char text[kLabelTextSize] = {};
-    int32_t value32 = 0;
     uint32_t changedMs = 0;  // the last click or change
 };
 

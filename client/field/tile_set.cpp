@@ -60,8 +60,6 @@ cTILE& cTILE::operator=(cTILE&& other) noexcept {
 }
 
 int cTILE::count() const { return pixels ? readU16LE(header + 40) : 0; }
-int cTILE::tileWidth() const { return readU16LE(header + 42); }
-int cTILE::tileHeight() const { return readU16LE(header + 44); }
 
 const uint16_t* cTILE::tile(int index) const {
     if (!pixels || index < 0 || index >= count()) return nullptr;

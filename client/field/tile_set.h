@@ -36,8 +36,6 @@ public:
     void release();
 
     int count() const;
-    int tileWidth() const;   // as the file gives them
-    int tileHeight() const;
     // Pixels of tile `index` in the loaded size (64 x 32, or 32 x 16 shrunk); null past
     // the set or with nothing loaded.
     const uint16_t* tile(int index) const;

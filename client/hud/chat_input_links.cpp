@@ -12,7 +12,6 @@
 #include "client/state/hud_flags.h"
 
 namespace {
-constexpr uint32_t kRed = 0x0000FF;  // COLORREF
 constexpr int kGuildFormPanel = 16, kTextFormPanel = 35;
 }
 
@@ -32,8 +31,6 @@ const char* lastWhisperFrom() { return s_lastWhisperFrom; }
 int lineHasForbiddenWord(const char* text) {
     return containsForbiddenWord(text, g_textTables[kForbiddenWordSlot], s_loadTextData.m_counts[kForbiddenWordSlot]);
 }
-
-void addRedPaneLine(const char* text) { addChatLine(kRed, text, nullptr); }
 
 int sendChatLine(const char* text, int tab, int shout) { return s_agent.sendChat(text, tab, shout); }
 

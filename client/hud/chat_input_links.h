@@ -10,7 +10,6 @@ void switchChatTab(int tab);
 // The name of the last player who whispered to us, or null.
 const char* lastWhisperFrom();
 int lineHasForbiddenWord(const char* text);
-void addRedPaneLine(const char* text);
 int sendChatLine(const char* text, int tab, int shout);
 int sendWhisperLine(const char* name, const char* text);
 // 1 when the REPORT capture started, 0 when it was running (and restarted).

@@ -31,10 +31,6 @@ struct ClickTracker {
         pressed = -1;
         return began >= 0 && began == part ? began : -1;
     }
-    // The part the press began on while the button is held over it (drawn pressed), else -1.
-    int heldOn(int part, int held) const {
-        return held && pressed >= 0 && pressed == part && withheld == s_buttonsWithheld ? part : -1;
-    }
     void forget() { pressed = -1; }
 };
 

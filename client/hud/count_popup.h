@@ -71,7 +71,6 @@ public:
     int32_t m_iKind = 0;
     int32_t m_iCallerValue = 0;
     char m_szResult[64] = "";
-    const char* m_pOptionCaption = nullptr;
     cEDITBOX_GROUP m_ownBox;
     int32_t m_bOwnBoxMade = 0;
     cEDITBOX_GROUP* m_pBox = nullptr;

@@ -71,10 +71,7 @@ int HeroSkillTooltip::miniPetLevel() {
     return pet ? pet->level() : 0;
 }
 
-uint32_t HeroSkillTooltip::miniPetFlags() {
-    const MiniPetRecord* pet = selectedMiniPet();
-    return pet ? pet->word1() : 0;
-}
+int HeroSkillTooltip::miniPetMode() { return selectedMiniPet() ? s_hero.getMiniPetMode(-1) : 0; }
 
 int HeroSkillTooltip::miniPetSkill(int kind, uint16_t skillId, SkillRef* out) {
     // Only the pet's keyed skills (kind 6) are looked up by the skill they serve; for the

@@ -21,7 +21,7 @@ public:
     int attackDamage(const SkillRef& skill, int lower) override;
     int attackValue(int lower) override;
     int miniPetLevel() override;
-    uint32_t miniPetFlags() override;
+    int miniPetMode() override;
     int miniPetSkill(int kind, uint16_t skillId, SkillRef* out) override;
     int miniPetAttackValue() override;
     int miniPetSkillSum(uint16_t key) override;

@@ -362,9 +362,6 @@ void resetAgent();
 void registerPacketHandlers();
 void setPacketHandler(uint16_t opcode, PacketHandler handler);
 PacketHandler packetHandler(uint16_t opcode);
-// Whether a server message number is one of the client's (with or without its handler
-// registered yet).
-bool isKnownServerOpcode(uint16_t opcode);
 // Frames of known numbers that arrived while their handler was not yet registered.
 uint32_t unhandledFrameCount(uint16_t opcode);
 // Frames of numbers the client does not know, logged and skipped.

@@ -72,8 +72,6 @@ PacketHandler packetHandler(uint16_t opcode) {
     return inTable(opcode) ? s_packetHandlers[opcode - kFirstHandledOpcode] : nullptr;
 }
 
-bool isKnownServerOpcode(uint16_t opcode) { return inTable(opcode) && s_knownOpcodes[opcode - kFirstHandledOpcode]; }
-
 uint32_t unhandledFrameCount(uint16_t opcode) {
     return inTable(opcode) ? s_unhandledCounts[opcode - kFirstHandledOpcode] : 0;
 }

@@ -159,10 +159,6 @@ private:
 // The world-map panel's tables.
 extern WorldMapData s_worldMapData;
 
-// The area of a map for the other windows: WorldMapData::findArea on the panel's tables,
-// else the last area whose code matches the current map's file name; -1 when none.
-int findWorldMapArea(int map);
-
 // The search the quest routes run, on tables of its own so that the panel's selection
 // and route stay as they are.
 // Reloads the search's tables (0 when a file is missing: then no route is found).

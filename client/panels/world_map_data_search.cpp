@@ -34,8 +34,6 @@ int searchRoute(int from, int to, uint32_t* out, int capacity) {
 
 }  // namespace
 
-int findWorldMapArea(int map) { return s_worldMapData.findAreaOrCurrentMap(map); }
-
 int worldMapResetSearch() {
     WorldMapData& data = searchData();
     if (data.load()) return 1;

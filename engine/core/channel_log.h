@@ -64,7 +64,6 @@ public:
     int logCommon(const char* tag, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
     LogChannel* channel(int index);
-    int channelCount() const { return m_count; }
     void closeAll();
 
 private:

@@ -124,7 +124,6 @@ void cCONSOLE::Print(const char* format, ...) {
 
 void cCONSOLE::WriteLine(const char* text) { Emit(m_iAttribute, text ? text : ""); }
 void cCONSOLE::WriteLine(int attribute, const char* text) { Emit(attribute, text ? text : ""); }
-void cCONSOLE::NewLine() { Emit(m_iAttribute, nullptr); }
 
 void cCONSOLE::Clear() {
     if (!IsOpen() || m_bDebugOutput) return;

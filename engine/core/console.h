@@ -28,7 +28,6 @@ public:
     void Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void WriteLine(const char* text);
     void WriteLine(int attribute, const char* text);
-    void NewLine();
     void Clear();
     void SetColour(int attribute, int temporary);
     void RestoreColour();

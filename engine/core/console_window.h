@@ -28,13 +28,11 @@ public:
     bool SetTitle(const char* title);
     // Without the close item, a request to close the window is refused.
     void RemoveCloseItem() { m_bCloseRemoved = true; }
-    bool CloseRemoved() const { return m_bCloseRemoved; }
     // Puts the cells on the screen.
     void Paint();
 
     char CharAt(int column, int row) const { return m_cells[row * kColumns + column].ch; }
     int AttributeAt(int column, int row) const { return m_cells[row * kColumns + column].attribute; }
-    int CursorColumn() const { return m_iColumn; }
     int CursorRow() const { return m_iRow; }
 
 private:

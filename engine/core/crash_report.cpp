@@ -346,8 +346,6 @@ void setReportPath(const char* path) {
     memcpy(s_reportPath, native.c_str(), native.size() + 1);
 }
 
-const char* reportPath() { return s_reportPath; }
-
 bool reportPathFor(const char* executable, char* out, size_t size) {
     if (executable == nullptr || out == nullptr || size == 0) return false;
     const size_t len = strlen(executable);

@@ -32,7 +32,6 @@ private:
 void setCrashCallback(void (*callback)(int));
 // Replaces the report path (a game or native path).
 void setReportPath(const char* path);
-const char* reportPath();  // native; empty when none could be made
 
 // The report path for an executable: an extension of three or more characters becomes
 // "RPT", otherwise ".RPT" is appended, so the report never overwrites the program.

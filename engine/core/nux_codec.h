@@ -114,7 +114,6 @@ public:
     bool unpackable() const { return m_unpackable; }
     bool writeFailed() const { return m_writeFailed; }
     uint64_t compressedSize() const { return m_compSize; }
-    uint64_t originalSize() const { return m_origSize; }
     uint16_t crc() const { return m_crc; }
 
 private:

@@ -52,7 +52,6 @@ public:
     int m_bInit = 0;
     int m_bShake = 0;
     int m_iShakeX = 0, m_iShakeY = 0;
-    int m_iFlipMode = 0;
     FadeControl m_fade;
 
 private:

@@ -107,13 +107,10 @@ public:
     int32_t m_iNominalHeight = 0;
     uint32_t m_shadowColour = 0;
     uint32_t m_defaultColour = 0;
-    int32_t m_iLineCounter = 0;
-    int32_t m_iFirstVisible = 0;
     int32_t m_iShadowX = 2;
     int32_t m_iShadowY = 2;
     int32_t m_iPenX = 0;
     int32_t m_iPenY = 0;
-    int32_t m_iLineStartX = 0;
     int32_t m_bColourOnly = 0;
     int32_t m_bColourTags = 1;
     int32_t m_bBlink = 0;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The word check on its fixture: every entry is found and nothing else; the kept list holds
-# its entry; an unlisted entry and a line the tree no longer has (or whose file is gone)
-# fail with their messages;
-# a list that holds every entry passes.
+# its entry; the uncalled list holds its function, whose callee and words then count as used;
+# an unlisted entry and a line the tree no longer has (or whose file is gone) fail with
+# their messages; lists that hold every entry pass.
 # usage: run_fixture.sh WORDCHECK FIXTURE_ROOT WORK_DIR
 set -euo pipefail
 tool=$1 src=$2 work=$3
@@ -17,12 +17,12 @@ check --list | sed 's/ -- line [0-9]*$//' >"$work/found.txt"
 diff -u "$src/expected.txt" "$work/found.txt"
 
 rc=0
-check --kept "$src/kept.txt" >"$work/out.txt" 2>&1 || rc=$?
+check --kept "$src/kept.txt" --uncalled "$src/uncalled.txt" >"$work/out.txt" 2>&1 || rc=$?
 fail() { cat "$work/out.txt"; echo "run_fixture: $1"; exit 1; }
 [ "$rc" = 1 ] || fail "an unlisted entry must fail the check (exit $rc)"
 grep -qx "fixture/words.h:13: Panel::writtenNeverRead is written but never read; mend it, or keep it in $src/kept.txt as:" "$work/out.txt" ||
   fail "no message for the written-but-never-read member"
-grep -q "^fixture/words.cpp:7: s_resetThenRead is read but never written" "$work/out.txt" ||
+grep -q "^fixture/words.cpp:[0-9]*: s_resetThenRead is read but never written" "$work/out.txt" ||
   fail "no message for the word only a reset sets"
 grep -qx "  fixture/words.h written-never-read Panel::writtenNeverRead -- REASON" "$work/out.txt" ||
   fail "no line to copy into the list"
@@ -30,9 +30,16 @@ grep -qx "$src/kept.txt:6: no longer found, remove the line: fixture/words.h wri
   fail "the stale line is not named"
 grep -qx "$src/kept.txt:7: no longer found, remove the line: fixture/moved_away.h read-never-written Gone::word" "$work/out.txt" ||
   fail "the line of a file that is gone is not named"
-! grep -q "keptOnPurpose" "$work/out.txt" || fail "a kept entry is reported"
-grep -q "1 kept, 0 to mend, 13 failing" "$work/out.txt" || fail "the counts are not 1 kept and 13 failing"
+grep -q "^fixture/words.h:[0-9]*: Panel::neverNamed is never used" "$work/out.txt" || fail "no message for the word nothing names"
+grep -q "^fixture/words.cpp:[0-9]*: neverCalled is called by nothing outside the tests; mend it, or keep it in $src/uncalled.txt as:" \
+  "$work/out.txt" || fail "no message for the function nothing calls"
+! grep -q "keptOnPurpose\|uncalledHelper\|calledOnlyByUncalled\|readByUncalled" "$work/out.txt" ||
+  fail "a kept entry, or what a listed function calls or reads, is reported"
+grep -q "2 kept, 0 to mend, 19 failing" "$work/out.txt" || fail "the counts are not 2 kept and 19 failing"
 
-{ echo "[to mend]"; sed 's/$/ -- listed/' "$src/expected.txt"; } >"$work/all.txt"
-check --kept "$work/all.txt" >"$work/out.txt" 2>&1 || fail "a list holding every entry must pass"
+# Listing uncalledHelper makes what only it calls and reads used: those leave the lists.
+grep -v "calledOnlyByUncalled\|readByUncalled" "$src/expected.txt" | sed 's/$/ -- listed/' >"$work/every.txt"
+{ echo "[to mend]"; grep -v " uncalled " "$work/every.txt"; } >"$work/all.txt"
+{ echo "[to mend]"; grep " uncalled " "$work/every.txt"; } >"$work/all_uncalled.txt"
+check --kept "$work/all.txt" --uncalled "$work/all_uncalled.txt" >"$work/out.txt" 2>&1 || fail "lists holding every entry must pass"
 echo "run_fixture: passed"

@@ -95,6 +95,5 @@ private:
     void* m_file;
 };
 
-// The constant the developers' build answered with, and the start folder made current.
+// The constant the developers' build answered with.
 int devUtilityVersion();
-void enterStartFolder();

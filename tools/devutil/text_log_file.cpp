@@ -29,4 +29,3 @@ void TextLogFile::close() {
 
 int devUtilityVersion() { return 38; }
 
-void enterStartFolder() { plat::setCurrentFolder(s_startDir); }

@@ -1,11 +1,12 @@
 #include "tools/wordcheck/kept.h"
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 
 namespace wordcheck {
 
-KeptList readKept(const std::string& path) {
+KeptList readKept(const std::string& path, const std::vector<std::string>& kinds) {
   KeptList list;
   std::ifstream in(path);
   if (!in) {
@@ -13,18 +14,22 @@ KeptList readKept(const std::string& path) {
     return list;
   }
   std::set<std::string> seen;
-  bool toMend = false;
+  bool toMend = false, toTriage = false;
   std::string text;
   for (unsigned lineNo = 1; std::getline(in, text); ++lineNo) {
     const std::string where = path + ":" + std::to_string(lineNo) + ": ";
     if (text.empty() || text[0] == '#') continue;
-    if (text == "[kept]" || text == "[to mend]") {
-      toMend = text == "[to mend]";
+    // [to triage]: found by the callers check and not yet judged; like [to mend], it passes.
+    if (text == "[kept]" || text == "[to mend]" || text == "[to triage]") {
+      toMend = text != "[kept]";
+      toTriage = text == "[to triage]";
       continue;
     }
     Entry e;
     e.line = lineNo;
     e.toMend = toMend;
+    e.toTriage = toTriage;
+    e.list = path;
     const size_t s1 = text.find(' ');
     const size_t s2 = s1 == std::string::npos ? s1 : text.find(' ', s1 + 1);
     const size_t sep = text.find(" -- ");
@@ -36,8 +41,10 @@ KeptList readKept(const std::string& path) {
     e.kind = text.substr(s1 + 1, s2 - s1 - 1);
     e.name = text.substr(s2 + 1, sep - s2 - 1);
     e.reason = text.substr(sep + 4);
-    if (e.kind != "written-never-read" && e.kind != "read-never-written") {
-      list.errors.push_back(where + "the kind is written-never-read or read-never-written, not " + e.kind);
+    if (std::find(kinds.begin(), kinds.end(), e.kind) == kinds.end()) {
+      std::string names;
+      for (const auto& k : kinds) names += (names.empty() ? "" : " or ") + k;
+      list.errors.push_back(where + "the kind is " + names + ", not " + e.kind);
       continue;
     }
     if (e.reason.find_first_not_of(' ') == std::string::npos) {

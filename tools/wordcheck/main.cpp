@@ -1,11 +1,18 @@
 // wordcheck: lists every word (a variable with static storage or a data member) of the
-// covered folders that is written but never read, or read but never written (a definition's
-// initialiser and a reset are no writes), and fails on each one its kept list does not hold.
+// covered folders that is written but never read, read but never written (a definition's
+// initialiser and a reset are no writes), or never named at all; and every function with a
+// body that nothing calls (the callers check). It fails on each entry its lists do not hold.
 //
-//   wordcheck --build DIR --root DIR --cover a,b,c [--skip x,y] --kept FILE [-j N] [--list]
+//   wordcheck --build DIR --root DIR --cover a,b,c [--skip x,y] --kept FILE [--uncalled FILE]
+//             [-j N] [--list]
 //
 // DIR/compile_commands.json gives the units; every unit whose file is covered is read, N at
-// a time. --list prints every entry found in the kept list's form and passes.
+// a time. --list prints every entry found in the lists' form and passes.
+//
+// A function is called when main, a virtual function, a fuzzing entry, code outside any
+// function (a table, an initialiser), a pointer taken to it, or a called function names it.
+// A function listed in the uncalled list counts as called; a word's touches by a function
+// that is not called do not count, so a word only such functions use is an entry too.
 #include <clang/Tooling/CompilationDatabase.h>
 #include <clang/Tooling/JSONCompilationDatabase.h>
 #include <llvm/ADT/SmallString.h>
@@ -58,14 +65,14 @@ std::string absolute(const std::string& path) {
 }
 
 int usage() {
-  std::cerr << "usage: wordcheck --build DIR --root DIR --cover a,b [--skip x,y] --kept FILE [-j N] [--list]\n";
+  std::cerr << "usage: wordcheck --build DIR --root DIR --cover a,b [--skip x,y] --kept FILE [--uncalled FILE] [-j N] [--list]\n";
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string build, keptPath;
+  std::string build, keptPath, uncalledPath;
   Scope scope;
   unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
   bool listAll = false;
@@ -81,7 +88,9 @@ int main(int argc, char** argv) {
     } else if (a == "--skip") {
       scope.skipped = splitCommas(value());
     } else if (a == "--kept") {
-      keptPath = value();
+      keptPath = absolute(value());
+    } else if (a == "--uncalled") {
+      uncalledPath = absolute(value());
     } else if (a == "-j") {
       jobs = static_cast<unsigned>(std::max(1, std::atoi(value().c_str())));
     } else if (a == "--list") {
@@ -117,6 +126,8 @@ int main(int argc, char** argv) {
   }
 
   Words words;
+  Functions functions;
+  Calls calls;
   std::vector<std::string> errors;
   std::mutex lock;
   std::atomic<size_t> next{0};
@@ -127,6 +138,11 @@ int main(int argc, char** argv) {
         ScanResult r = scanUnit(units[i], scope, DV_WORDCHECK_RESOURCE_DIR);
         std::lock_guard<std::mutex> guard(lock);
         merge(words, r.words);
+        for (auto& [key, f] : r.functions) {
+          auto [it, fresh] = functions.try_emplace(key, f);
+          if (!fresh) it->second.entry = it->second.entry || f.entry;
+        }
+        calls.insert(r.calls.begin(), r.calls.end());
         errors.insert(errors.end(), r.errors.begin(), r.errors.end());
       }
     });
@@ -138,19 +154,75 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  KeptList kept;
+  if (!listAll) kept = readKept(keptPath, {"written-never-read", "read-never-written", "never-used"});
+  if (!listAll && !uncalledPath.empty()) {
+    KeptList more = readKept(uncalledPath, {"uncalled"});
+    for (auto& e : more.entries) e.list = uncalledPath;
+    kept.entries.insert(kept.entries.end(), more.entries.begin(), more.entries.end());
+    kept.errors.insert(kept.errors.end(), more.errors.begin(), more.errors.end());
+  }
+  std::map<std::string, const Entry*> keptByKey;
+  for (const auto& e : kept.entries) keptByKey[entryKey(e)] = &e;
+
+  // Which functions are called: from the entries and the listed ones outward.
+  std::set<std::string> called;
+  std::vector<std::string> todo;
+  auto reach = [&](const std::string& key) {
+    if (called.insert(key).second) todo.push_back(key);
+  };
+  std::map<std::string, std::vector<std::string>> callees, callers;
+  for (const auto& [from, to] : calls) {
+    if (from.empty() || !functions.count(from)) {
+      reach(to);
+    } else if (from != to) {
+      callees[from].push_back(to);
+      callers[to].push_back(from);
+    }
+  }
+  for (const auto& [key, f] : functions) {
+    if (f.entry || keptByKey.count(f.file + " uncalled " + f.name)) reach(key);
+  }
+  while (!todo.empty()) {
+    const std::string key = todo.back();
+    todo.pop_back();
+    for (const auto& to : callees[key]) reach(to);
+  }
+
   std::vector<Entry> found;
   std::set<std::string> seenFiles;
   for (const auto& [usr, w] : words) {
     seenFiles.insert(w.file);
-    const bool read = w.touches & kRead;
+    unsigned touches = 0;
+    for (const auto& [fn, t] : w.byFunction) {
+      if (fn.empty() || !functions.count(fn) || called.count(fn)) touches |= t;
+    }
+    const bool read = touches & kRead;
     // A word only a reset stores into and nothing reads is written and never read.
-    const bool written = (w.touches & kWrite) || (!read && (w.touches & kReset));
-    if (read == written) continue;
-    found.push_back({w.file, written ? "written-never-read" : "read-never-written", w.name, w.line, "", false});
+    const bool written = (touches & kWrite) || (!read && (touches & kReset));
+    if (touches && read == written) continue;
+    const char* kind = !touches ? "never-used" : written ? "written-never-read" : "read-never-written";
+    found.push_back({w.file, kind, w.name, w.line, "", false, false, ""});
+  }
+  // A listed function counts as called for what it calls and uses; it is still an entry
+  // while no other called function, no pointer and no table names it.
+  std::set<std::string> rooted;
+  for (const auto& [from, to] : calls) {
+    if (from.empty() || !functions.count(from)) rooted.insert(to);
+  }
+  for (const auto& [key, f] : functions) {
+    seenFiles.insert(f.file);
+    bool isCalled = f.entry || rooted.count(key);
+    for (const auto& from : callers[key]) isCalled = isCalled || called.count(from);
+    if (!isCalled) found.push_back({f.file, "uncalled", f.name, f.line, "", false, false, ""});
   }
   std::sort(found.begin(), found.end(), [](const Entry& a, const Entry& b) {
     return std::tie(a.file, a.line, a.name) < std::tie(b.file, b.line, b.name);
   });
+  // Overloads share their entry.
+  std::set<std::string> keys;
+  found.erase(std::remove_if(found.begin(), found.end(), [&keys](const Entry& e) { return !keys.insert(entryKey(e)).second; }),
+              found.end());
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   char timing[160];
   std::snprintf(timing, sizeof timing, "wordcheck: %zu units, %zu words, %zu entries, %.0f s with %u jobs\n", units.size(),
@@ -163,22 +235,24 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  const KeptList kept = readKept(keptPath);
   for (const auto& e : kept.errors) std::cerr << e << "\n";
-  std::map<std::string, const Entry*> keptByKey;
-  for (const auto& e : kept.entries) keptByKey[entryKey(e)] = &e;
   int failures = kept.errors.empty() ? 0 : 1;
-  size_t toMend = 0, keptHits = 0;
+  size_t toMend = 0, keptHits = 0, toTriage = 0;
   std::set<std::string> foundKeys;
   for (const auto& e : found) {
     foundKeys.insert(entryKey(e));
     auto it = keptByKey.find(entryKey(e));
     if (it != keptByKey.end()) {
-      (it->second->toMend ? toMend : keptHits)++;
+      (it->second->toTriage ? toTriage : it->second->toMend ? toMend : keptHits)++;
       continue;
     }
-    const char* what = e.kind == "written-never-read" ? "written but never read" : "read but never written (only its initialiser or a reset sets it)";
-    std::cout << e.file << ":" << e.line << ": " << e.name << " is " << what << "; mend it, or keep it in " << keptPath
+    const bool function = e.kind == "uncalled";
+    const char* what = e.kind == "written-never-read" ? "written but never read"
+                       : e.kind == "read-never-written" ? "read but never written (only its initialiser or a reset sets it)"
+                       : e.kind == "never-used" ? "never used (nothing names it outside its definition, or only functions nothing calls do)"
+                                                : "called by nothing outside the tests";
+    const std::string& list = function ? uncalledPath : keptPath;
+    std::cout << e.file << ":" << e.line << ": " << e.name << " is " << what << "; mend it, or keep it in " << list
               << " as:\n  " << e.file << " " << e.kind << " " << e.name << " -- REASON\n";
     ++failures;
   }
@@ -188,12 +262,13 @@ int main(int argc, char** argv) {
   for (const auto& e : kept.entries) {
     if (foundKeys.count(entryKey(e))) continue;
     if (!seenFiles.count(e.file) && llvm::sys::fs::exists(scope.root + "/" + e.file)) continue;
-    std::cout << keptPath << ":" << e.line << ": no longer found, remove the line: " << entryKey(e) << "\n";
+    std::cout << e.list << ":" << e.line << ": no longer found, remove the line: " << entryKey(e) << "\n";
     ++failures;
   }
   std::cout.flush();
   std::cerr << timing;
   std::cerr << "wordcheck: " << keptHits << " kept, " << toMend << " to mend";
+  if (toTriage) std::cerr << ", " << toTriage << " to triage";
   if (failures) std::cerr << ", " << failures << " failing";
   std::cerr << "\n";
   return failures ? 1 : 0;

@@ -16,4 +16,4 @@ if [ ! -x "$tool" ]; then
   exit 2
 fi
 exec "$tool" --build "$build" --root "$root" --cover client,engine,launcher,tools --skip tools/wordcheck \
-  --kept "$root/tools/wordcheck/kept.txt" -j "$jobs" "$@"
+  --kept "$root/tools/wordcheck/kept.txt" --uncalled "$root/tools/wordcheck/uncalled.txt" -j "$jobs" "$@"

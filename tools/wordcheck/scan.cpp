@@ -18,13 +18,19 @@
 //   default member initialiser are no writes either.
 // - Whole-record copies and moves by the implicit members touch no field: the copy holds
 //   the same words, and only the reads and writes of the fields themselves count.
-// - A record whose bytes are taken or filled as a whole (its pointer converted to or from a
-//   pointer to void, char or std::byte: memcpy, fread, fwrite, a file or wire layout cast
-//   onto a buffer) has every field, and those of records it holds, read and written: the
-//   layout keeps them whether or not anything names them.
+// - A trivially copyable record whose bytes are taken or filled as a whole (its pointer
+//   passed to memcpy, memmove, memcmp, fread, fwrite or another function that takes a
+//   byte count beside it, converted to a pointer to char or
+//   std::byte, or a buffer's pointer converted to it: a file or wire layout) has every
+//   field, and those of the trivially copyable records it holds, read and written: the
+//   layout keeps them whether or not anything names them. A pointer to void that carries
+//   an object's identity or context (placement new, a token, a window's user data, a
+//   thread's or a callback's argument) touches no field.
 // - A union is one word: its members share their bytes, so a write of one and a read of
 //   another use the same storage.
 // - A pointer to member (&Record::member) may read and write: .* and ->* are not followed.
+// - A word nothing names outside its definition is "never used".
+// - A use inside a function that nothing calls (see Calls) does not count.
 // - sizeof, decltype and a cast to void touch nothing.
 // Templates are read in each instantiation, where a member of a type parameter is known;
 // a template that nothing instantiates touches nothing. Only uses inside the covered
@@ -103,6 +109,18 @@ bool isMemsetCallee(const FunctionDecl* fn) {
   return name == "memset" || name == "__builtin_memset" || name == "bzero" || name == "explicit_bzero";
 }
 
+bool isByteCallee(const FunctionDecl* fn) {
+  if (!fn || !fn->getIdentifier()) return false;
+  const auto name = fn->getName();
+  return name == "memcpy" || name == "memmove" || name == "memcmp" || name == "fread" || name == "fwrite" ||
+         name == "__builtin_memcpy" || name == "__builtin_memmove" || name == "__builtin_memcmp";
+}
+
+bool isTriviallyCopyable(const RecordDecl* rd) {
+  const auto* cxx = dyn_cast<CXXRecordDecl>(rd);
+  return !cxx || (cxx->hasDefinition() && cxx->isTriviallyCopyable());
+}
+
 bool inStdNamespace(const DeclContext* dc) {
   for (; dc; dc = dc->getParent()) {
     if (const auto* ns = dyn_cast<NamespaceDecl>(dc)) {
@@ -114,7 +132,7 @@ bool inStdNamespace(const DeclContext* dc) {
 
 class Scanner : public RecursiveASTVisitor<Scanner> {
  public:
-  Scanner(ASTContext& ctx, const Scope& scope, Words& out) : m_ctx(ctx), m_sm(ctx.getSourceManager()), m_scope(scope), m_out(out) {}
+  Scanner(ASTContext& ctx, const Scope& scope, ScanResult& out) : m_ctx(ctx), m_sm(ctx.getSourceManager()), m_scope(scope), m_result(out) {}
 
   bool shouldVisitTemplateInstantiations() const { return true; }
   bool shouldVisitImplicitCode() const { return false; }
@@ -141,12 +159,34 @@ class Scanner : public RecursiveASTVisitor<Scanner> {
     // &Record::member: a pointer to member, used through .* and ->* where the check does
     // not follow it.
     if (const auto* f = dyn_cast<FieldDecl>(e->getDecl())) add(f, kRead | kWrite);
+    if (const auto* fn = dyn_cast<FunctionDecl>(e->getDecl())) nameFunction(fn, isCallee(e));
     return true;
   }
 
   bool VisitMemberExpr(MemberExpr* e) {
     const ValueDecl* d = e->getMemberDecl();
     if (isa<FieldDecl>(d) || isa<VarDecl>(d)) touch(d, e);
+    if (const auto* fn = dyn_cast<FunctionDecl>(d)) nameFunction(fn, isCallee(e));
+    return true;
+  }
+
+  // Every declared word is entered, so that one nothing names is found too.
+  bool VisitFieldDecl(FieldDecl* f) {
+    declare(f);
+    return true;
+  }
+
+  bool VisitVarDecl(VarDecl* v) {
+    if (!v->hasGlobalStorage()) return true;
+    declare(v);
+    // An object of the project's own class whose constructor or destructor acts (a
+    // registration, a start-up step) is used by being there.
+    const auto* rd = v->getType()->getAsCXXRecordDecl();
+    if (rd && rd->hasDefinition() && !inStdNamespace(rd) && v->isThisDeclarationADefinition()) {
+      const auto* ctor = v->getInit() ? dyn_cast<CXXConstructExpr>(v->getInit()->IgnoreImplicit()) : nullptr;
+      const CXXDestructorDecl* dtor = rd->getDestructor();
+      if ((ctor && ctor->getConstructor()->isUserProvided()) || (dtor && dtor->isUserProvided())) add(v, kRead | kWrite);
+    }
     return true;
   }
 
@@ -183,12 +223,81 @@ class Scanner : public RecursiveASTVisitor<Scanner> {
     const QualType toPointee = to->getPointeeType();
     const QualType fromPointee = from->getPointeeType();
     const RecordDecl* rd = nullptr;
+    QualType bytes;
     if (isBytePointee(toPointee)) {
       rd = recordOf(fromPointee, m_ctx);
+      bytes = toPointee;
     } else if (isBytePointee(fromPointee)) {
       rd = recordOf(toPointee, m_ctx);
+      bytes = fromPointee;
     }
-    if (rd) touchAllFields(rd, memsetArgument(c) ? kReset : (kRead | kWrite), 0);
+    if (!rd) return true;
+    const CallExpr* call = callTaking(c);
+    const FunctionDecl* callee = call ? call->getDirectCallee() : nullptr;
+    if (isMemsetCallee(callee) && call->getArg(0)->IgnoreParenCasts() == c->IgnoreParenCasts()) {
+      touchAllFields(rd, kReset, 0);
+      return true;
+    }
+    // A pointer to void names the object, it does not take its bytes, unless a byte copy
+    // takes it (memcpy and its kind, or a function that takes a byte count beside it: a
+    // file reader); a pointer to char or std::byte views the bytes themselves.
+    if (isTriviallyCopyable(rd) && (isByteCallee(callee) || takesByteCount(callee) || !bytes.getCanonicalType()->isVoidType())) {
+      touchAllFields(rd, kRead | kWrite, 0);
+    }
+    return true;
+  }
+
+  bool takesByteCount(const FunctionDecl* fn) const {
+    if (!fn) return false;
+    for (const ParmVarDecl* p : fn->parameters()) {
+      if (m_ctx.hasSameType(p->getType().getUnqualifiedType(), m_ctx.getSizeType())) return true;
+    }
+    return false;
+  }
+
+  // Calls: every function of the covered folders with a body, and every naming of one.
+  bool VisitFunctionDecl(FunctionDecl* fn) {
+    if (!fn->doesThisDeclarationHaveABody() || fn->isImplicit() || fn->isDefaulted() || fn->isDeleted()) return true;
+    if (fn->isTemplateInstantiation() || fn->getTemplateSpecializationKind() == TSK_ExplicitInstantiationDefinition) return true;
+    if (isa<CXXConstructorDecl, CXXDestructorDecl, CXXConversionDecl, CXXDeductionGuideDecl>(fn)) return true;
+    if (fn->isOverloadedOperator()) return true;  // called by the language and the library, by no name
+    const auto* method = dyn_cast<CXXMethodDecl>(fn);
+    if (method && method->getParent()->isLambda()) return true;
+    const std::string& file = fileOf(fn->getLocation());
+    if (file.empty()) return true;
+    const std::string key = functionKey(fn);
+    if (key.empty()) return true;
+    auto [it, fresh] = m_result.functions.try_emplace(key);
+    if (fresh) {
+      it->second.name = fn->getQualifiedNameAsString();
+      it->second.file = file;
+      it->second.line = m_sm.getExpansionLineNumber(fn->getLocation());
+    }
+    const bool entry = fn->isMain() || (method && method->isVirtual()) ||
+                       (fn->getIdentifier() && fn->getName() == "LLVMFuzzerTestOneInput");
+    if (entry) it->second.entry = true;
+    return true;
+  }
+
+  bool VisitUnresolvedLookupExpr(UnresolvedLookupExpr* e) {
+    for (const NamedDecl* d : e->decls()) nameFunction(d, false);
+    return true;
+  }
+
+  bool VisitUnresolvedMemberExpr(UnresolvedMemberExpr* e) {
+    for (const NamedDecl* d : e->decls()) nameFunction(d, false);
+    return true;
+  }
+
+  // The begin and end a range-based for calls are implicit code.
+  bool VisitCXXForRangeStmt(CXXForRangeStmt* s) {
+    for (const DeclStmt* ds : {s->getBeginStmt(), s->getEndStmt()}) {
+      const auto* v = ds && ds->isSingleDecl() ? dyn_cast<VarDecl>(ds->getSingleDecl()) : nullptr;
+      const Expr* init = v ? v->getInit() : nullptr;
+      if (const auto* call = init ? dyn_cast<CallExpr>(init->IgnoreImplicit()) : nullptr) {
+        if (const FunctionDecl* fn = call->getDirectCallee()) nameFunction(fn, true);
+      }
+    }
     return true;
   }
 
@@ -284,8 +393,16 @@ class Scanner : public RecursiveASTVisitor<Scanner> {
     return owner + "(union of " + first + ")";
   }
 
+  void declare(const ValueDecl* d) {
+    if (isWordDecl(d)) enter(d);
+  }
+
   void add(const ValueDecl* d, unsigned touches) {
     if (!touches || !isWordDecl(d)) return;
+    if (Word* w = enter(d)) w->byFunction[currentFunction()] |= touches;
+  }
+
+  Word* enter(const ValueDecl* d) {
     const Key k = keyOf(d);
     const Decl* home = k.decl;
     bool atHome = true;
@@ -300,14 +417,14 @@ class Scanner : public RecursiveASTVisitor<Scanner> {
       home = v2->getCanonicalDecl();  // a static member: its declaration in the class
     }
     const std::string& file = fileOf(home->getLocation());
-    if (file.empty()) return;
+    if (file.empty()) return nullptr;
     llvm::SmallString<128> usr;
-    if (index::generateUSRForDecl(k.decl, usr)) return;
+    if (index::generateUSRForDecl(k.decl, usr)) return nullptr;
     std::string key(usr.str());
     const NamedDecl* linkageOwner = k.decl;
     if (const auto* f = dyn_cast<FieldDecl>(k.decl)) linkageOwner = f->getParent();
     if (k.isUnion || !linkageOwner->isExternallyVisible()) key = file + "|" + key;
-    auto [it, fresh] = m_out.try_emplace(key);
+    auto [it, fresh] = m_result.words.try_emplace(key);
     Word& w = it->second;
     if (fresh || (atHome && !w.atHome)) {
       w.name = displayName(k);
@@ -315,7 +432,60 @@ class Scanner : public RecursiveASTVisitor<Scanner> {
       w.line = m_sm.getExpansionLineNumber(home->getLocation());
       w.atHome = atHome;
     }
-    w.touches |= touches;
+    return &w;
+  }
+
+  // ---- functions
+
+  // A function's key: its template's or class template's own member, by USR (with its
+  // file where it has internal linkage); "" for one that is no function of the project.
+  std::string functionKey(const FunctionDecl* fn) {
+    if (const FunctionDecl* pattern = fn->getTemplateInstantiationPattern()) fn = pattern;
+    llvm::SmallString<128> usr;
+    if (index::generateUSRForDecl(fn, usr)) return {};
+    std::string key(usr.str());
+    if (!fn->isExternallyVisible()) {
+      const FunctionDecl* def = fn->getDefinition();
+      key = fileOf((def ? def : fn)->getLocation()) + "|" + key;
+    }
+    return key;
+  }
+
+  // The function whose code is being read: a lambda's body is its enclosing function's.
+  const std::string& currentFunction() {
+    static const std::string kNone;
+    for (auto it = m_fns.rbegin(); it != m_fns.rend(); ++it) {
+      const FunctionDecl* fn = *it;
+      if (const auto* m = dyn_cast<CXXMethodDecl>(fn); m && m->getParent()->isLambda()) continue;
+      auto found = m_keys.find(fn);
+      if (found == m_keys.end()) found = m_keys.emplace(fn, functionKey(fn)).first;
+      return found->second;
+    }
+    return kNone;
+  }
+
+  // A function named: called by the function being read, or, where its address is taken,
+  // by whatever holds the pointer.
+  void nameFunction(const NamedDecl* d, bool called) {
+    if (const auto* t = dyn_cast<FunctionTemplateDecl>(d)) d = t->getTemplatedDecl();
+    const auto* fn = dyn_cast<FunctionDecl>(d);
+    if (!fn) return;
+    const std::string callee = functionKey(fn);
+    if (callee.empty()) return;
+    m_result.calls.emplace(called ? currentFunction() : std::string(), callee);
+  }
+
+  // The expression names the callee of a call.
+  bool isCallee(const Expr* e) {
+    for (int guard = 0; guard < 8; ++guard) {
+      const auto ps = parents(e);
+      const auto* p = ps.empty() ? nullptr : ps[0].get<Expr>();
+      if (!p) return false;
+      if (const auto* call = dyn_cast<CallExpr>(p)) return call->getCallee() == e;
+      if (!isa<ParenExpr, ImplicitCastExpr>(p)) return false;
+      e = p;
+    }
+    return false;
   }
 
   void touch(const ValueDecl* d, const Expr* e) {
@@ -325,14 +495,20 @@ class Scanner : public RecursiveASTVisitor<Scanner> {
     m_word = nullptr;
   }
 
+  // A whole record's fields, and those of the trivially copyable records it holds: a
+  // record with a life of its own inside it keeps its own words.
   void touchAllFields(const RecordDecl* rd, unsigned touches, int depth) {
     if (!rd || depth > 8) return;
+    auto inner = [&](QualType t) {
+      const RecordDecl* r = recordOf(t, m_ctx);
+      if (r && isTriviallyCopyable(r)) touchAllFields(r, touches, depth + 1);
+    };
     for (const FieldDecl* f : rd->fields()) {
       add(f, touches);
-      touchAllFields(recordOf(f->getType(), m_ctx), touches, depth + 1);
+      inner(f->getType());
     }
     if (const auto* cxx = dyn_cast<CXXRecordDecl>(rd)) {
-      for (const auto& base : cxx->bases()) touchAllFields(recordOf(base.getType(), m_ctx), touches, depth + 1);
+      for (const auto& base : cxx->bases()) inner(base.getType());
     }
   }
 
@@ -352,19 +528,26 @@ class Scanner : public RecursiveASTVisitor<Scanner> {
 
   unsigned writeOf(bool constantValue) const { return constantValue && inResetOrConstructor() ? kReset : kWrite; }
 
-  // A plain assignment whose value is the right side of another plain assignment.
-  bool isStoredOnward(const BinaryOperator* inner) {
+  // An assignment (built in or an operator=) whose value is the right side of another.
+  bool isStoredOnward(const Expr* inner) {
     const Expr* e = inner;
     for (int guard = 0; guard < 8; ++guard) {
       const auto ps = parents(e);
       const Expr* p = ps.empty() ? nullptr : ps[0].get<Expr>();
       if (!p) return false;
-      if (isa<ParenExpr, ImplicitCastExpr>(p)) {
+      if (isa<ParenExpr, ImplicitCastExpr, MaterializeTemporaryExpr, CXXBindTemporaryExpr, ExprWithCleanups>(p)) {
         e = p;
         continue;
       }
-      const auto* outer = dyn_cast<BinaryOperator>(p);
-      return outer && outer->getOpcode() == BO_Assign && outer->getRHS()->IgnoreParenImpCasts() == inner;
+      if (const auto* ctor = dyn_cast<CXXConstructExpr>(p); ctor && ctor->getNumArgs() == 1) {
+        e = p;  // the value copied into the outer store's argument
+        continue;
+      }
+      if (const auto* outer = dyn_cast<BinaryOperator>(p)) return outer->getOpcode() == BO_Assign && outer->getRHS() == e;
+      if (const auto* op = dyn_cast<CXXOperatorCallExpr>(p)) {
+        return op->getOperator() == OO_Equal && op->getNumArgs() == 2 && op->getArg(1) == e;
+      }
+      return false;
     }
     return false;
   }
@@ -406,23 +589,21 @@ class Scanner : public RecursiveASTVisitor<Scanner> {
 
   DynTypedNodeList parents(const Stmt* s) { return m_ctx.getParents(*s); }
 
-  // The memset that takes this pointer as its first argument.
-  bool memsetArgument(const Expr* ptr) {
+  // The call that takes this pointer as an argument, through parentheses and casts.
+  const CallExpr* callTaking(const Expr* ptr) {
     for (int guard = 0; guard < 8; ++guard) {
       const auto ps = parents(ptr);
-      if (ps.empty()) return false;
+      if (ps.empty()) return nullptr;
       const auto* p = ps[0].get<Expr>();
-      if (!p) return false;
+      if (!p) return nullptr;
       if (isa<ParenExpr, ImplicitCastExpr, ExplicitCastExpr>(p)) {
         ptr = p;
         continue;
       }
-      if (const auto* call = dyn_cast<CallExpr>(p)) {
-        return call->getNumArgs() > 0 && call->getArg(0) == ptr && isMemsetCallee(call->getDirectCallee());
-      }
-      return false;
+      if (const auto* call = dyn_cast<CallExpr>(p); call && argumentIndex(call, ptr) >= 0) return call;
+      return nullptr;
     }
-    return false;
+    return nullptr;
   }
 
   // How the reference or value bound to a parameter of this type uses the argument.
@@ -451,6 +632,8 @@ class Scanner : public RecursiveASTVisitor<Scanner> {
       if (const auto* mc = dyn_cast<CXXMemberCallExpr>(call); mc && mc->getNumArgs() > 0) rhs = mc->getArg(0);
       const bool valueInit = rhs && isValueInitialisedRecord(rhs);
       if (valueInit) touchAllFields(method->getParent(), kReset, 0);
+      // In "a = b = x" the outer store takes the value stored, whatever b's operator=.
+      if (isStoredOnward(call)) return writeOf(valueInit || (rhs && isConstantValue(rhs)));
       return writeOf(valueInit || (rhs && isConstantValue(rhs))) | (useOf(call, depth + 1) & kRead);
     }
     if (!inStdNamespace(method->getParent())) return kRead | kWrite;
@@ -661,15 +844,16 @@ class Scanner : public RecursiveASTVisitor<Scanner> {
   ASTContext& m_ctx;
   SourceManager& m_sm;
   const Scope& m_scope;
-  Words& m_out;
+  ScanResult& m_result;
   std::vector<const FunctionDecl*> m_fns;
+  std::unordered_map<const FunctionDecl*, std::string> m_keys;
   const ValueDecl* m_word = nullptr;  // the word whose use is being classified
   std::unordered_map<unsigned, std::string> m_files;
 };
 
 class Consumer : public ASTConsumer {
  public:
-  Consumer(const Scope& scope, Words& out) : m_scope(scope), m_out(out) {}
+  Consumer(const Scope& scope, ScanResult& out) : m_scope(scope), m_out(out) {}
 
   // The standard library's and other libraries' function bodies are never looked at: the
   // parser skips them, which saves most of a unit's time.
@@ -692,12 +876,12 @@ class Consumer : public ASTConsumer {
 
  private:
   const Scope& m_scope;
-  Words& m_out;
+  ScanResult& m_out;
 };
 
 class Action : public ASTFrontendAction {
  public:
-  Action(const Scope& scope, Words& out) : m_scope(scope), m_out(out) {}
+  Action(const Scope& scope, ScanResult& out) : m_scope(scope), m_out(out) {}
 
  protected:
   std::unique_ptr<ASTConsumer> CreateASTConsumer(CompilerInstance& ci, llvm::StringRef) override {
@@ -707,17 +891,17 @@ class Action : public ASTFrontendAction {
 
  private:
   const Scope& m_scope;
-  Words& m_out;
+  ScanResult& m_out;
 };
 
 class Factory : public tooling::FrontendActionFactory {
  public:
-  Factory(const Scope& scope, Words& out) : m_scope(scope), m_out(out) {}
+  Factory(const Scope& scope, ScanResult& out) : m_scope(scope), m_out(out) {}
   std::unique_ptr<FrontendAction> create() override { return std::make_unique<Action>(m_scope, m_out); }
 
  private:
   const Scope& m_scope;
-  Words& m_out;
+  ScanResult& m_out;
 };
 
 class ErrorLog : public DiagnosticConsumer {
@@ -781,7 +965,7 @@ ScanResult scanUnit(const tooling::CompileCommand& command, const Scope& scope, 
       [&resourceDir](const tooling::CommandLineArguments& args, llvm::StringRef) { return adjust(args, resourceDir); });
   ErrorLog errors(result.errors);
   tool.setDiagnosticConsumer(&errors);
-  Factory factory(scope, result.words);
+  Factory factory(scope, result);
   if (tool.run(&factory) != 0 && result.errors.empty()) result.errors.push_back(command.Filename + ": the unit did not parse");
   return result;
 }

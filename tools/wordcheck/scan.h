@@ -25,6 +25,8 @@ struct Scope {
 
 struct ScanResult {
   Words words;
+  Functions functions;
+  Calls calls;
   std::vector<std::string> errors;  // the compiler's errors: a unit that fails to parse
 };
 

@@ -48,7 +48,7 @@ public:
     int attackDamage(const SkillRef&, int lower) override { return lower ? attackLow : attackHigh; }
     int attackValue(int lower) override { return lower ? 100 : 200; }
     int miniPetLevel() override { return 0; }
-    uint32_t miniPetFlags() override { return 0; }
+    int miniPetMode() override { return 0; }
     SkillRef petSkill{};  // the mini-pet's attached skill of kind 6, when its id is not 0
     int miniPetSkill(int kind, uint16_t, SkillRef* out) override {
         if (kind != 6 || petSkill.id == 0) return 0;

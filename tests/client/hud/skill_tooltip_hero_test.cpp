@@ -103,7 +103,7 @@ TEST_F(HeroSkillTooltipPet, ThePetValuesAreTheTabsSelectionWhicheverPetIsSummone
         char text[4096];
         ASSERT_EQ(heroSkillTooltip(SkillRef{kServed, 1}, text, sizeof text), 1);
         EXPECT_NE(std::string(text).find("- Rate 0: 12.00\n"), std::string::npos) << text;
-        EXPECT_EQ(hero.miniPetFlags(), 1u << 28);
+        EXPECT_EQ(hero.miniPetMode(), 1);
     }
     g_textTables[kMessageSlot] = nullptr;
     s_loadTextData.m_counts[kMessageSlot] = 0;
