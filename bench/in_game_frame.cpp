@@ -18,6 +18,7 @@
 #include "client/field/actor_manager.h"
 #include "client/field/world_draw.h"
 #include "client/state/game_mode_state.h"
+#include "engine/render/converted_frames.h"
 #include "testkit/in_game_frame_scene.h"
 
 namespace {
@@ -75,6 +76,11 @@ void BM_InGameFrame(benchmark::State& state) {
     const double frame =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / double(state.iterations());
     state.counters["copies"] = framesInCopies(s, frame);
+    // What the converted 8-bit frames hold for this scene.
+    const ConvertedFramesUse use = convertedFramesUse();
+    state.counters["converted_kb"] = double(use.frameBytes) / 1024;
+    state.counters["converted_frames"] = double(use.frames);
+    state.counters["converted_palettes"] = double(use.palettes);
     checkScene(state, s);
     state.SetLabel("64 x 64 map, 200 actors, update + draw");
 }

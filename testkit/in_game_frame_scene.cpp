@@ -23,7 +23,6 @@ namespace testkit {
 
 namespace {
 
-constexpr int kActors = InGameFrameScene::kActors;
 constexpr int kMapCells = InGameFrameScene::kMapCells;
 constexpr uint16_t kWeaponItem = 10, kOffHandItem = 11;
 constexpr int kBuildingStride = 4;  // cells between buildings, across and down
