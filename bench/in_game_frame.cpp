@@ -3,150 +3,62 @@
 // ground view, the depth-sorted pass with the 200 actors between buildings standing and
 // lying on every fourth cell with their shadows and decorations between them, the banner)
 // on a demo map read by the map loader, into a back buffer of the client's size; next to a
-// memcpy of that whole buffer measured in the same run.
+// memcpy of that whole buffer measured in the same run. Each repetition of the frame also
+// says what it cost in copies of the buffer, timed right after it ("copies"), and a second
+// benchmark splits the frame by pass.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
+#include <chrono>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "bench/frame_copy.h"
-#include "client/app/client_config.h"
-#include "client/app/game_mode.h"
-#include "client/app/in_game_scene.h"
 #include "client/app/play_frame.h"
-#include "client/data/sprite_registry.h"
-#include "client/field/actor.h"
 #include "client/field/actor_manager.h"
-#include "client/field/field_map.h"
-#include "client/field/view_globals.h"
-#include "client/net/agent.h"
-#include "engine/core/error_box.h"
-#include "engine/render/render_target.h"
-#include "testkit/actor_sprites.h"
-#include "testkit/data_writers.h"
-#include "testkit/map_writer.h"
-#include "testkit/picture_writers.h"
-#include "testkit/rle_builder.h"
-#include "testkit/temp_dir.h"
+#include "client/field/world_draw.h"
+#include "client/state/game_mode_state.h"
+#include "engine/render/converted_frames.h"
+#include "testkit/in_game_frame_scene.h"
 
 namespace {
 
-constexpr int kActors = 200;
-constexpr int kMapCells = 64;
-constexpr uint16_t kWeaponItem = 10, kOffHandItem = 11;
-constexpr int kBuildingStride = 4;  // cells between buildings, across and down
+constexpr int kActors = testkit::InGameFrameScene::kActors;
 
-// A w x h object image of a few colour bands anchored at its bottom centre, with a shadow
-// of its width; bit 0 of its value word stands it upright.
-testkit::Bytes objectFile(int w, int h, bool upright) {
-    testkit::SpriteBody body;
-    body.bitsPerPixel = 8;
-    body.palette.assign(256, 0);
-    for (int i = 1; i < 8; ++i) body.palette[i] = static_cast<uint16_t>((i * 4) << 10 | (i * 3) << 5 | (31 - i * 2));
-    std::vector<uint8_t> pixels(static_cast<size_t>(w * h));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) pixels[static_cast<size_t>(y * w + x)] = (x + y) % 9 == 0 ? 0 : 1 + y * 7 / h;
-    body.frames = {testkit::buildRleFrame8(w, h, w / 2, h - 1, pixels, uint8_t{0})};
-    body.shadow = true;
-    body.shadowFrames = {testkit::buildMaskFrame(w, h / 3, 0, h / 3 - 1, std::vector<uint8_t>(static_cast<size_t>(w * (h / 3)), 1))};
-    return testkit::buildObjectFile({.body = body, .objectValue = upright ? 1u : 0u});
-}
-
-// Buildings on every fourth cell, one in three lying flat, and a decoration between each
-// four of them; the images of map set 0.
-void addBuildings(const std::string& root, testkit::MapFile& map) {
-    testkit::writeDataFile(root, "data/checkObjectData.dat", testkit::writeObjectCounts({{0, 2, 1, 0}}));
-    testkit::writeDataFile(root, "data/mapset/Grassland/Objects/sn__object_0000.rso", objectFile(96, 96, true));
-    testkit::writeDataFile(root, "data/mapset/Grassland/Objects/sn__object_0001.rso", objectFile(128, 48, false));
-    testkit::writeDataFile(root, "data/mapset/Grassland/Objects/sn__object_0000.rfo", objectFile(24, 32, true));
-    map.mapSet = 0;
-    map.objects.assign(static_cast<size_t>(kMapCells * kMapCells), 0);
-    testkit::MapObjectsSection& section = map.objectSection;
-    for (int cy = 0; cy < kMapCells; cy += kBuildingStride)
-        for (int cx = 0; cx < kMapCells; cx += kBuildingStride) {
-            const auto n = static_cast<uint16_t>(section.instances.size());
-            const uint16_t image = (cx / kBuildingStride + cy / kBuildingStride) % 3 == 0 ? 1 : 0;
-            section.instances.push_back({n, static_cast<uint16_t>(cx * 64 + 32), static_cast<uint16_t>(cy * 32 + 16),
-                                         image, {}, 1});
-            map.objects[static_cast<size_t>(cy * kMapCells + cx)] = static_cast<uint16_t>(0x4000 + n);
-            section.placements.push_back({(cx + 2) * 64 + 32, (cy + 2) * 32 + 16, 0, 0});
-        }
-    section.sortedBands = {{0, 0}};
-}
-
-struct Scene {
-    testkit::TempDir dir;
-    std::vector<uint16_t> screen = std::vector<uint16_t>(static_cast<size_t>(s_screenWidth) * s_screenHeight, 0);
+struct Scene : testkit::InGameFrameScene {
     std::vector<uint16_t> copy = screen;
-    const char* error = nullptr;
-
-    Scene() {
-        selectPixelFormat(PIXFMT_RGB555);  // before the palettes load
-        initRenderer();
-        std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
-        testkit::ActorSpriteSizes sizes;
-        sizes.bodyWidth = 56;
-        sizes.bodyHeight = 96;
-        sizes.equipmentWidth = 48;
-        sizes.equipmentHeight = 16;
-        sizes.equipmentOverlap = 16;
-        testkit::writeActorSprites(dir.path(), sizes);
-        if (testkit::loadActorSprites() != 1) {
-            error = "the actor sprites did not load";
-            return;
-        }
-        testkit::makeWearableTemplate(kWeaponItem, 18, 0);
-        testkit::makeWearableTemplate(kOffHandItem, 12, 0);
-        setRenderTarget(screen.data(), s_screenWidth, s_screenHeight);
-        resetViewGlobals();
-        resetField();
-        resetActorManager();
-
-        testkit::MapFile map;
-        map.width = map.height = kMapCells;
-        map.name = "Bench Field";
-        addBuildings(dir.path(), map);
-        testkit::writeMapFileAt(dir.path(), "Dusk Vale", "[1]Bench Field.rmd", map);
-        std::snprintf(s_scenarioTitle, sizeof s_scenarioTitle, "Dusk Vale");
-        if (!loadObjectCounts() || !s_field.loadMap("[1]Bench Field.rmd") || !s_field.loadFieldImageData()) {
-            error = "the demo map did not load";
-            return;
-        }
-        if (s_field.objects.instanceCount == 0 || !s_field.objects.objectImage(0) || !s_field.objects.objectImage(1)) {
-            error = "the buildings did not load";
-            return;
-        }
-
-        // A crowd in the middle of the map, feet 40 pixels apart
-        // across and 50 down, facing the eight ways in turn and walking on the spot.
-        const int cx = kMapCells * 64 / 2, cy = kMapCells * 32 / 2;
-        for (int i = 0; i < kActors; ++i) {
-            cACTOR& a = s_actors[i];
-            a.resetActor();
-            a.m_wId = static_cast<uint16_t>(i);
-            a.m_wJob = 0;
-            a.m_wMotion = 0;
-            a.m_wRecordValid = 1;
-            a.m_wLookItem0 = kWeaponItem;
-            a.m_wLookItem1 = kOffHandItem;
-            a.m_iX = cx - 400 + i % 20 * 40;
-            a.m_iY = cy - 250 + i / 20 * 50;
-            a.m_iAngle = i % 8 * 45;
-            a.setAction(0);
-            a.m_iFrame = i % testkit::kActorSteps;
-        }
-        // The player stands in the middle of the crowd, so the camera has all of it in view.
-        s_pPlayerActor = &s_actors[kActors / 2 + 10];
-        s_actorManager.rebuildActiveList();
-        s_gameModeState.currentMode = s_gameModeState.nextMode = kModeInGame;
-        s_gameModeState.phase = s_gameModeState.nextPhase = kPhaseRun;
-    }
 };
 
 Scene& scene() {
     static Scene s;
     return s;
+}
+
+// Copies of the back buffer per frame, measured right after a repetition's frames: the
+// figure that keeps when the machine's load moves both.
+double framesInCopies(Scene& s, double frameSeconds) {
+    constexpr int kCopies = 400;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kCopies; ++i) {
+        std::memcpy(s.copy.data(), s.screen.data(), s.screen.size() * sizeof(uint16_t));
+        benchmark::DoNotOptimize(s.copy.data());
+        benchmark::ClobberMemory();
+    }
+    const double copy = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / kCopies;
+    return frameSeconds / copy;
+}
+
+void runFrame() {
+    ++s_frameCounter;
+    updatePlayFrame();
+    drawInGameScene();
+}
+
+void checkScene(benchmark::State& state, Scene& s) {
+    if (s_actorManager.m_activeCount != kActors) state.SkipWithError("actors left the table during the run");
+    long drawn = 0;
+    for (uint16_t p : s.screen) drawn += p != 0;
+    if (drawn == 0) state.SkipWithError("the frame drew nothing");
 }
 
 void BM_InGameFrame(benchmark::State& state) {
@@ -155,20 +67,84 @@ void BM_InGameFrame(benchmark::State& state) {
         state.SkipWithError(s.error);
         return;
     }
+    const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        ++s_frameCounter;
-        updatePlayFrame();
-        drawInGameScene();
+        runFrame();
         benchmark::DoNotOptimize(s.screen.data());
         benchmark::ClobberMemory();
     }
-    if (s_actorManager.m_activeCount != kActors) state.SkipWithError("actors left the table during the run");
-    long drawn = 0;
-    for (uint16_t p : s.screen) drawn += p != 0;
-    if (drawn == 0) state.SkipWithError("the frame drew nothing");
+    const double frame =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / double(state.iterations());
+    state.counters["copies"] = framesInCopies(s, frame);
+    // What the converted 8-bit frames hold for this scene.
+    const ConvertedFramesUse use = convertedFramesUse();
+    state.counters["converted_kb"] = double(use.frameBytes) / 1024;
+    state.counters["converted_frames"] = double(use.frames);
+    state.counters["converted_palettes"] = double(use.palettes);
+    checkScene(state, s);
     state.SetLabel("64 x 64 map, 200 actors, update + draw");
 }
 BENCHMARK(BM_InGameFrame)->Unit(benchmark::kMillisecond);
+
+// The same frame split by pass, in microseconds per frame: the update, the ground (tiles, what
+// lies flat, the areas and effects under everything), the rows of buildings, the sorted items
+// between them (actors and decorations, and the sort), the effects (over the rows, the pools,
+// fireworks, skills, weather) and the HUD (bar, minimap, chat, panels, log, menus, banner,
+// markers). The steps are told by the frame's own step recorders; the clock reads add a little.
+enum Pass { kPassUpdate, kPassGround, kPassBuildings, kPassActors, kPassEffects, kPassHud, kPasses };
+constexpr const char* kPassNames[kPasses] = {"update_us", "ground_us", "buildings_us", "actors_us", "effects_us", "hud_us"};
+struct PassClock {
+    std::chrono::steady_clock::time_point last;
+    Pass current = kPassUpdate;
+    double seconds[kPasses] = {};
+    void start() {
+        last = std::chrono::steady_clock::now();
+        current = kPassUpdate;
+    }
+    void enter(Pass p) {
+        const auto now = std::chrono::steady_clock::now();
+        seconds[current] += std::chrono::duration<double>(now - last).count();
+        last = now;
+        current = p;
+    }
+};
+PassClock s_passClock;
+
+Pass passOfStep(const char* step) {
+    const std::string_view s = step;
+    if (s == "draw ground" || s == "limited sight") return kPassGround;
+    if (s == "draw depth pass") return kPassActors;
+    if (s == "draw weather") return kPassEffects;
+    if (s.starts_with("draw ")) return kPassHud;
+    return kPassUpdate;
+}
+
+void BM_InGameFramePasses(benchmark::State& state) {
+    Scene& s = scene();
+    if (s.error) {
+        state.SkipWithError(s.error);
+        return;
+    }
+    s_passClock = {};
+    s_playStepRecorder = [](const char* step) { s_passClock.enter(passOfStep(step)); };
+    s_depthPassRecorder = [](DepthPassPart part) {
+        s_passClock.enter(part == DepthPassPart::kBuildings ? kPassBuildings
+                          : part == DepthPassPart::kSorted  ? kPassActors
+                                                            : kPassEffects);
+    };
+    for (auto _ : state) {
+        s_passClock.start();
+        runFrame();
+        s_passClock.enter(kPassUpdate);
+        benchmark::ClobberMemory();
+    }
+    s_playStepRecorder = nullptr;
+    s_depthPassRecorder = nullptr;
+    for (int p = 0; p < kPasses; ++p)
+        state.counters[kPassNames[p]] = 1e6 * s_passClock.seconds[p] / double(state.iterations());
+    checkScene(state, s);
+}
+BENCHMARK(BM_InGameFramePasses)->Unit(benchmark::kMillisecond);
 
 // The reference: one copy of the whole back buffer.
 void BM_BackBufferMemcpy(benchmark::State& state) {

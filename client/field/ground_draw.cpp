@@ -38,21 +38,35 @@ void copyTile(const uint16_t* tile, const CellGrid& g, int sx, int sy) {
     for (int y = y0; y < y1; ++y, src += g.cellWidth, dst += t.width) std::memcpy(dst, src, bytes);
 }
 
-// Every cell that covers the screen. The column and row counts the view keeps (width / 64
-// + 1) fall one short when the origin is not on a cell edge, which would leave a strip at
-// the right and bottom unpainted: the walk goes by the screen instead.
-void copyCells(const CellGrid& g) {
+// Fills the part of the cell at (sx, sy) inside the target with the cleared ground.
+void clearCell(const CellGrid& g, int sx, int sy) {
+    const RenderTarget& t = s_renderTarget;
+    const int x0 = std::max(sx, 0), x1 = std::min(sx + g.cellWidth, t.width);
+    const int y0 = std::max(sy, 0), y1 = std::min(sy + g.cellHeight, t.height);
+    if (x0 >= x1 || y0 >= y1) return;
+    uint16_t* dst = t.pixels + static_cast<size_t>(y0) * t.width + x0;
+    for (int y = y0; y < y1; ++y, dst += t.width) std::fill(dst, dst + (x1 - x0), uint16_t{0});
+}
+
+// Every cell that covers the screen: its tile, or the cleared ground where it has none (off
+// the map, no ground, an index past the set). Each pixel is written once, where clearing the
+// whole screen first would write most of them twice. The column and row counts the view keeps
+// (width / 64 + 1) fall one short when the origin is not on a cell edge, which would leave a
+// strip at the right and bottom unpainted: the walk goes by the screen instead.
+void paintCells(const CellGrid& g) {
     const cFIELD& f = s_field;
     const cTILE& tiles = f.tileSet;
     const RenderTarget& t = s_renderTarget;
     for (int sy = -g.offsetY, cy = g.firstCellY; sy < t.height; sy += g.cellHeight, ++cy) {
-        if (cy < 0 || cy >= f.height) continue;
+        const bool rowOnMap = cy >= 0 && cy < f.height;
         for (int sx = -g.offsetX, cx = g.firstCellX; sx < t.width; sx += g.cellWidth, ++cx) {
-            if (cx < 0 || cx >= f.width) continue;
-            const uint16_t word = f.groundLayer[static_cast<size_t>(cy) * f.width + cx];
-            if (word & kNoGroundTile) continue;
-            // An index past the set is left as cleared ground.
-            if (const uint16_t* tile = tiles.tile(word & kTileIndexMask)) copyTile(tile, g, sx, sy);
+            const uint16_t* tile = nullptr;
+            if (rowOnMap && cx >= 0 && cx < f.width) {
+                const uint16_t word = f.groundLayer[static_cast<size_t>(cy) * f.width + cx];
+                if (!(word & kNoGroundTile)) tile = tiles.tile(word & kTileIndexMask);
+            }
+            if (tile) copyTile(tile, g, sx, sy);
+            else clearCell(g, sx, sy);
         }
     }
 }
@@ -97,11 +111,14 @@ CellGrid setUpView() {
 }  // namespace
 
 void drawGroundTiles() {
-    clearScreen();
     const CellGrid grid = setUpView();
+    if (!s_renderTarget.pixels) return;
     // Tiles loaded for the other view size would be read with the wrong pitch.
-    if (s_field.tileSet.halfSize() != (s_halfScaleView != 0)) return;
-    if (s_renderTarget.pixels) copyCells(grid);
+    if (s_field.tileSet.halfSize() != (s_halfScaleView != 0)) {
+        clearScreen();
+        return;
+    }
+    paintCells(grid);
 }
 
 void drawGround() {

@@ -5,6 +5,6 @@
 // Once a frame on the main thread, before the depth-sorted pass (full or half size as the
 // view is).
 void drawGround();
-// The tiles alone into the cleared back buffer, with the view's cells and map box set up
-// (the first steps of drawGround).
+// The tiles alone over the whole back buffer, cleared where no tile lies, with the view's
+// cells and map box set up (the first steps of drawGround).
 void drawGroundTiles();

@@ -17,6 +17,7 @@
 #include "engine/core/text_log.h"
 
 DrawEntry s_sortList[kSortListSize] = {{kSortSentinel, 0}};
+void (*s_depthPassRecorder)(DepthPassPart part) = nullptr;
 
 namespace {
 
@@ -66,9 +67,14 @@ void drawSortedItem(int32_t id) {
     drawFieldListItem(id);
 }
 
+void recordPart(DepthPassPart part) {
+    if (s_depthPassRecorder) s_depthPassRecorder(part);
+}
+
 // Draws the sorted items due by `isDue`, starting at `next`; gives the first item not drawn.
 template <class Due>
 int drawDueItems(int next, int count, Due isDue) {
+    if (next < count && isDue(s_sortList[next].key)) recordPart(DepthPassPart::kSorted);
     while (next < count && isDue(s_sortList[next].key)) drawSortedItem(s_sortList[next++].id);
     return next;
 }
@@ -116,6 +122,7 @@ void drawDepthPass() {
     const int count = buildSortList();
     // The view's cell and the screen's cell counts, as the ground pass set them this frame.
     const CellRange cells = cellRange(s_field.viewCellX, s_field.viewCellY, s_field.visibleCols, s_field.visibleRows, 80);
+    recordPart(DepthPassPart::kBuildings);
     drawFlatBuildings(cells);
     const bool idMode = s_field.objects.jpObjectIdMode != 0;
     if (idMode) drawAllBuildings(cells);
@@ -123,8 +130,10 @@ void drawDepthPass() {
     for (int row = cells.firstRow; row < cells.lastRow; ++row) {
         const int centre = row * kCellHeight + kCellHeight / 2;
         next = drawDueItems(next, count, [centre](int32_t key) { return key <= centre; });
+        recordPart(DepthPassPart::kBuildings);
         if (!idMode) drawRowBuildings(row, cells);
     }
+    recordPart(DepthPassPart::kOver);
     // The numbers of hits on map objects stand over everything the rows drew.
     drawMapObjectEffects();
     drawUpperPlacements();
@@ -141,6 +150,7 @@ void drawDepthPassHalf() {
     const CellRange cells =
         cellRange(s_field.viewHalfCellX, s_field.viewHalfCellY, s_field.visibleCols, s_field.visibleRows, 160);
     const bool idMode = s_field.objects.jpObjectIdMode != 0;
+    recordPart(DepthPassPart::kBuildings);
     if (idMode) drawAllBuildings(cells);
     const int viewHalfY = s_field.viewHalfY;
     int next = 0;
@@ -149,8 +159,10 @@ void drawDepthPassHalf() {
         next = drawDueItems(next, count, [centre, viewHalfY](int32_t key) {
             return (static_cast<int64_t>(key) - 2 * static_cast<int64_t>(viewHalfY)) / 2 <= centre;
         });
+        recordPart(DepthPassPart::kBuildings);
         if (!idMode) drawRowBuildings(row, cells);
     }
+    recordPart(DepthPassPart::kOver);
     drawMapObjectEffects();
     drawUpperPlacements();
     drawHeroUnitsSeeThrough();

@@ -37,5 +37,11 @@ void drawSpecialAreas(int level);
 void drawDepthPass();
 void drawDepthPassHalf();
 
+// Told which part of the depth pass starts, when set (the frame benchmark's split by pass):
+// rows of buildings, the sorted items between them (actors, decorations, effects, labels), and
+// what goes over the rows.
+enum class DepthPassPart { kBuildings, kSorted, kOver };
+extern void (*s_depthPassRecorder)(DepthPassPart part);
+
 // Tests: an empty list; the overflow is logged again.
 void resetWorldDraw();

@@ -15,6 +15,7 @@
 
 #include "engine/core/fixed_math.h"
 #include "engine/render/blend_tables.h"
+#include "engine/render/converted_frames.h"
 #include "engine/render/pixel_blend.h"
 #include "engine/render/render_target.h"
 #include "engine/render/rle_frame.h"
@@ -50,6 +51,17 @@ struct Src8 {
     static constexpr int bytes = 1;
     const uint16_t* pal;
     uint16_t at(const uint8_t* p, int i) const { return pal[p[i]]; }
+};
+// An 8-bit frame whose palette was applied ahead (converted_frames.h): its pixels are read as
+// 16-bit ones are, and equal what Src8 gives for the same frame and palette.
+struct SrcPre {
+    using Layout = rle::Layout8Pre;
+    static constexpr int bytes = 2;
+    uint16_t at(const uint8_t* p, int i) const {
+        uint16_t v;
+        std::memcpy(&v, p + 2 * i, 2);
+        return v;
+    }
 };
 struct SrcMask {
     using Layout = rle::LayoutMask;
@@ -175,7 +187,7 @@ constexpr bool vectorSource = !std::is_same_v<S, Src8>;
 
 template <class V, class S>
 inline V sourceV(const S& src, const uint8_t* data, int i) {
-    if constexpr (std::is_same_v<S, Src16>) return loadV<V>(data + 2 * i);
+    if constexpr (std::is_same_v<S, Src16> || std::is_same_v<S, SrcPre>) return loadV<V>(data + 2 * i);
     else if constexpr (std::is_same_v<S, SrcMask>) return V{} + src.color;
     else return V{};  // only reached by effects that ignore the source
 }
@@ -245,10 +257,14 @@ inline void spanLut(uint16_t* __restrict dst, const uint8_t* __restrict data, in
 template <class S, class Op>
 inline void spanForward(uint16_t* __restrict dst, const uint8_t* __restrict data, int n, const S& src,
                         const Op& op) {
-    if constexpr (std::is_same_v<S, Src16> && std::is_same_v<Op, OpOpaque>) {
-        // The library copy is as fast as the vectors below on sprite-sized runs and uses the
-        // widest moves the machine has on long ones.
-        std::memcpy(dst, data, static_cast<size_t>(n) * 2);
+    if constexpr ((std::is_same_v<S, Src16> || std::is_same_v<S, SrcPre>) && std::is_same_v<Op, OpOpaque>) {
+        // The library copy uses the widest moves the machine has on long runs; the short runs
+        // that most sprites are made of go as a few vector moves in place, without the call.
+        if (n >= 64) std::memcpy(dst, data, static_cast<size_t>(n) * 2);
+        else if (n >= 8) spanVectors<V8>(dst, data, n, src, op);
+        else if (n >= 4) spanVectors<V4>(dst, data, n, src, op);
+        else if (n >= 2) spanVectors<V2>(dst, data, n, src, op);
+        else dst[0] = src.at(data, 0);
     } else if constexpr (std::is_same_v<Op, OpFill>) {
         fillWords16(dst, op.value, n);  // a silhouette
     } else if constexpr (std::is_same_v<S, SrcMask> && std::is_same_v<Op, OpOpaque>) {
@@ -670,6 +686,15 @@ void member() {
     if constexpr (G == Group::Rle16) withOp(Src16{});
     else if constexpr (G == Group::Rle8) {
         if (!st.palette) return;
+        // Unscaled draws that read the source take the frame with its palette applied when the
+        // cache has it (a fill reads no pixels; the scaled draws smooth on the 8-bit source).
+        if constexpr ((Geo == Geometry::Plain || Geo == Geometry::Mirrored) && E != Effect::Fill) {
+            if (const uint8_t* pre = convertedFrame(st.cacheOwner, frame, st.palette)) {
+                frame = pre;
+                withOp(SrcPre{});
+                return;
+            }
+        }
         withOp(Src8{st.palette});
     } else {
         withOp(SrcMask{static_cast<uint16_t>(st.color)});

@@ -4,6 +4,7 @@
 
 #include "engine/render/blend_tables.h"
 #include "engine/render/blit_tables.h"
+#include "engine/render/converted_frames.h"
 
 int32_t s_pixelFormat = PIXFMT_RGB565;
 PackPixelFn s_packPixel = packRGB565;
@@ -97,6 +98,7 @@ int initRenderer() {
 }
 
 void resetRenderer() {
+    clearConvertedFrames();
     selectPixelFormat(PIXFMT_RGB565);
     setRenderTarget(nullptr, 0, 0);
     initRenderer();

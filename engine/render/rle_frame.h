@@ -67,6 +67,14 @@ struct Layout8 {
     static int skip(const uint8_t* run) { return run[0]; }
     static int length(const uint8_t* run) { return run[1]; }
 };
+// An 8-bit frame with its palette applied (converted_frames.h): 8-bit counts, skips and
+// lengths, 16-bit pixels.
+struct Layout8Pre {
+    static constexpr int countBytes = 1, runBytes = 2, pixelBytes = 2;
+    static int count(const uint8_t* p) { return p[0]; }
+    static int skip(const uint8_t* run) { return run[0]; }
+    static int length(const uint8_t* run) { return run[1]; }
+};
 struct LayoutMask {
     static constexpr int countBytes = 1, runBytes = 2, pixelBytes = 0;
     static int count(const uint8_t* p) { return p[0]; }

@@ -10,15 +10,27 @@ using namespace blit;
 
 namespace {
 
+// Both darkenings have vector forms lane by lane with the scalar result (OpAlpha::part is the
+// packed-field product of alphaPart555/565), so a shadow's runs go eight pixels at a time.
 struct OpShadowHalf {
+    static constexpr bool vector = true;
     uint32_t mask;
     uint16_t operator()(uint32_t, uint32_t d) const { return static_cast<uint16_t>((d >> 1) & mask); }
+    template <class V>
+    V vec(V, V d) const {
+        return (d >> 1) & static_cast<uint16_t>(mask);
+    }
 };
 template <bool F555>
 struct OpShadowLevel {
+    static constexpr bool vector = true;
     uint32_t keep;  // 32 - min(level, 16)
     uint16_t operator()(uint32_t, uint32_t d) const {
         return static_cast<uint16_t>(F555 ? alphaPart555(d, keep) : alphaPart565(d, keep));
+    }
+    template <class V>
+    V vec(V, V d) const {
+        return OpAlpha<F555>::part(d, static_cast<uint16_t>(keep));
     }
 };
 

@@ -112,6 +112,7 @@ void blitSpriteFrame(const SpriteBlitArgs& a) {
     st.scaledOffset = (a.scaleX == 100 || a.scaleX == -100) && a.scaleY == 100 ? 0 : BLIT_SCALED;
     st.boxWidth = a.boxWidth;
     st.boxHeight = a.boxHeight;
+    st.cacheOwner = a.cacheOwner;
     const int kind = a.frame8 ? BLIT_KIND_8BIT : 0;
     const BlitMember m = s_spriteBlitTable[kind + st.scaledOffset + st.mirrorOffset + st.effect];
     if (m) m();

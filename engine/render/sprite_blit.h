@@ -40,6 +40,7 @@ struct BlitState {
     int32_t scaledOffset;          // 0 or BLIT_SCALED
     int32_t mirrorOffset;          // 0 or BLIT_MIRRORED
     int32_t boxWidth, boxHeight;   // fixed frame box of an 8-bit set (0 = none)
+    const void* cacheOwner;        // the set whose block holds frame8, or null (converted_frames.h)
 };
 extern BlitState s_blitState;
 
@@ -72,6 +73,9 @@ struct SpriteBlitArgs {
     bool mirror = false;
     int scaleX = 100, scaleY = 100;  // a negative scaleX mirrors
     int boxWidth = 0, boxHeight = 0;
+    // The set whose block holds frame8 and that drops its converted frames when the block goes
+    // (converted_frames.h); null for a frame in a shared buffer, which is never converted.
+    const void* cacheOwner = nullptr;
 };
 // Fills s_blitState and calls the member for the frame's kind, scale, mirror and effect.
 // An effect outside 0..10 draws nothing.

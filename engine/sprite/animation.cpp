@@ -310,7 +310,7 @@ int cANM::Load(const char* path, int ownsPalette, cNUX* archive, cMCU* arena) {
 }
 
 int cANM::Load(cFILE* file, int ownsPalette, cMCU* arena) {
-    m_sprite.Release();
+    m_sprite.releaseBlocks();  // the header was read into the set before
     releaseActions();
     if (!m_sprite.Load(file, ownsPalette, arena)) return 0;
     if (!readAnimationBlock(file, arena)) {
@@ -544,7 +544,7 @@ int cANMQ::Load(const char* path, int ownsPalette, cNUX* archive, cMCU* arena) {
 int cANMQ::Load(cFILE* file, int ownsPalette, cMCU* arena) {
     const int32_t bw = m_sprite.m_iBoxWidth, bh = m_sprite.m_iBoxHeight;
     const int32_t sw = m_sprite.m_iShadowBoxWidth, sh = m_sprite.m_iShadowBoxHeight;
-    m_sprite.Release();
+    m_sprite.releaseBlocks();
     releaseActions();
     if (!m_sprite.Load(file, ownsPalette, arena)) return 0;
     m_sprite.m_iBoxWidth = bw;

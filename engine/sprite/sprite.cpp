@@ -14,6 +14,7 @@
 #include "engine/core/nux.h"
 #include "engine/core/text_log.h"
 #include "engine/render/blit_tables.h"
+#include "engine/render/converted_frames.h"
 #include "engine/render/render_target.h"
 #include "engine/render/shadow.h"
 #include "engine/render/sprite_blit.h"
@@ -242,7 +243,7 @@ int cSPRITE::Load(cFILE* file, int ownsPalette, cMCU* arena) {
 }
 
 int cSPRITE::readBody(cFILE* file, int ownsPalette, cMCU* arena) {
-    Release();
+    releaseBlocks();
     m_bArena = arena ? 1 : 0;
     m_bOwnPalette = ownsPalette ? 1 : 0;
     m_bAlphaLoaded = 0;
@@ -354,6 +355,12 @@ int cSPRITE::readBody(cFILE* file, int ownsPalette, cMCU* arena) {
 }
 
 void cSPRITE::Release() {
+    releaseBlocks();
+    m_iCount = 0;
+}
+
+void cSPRITE::releaseBlocks() {
+    dropConvertedFrames(this);
     freeEngineBlock(m_pAlphaData);
     freeEngineBlock(m_pAlphaOffset);
     if (!m_bArena) {
@@ -435,6 +442,9 @@ void cSPRITE::blitFrame(int x, int y, const uint8_t* frame, int scaleX, int scal
         if (!m_pPalette) return;  // an 8-bit set without a palette has nothing to draw with
         a.frame8 = reinterpret_cast<const RleFrame8*>(frame);
         a.palette = m_pPalette;
+        // Frames of the set's own block may be kept converted; a frame read into the shared
+        // buffer is not the set's.
+        if (m_pData8 && frame >= m_pData8 && frame < m_pData8 + m_dataBytes) a.cacheOwner = this;
     }
     a.effect = effect;
     a.alpha = level;
@@ -636,7 +646,7 @@ int cSPRITEQ::Load(cFILE* file, int ownsPalette, cMCU* arena) {
 }
 
 int cSPRITEQ::readIndex(cFILE* file, int ownsPalette, cMCU* arena) {
-    Release();
+    releaseBlocks();
     m_frameSizes.clear();
     m_shadowSizes.clear();
     m_pFile = file;

@@ -52,7 +52,10 @@ public:
     int Load(cFILE* file, int ownsPalette, cMCU* arena = nullptr);
     // A whole sprite file (header and body) from the file's current position.
     int LoadWhole(cFILE* file, int ownsPalette, cMCU* arena = nullptr);
+    // Frees the blocks and forgets the frames (the count goes to 0).
     void Release();
+    // Frees the blocks but keeps the header values a loader set before reading the body.
+    void releaseBlocks();
     void Clear();
 
     void Put(int x, int y, int frame, int scaleX = 100, int scaleY = 100, int effect = 7, int alpha = 32,

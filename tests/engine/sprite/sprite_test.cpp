@@ -231,6 +231,65 @@ TEST_F(SpriteTest, FrameQueriesOutsideTheSet) {
     EXPECT_TRUE(c.guardIntact());
 }
 
+// An 8-bit set drawn frame after frame is drawn from its frames with the palette applied ahead;
+// what it draws must still follow the palette's contents (callers recolour one buffer in place)
+// and the set's block: the map loader empties its arena and loads the next map's sets into it,
+// so other frames come at the same addresses.
+TEST_F(SpriteTest, RepeatedEightBitDrawsFollowThePaletteInPlaceAndTheReload) {
+    cMCU arena;
+    ASSERT_EQ(arena.init(1 << 20, "sprite test"), 1);
+    testkit::TempDir dir;
+    testkit::writeFile(dir.file("a.sd"), testkit::buildSpriteFile(bodyOf(kPics8, false)));
+    const std::vector<FramePic> others = {framePic8(6, 5, 2, 4, 7), framePic8(5, 4, 1, 1, 8)};
+    testkit::writeFile(dir.file("b.sd"), testkit::buildSpriteFile(bodyOf(others, false)));
+    cSPRITE s;
+    ASSERT_EQ(s.Load(dir.file("a.sd").c_str(), 0, nullptr, &arena), 1);
+    const uint8_t* firstFrame = s.frameData(1);
+    std::vector<uint16_t> mine(256);
+    for (int i = 0; i < 256; ++i) mine[i] = static_cast<uint16_t>(0x7FFF - i);
+    s.SetPalette(mine.data());
+    // One canvas throughout: a new one starts the renderer over.
+    rendertest::Canvas c(40, 32, PIXFMT_RGB555);
+    auto drawsTwice = [&](const std::vector<FramePic>& pics, const char* what) {
+        SCOPED_TRACE(what);
+        for (int round = 0; round < 3; ++round)
+            for (bool mirror : {false, true}) {
+                for (int y = 0; y < c.height(); ++y)
+                    for (int x = 0; x < c.width(); ++x) c.set(x, y, 0);
+                s.Put(20, 16, 1, mirror ? -100 : 100, 100);
+                expectDrawn(c, pics[1], 20, 16, mirror, &mine);
+            }
+    };
+    drawsTwice(kPics8, "first palette");
+    for (uint16_t& p : mine) p ^= 0x1234;
+    drawsTwice(kPics8, "the same buffer recoloured");
+    s.Release();
+    arena.clear();
+    ASSERT_EQ(s.Load(dir.file("b.sd").c_str(), 0, nullptr, &arena), 1);
+    ASSERT_EQ(s.frameData(1), firstFrame);
+    s.SetPalette(mine.data());
+    drawsTwice(others, "reloaded");
+}
+
+// A released set has no frames left to answer for.
+TEST_F(SpriteTest, AReleasedOrFailedSetCountsNoFrames) {
+    testkit::TempDir dir;
+    testkit::writeFile(dir.file("r.sd"), testkit::buildSpriteFile(bodyOf(kPics8, false)));
+    cSPRITE s;
+    ASSERT_EQ(s.Load(dir.file("r.sd").c_str(), 1), 1);
+    EXPECT_EQ(s.m_iCount, 2);
+    s.Release();
+    EXPECT_EQ(s.m_iCount, 0);
+    ASSERT_EQ(s.Load(dir.file("r.sd").c_str(), 1), 1);
+    EXPECT_EQ(s.m_iCount, 2);
+    Bytes cut = testkit::buildSpriteFile(bodyOf(kPics8, false));
+    cut.resize(cut.size() - 3);
+    testkit::writeFile(dir.file("cut.sd"), cut);
+    const BoxWatch boxes;
+    EXPECT_EQ(s.Load(dir.file("cut.sd").c_str(), 1), 0);
+    EXPECT_EQ(s.m_iCount, 0);
+}
+
 TEST(FrameTemp, GrowsToAtLeastFortyKilobytes) {
     releaseFrameTemp();
     ASSERT_EQ(growFrameTemp(100), 1);

@@ -1,0 +1,220 @@
+#include "engine/render/converted_frames.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/rle_frame.h"
+
+namespace {
+
+using Colours = std::array<uint16_t, 256>;
+
+struct Palette {
+    Colours colours{};
+    const uint16_t* seenAt = nullptr;  // the address it was last read from
+    uint64_t hash = 0;
+    uint32_t id = 0;
+    uint32_t draws = 0;  // draws that asked for these contents, up to 2
+    uint64_t lastUse = 0;
+};
+
+struct Key {
+    const void* owner;
+    const uint8_t* frame;
+    uint32_t palette;
+    bool operator==(const Key&) const = default;
+};
+struct KeyHash {
+    size_t operator()(const Key& k) const {
+        uint64_t h = reinterpret_cast<uintptr_t>(k.owner) * 0x9E3779B97F4A7C15ull;
+        h ^= reinterpret_cast<uintptr_t>(k.frame) + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
+        h ^= k.palette * 0xC2B2AE3D27D4EB4Full;
+        return static_cast<size_t>(h ^ (h >> 29));
+    }
+};
+struct Converted {
+    std::vector<uint8_t> bytes;
+    uint64_t lastUse = 0;
+};
+
+struct Cache {
+    // The map-loading thread releases sets (and drops their frames) while the main thread draws.
+    std::mutex lock;
+    std::vector<Palette> palettes;
+    std::unordered_map<Key, Converted, KeyHash> frames;
+    size_t frameBytes = 0;
+    uint64_t clock = 0;
+    uint32_t nextPalette = 1;
+};
+
+// Never destroyed: sprite sets with static lifetime release their blocks (and drop their
+// frames here) during the program's exit.
+Cache& cache() {
+    static Cache* c = new Cache;
+    return *c;
+}
+
+uint64_t hashColours(const uint16_t* p) {
+    uint64_t h = 0x84222325CBF29CE4ull;
+    for (int i = 0; i < 256; i += 4) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        h = (h ^ w) * 0x100000001B3ull;
+        h ^= h >> 32;
+    }
+    return h;
+}
+
+bool sameColours(const Palette& p, const uint16_t* colours) {
+    return std::memcmp(p.colours.data(), colours, sizeof(Colours)) == 0;
+}
+
+void dropPaletteFrames(Cache& c, uint32_t id) {
+    for (auto it = c.frames.begin(); it != c.frames.end();) {
+        if (it->first.palette == id) {
+            c.frameBytes -= it->second.bytes.size();
+            it = c.frames.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// The book's entry for these contents, made (in place of the least recently used one when
+// the book is full) when they are new.
+Palette& paletteFor(Cache& c, const uint16_t* colours) {
+    for (Palette& p : c.palettes)
+        if (p.seenAt == colours && sameColours(p, colours)) return p;
+    const uint64_t h = hashColours(colours);
+    for (Palette& p : c.palettes)
+        if (p.hash == h && sameColours(p, colours)) {
+            p.seenAt = colours;
+            return p;
+        }
+    Palette* slot = nullptr;
+    if (c.palettes.size() < static_cast<size_t>(kConvertedPalettes)) {
+        slot = &c.palettes.emplace_back();
+    } else {
+        slot = &*std::min_element(c.palettes.begin(), c.palettes.end(),
+                                  [](const Palette& a, const Palette& b) { return a.lastUse < b.lastUse; });
+        dropPaletteFrames(c, slot->id);
+    }
+    std::memcpy(slot->colours.data(), colours, sizeof(Colours));
+    slot->seenAt = colours;
+    slot->hash = h;
+    slot->id = c.nextPalette++;
+    slot->draws = 0;
+    return *slot;
+}
+
+// The same rows with each run's indices replaced by their pixels.
+void convert(const uint8_t* frame, const uint16_t* palette, std::vector<uint8_t>& out) {
+    using L = rle::Layout8;
+    const RleFrameHeader h = readRleFrameHeader(frame);
+    const uint8_t* p = rle::firstRow<L>(frame);
+    size_t size = RLE_FRAME_HEADER_SIZE;
+    for (int row = 0; row < h.height; ++row) {
+        const uint8_t* next = rle::skipRow<L>(p);
+        // Every index byte becomes two; counts, skips and lengths stay.
+        int n = L::count(p), pixels = 0;
+        const uint8_t* q = p + L::countBytes;
+        while (n-- > 0) {
+            pixels += L::length(q);
+            q += L::runBytes + L::length(q);
+        }
+        size += static_cast<size_t>(next - p) + static_cast<size_t>(pixels);
+        p = next;
+    }
+    out.resize(size);
+    uint8_t* o = out.data();
+    std::memcpy(o, frame, RLE_FRAME_HEADER_SIZE);
+    o += RLE_FRAME_HEADER_SIZE;
+    p = rle::firstRow<L>(frame);
+    for (int row = 0; row < h.height; ++row) {
+        int n = L::count(p);
+        *o++ = *p++;
+        while (n-- > 0) {
+            const int len = L::length(p);
+            *o++ = p[0];
+            *o++ = p[1];
+            p += L::runBytes;
+            for (int i = 0; i < len; ++i, o += 2) std::memcpy(o, &palette[p[i]], 2);
+            p += len;
+        }
+    }
+}
+
+// Least recently used frames go until the cache is back to three quarters of its budget.
+void trim(Cache& c) {
+    if (c.frameBytes <= kConvertedFramesBudget) return;
+    std::vector<std::pair<uint64_t, Key>> order;
+    order.reserve(c.frames.size());
+    for (const auto& [k, v] : c.frames) order.emplace_back(v.lastUse, k);
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [use, k] : order) {
+        if (c.frameBytes <= kConvertedFramesBudget / 4 * 3) break;
+        auto it = c.frames.find(k);
+        c.frameBytes -= it->second.bytes.size();
+        c.frames.erase(it);
+    }
+}
+
+}  // namespace
+
+const uint8_t* convertedFrame(const void* owner, const uint8_t* frame, const uint16_t* palette) {
+    if (!owner || !frame || !palette) return nullptr;
+    Cache& c = cache();
+    const std::lock_guard<std::mutex> hold(c.lock);
+    const uint64_t now = ++c.clock;
+    Palette& pal = paletteFor(c, palette);
+    pal.lastUse = now;
+    if (pal.draws < 2) ++pal.draws;
+    if (pal.draws < 2) return nullptr;
+    const Key key{owner, frame, pal.id};
+    auto it = c.frames.find(key);
+    if (it == c.frames.end()) {
+        it = c.frames.try_emplace(key).first;
+        convert(frame, pal.colours.data(), it->second.bytes);
+        c.frameBytes += it->second.bytes.size();
+        if (c.frameBytes > kConvertedFramesBudget) {
+            it->second.lastUse = now;
+            trim(c);
+            it = c.frames.find(key);
+            if (it == c.frames.end()) return nullptr;
+        }
+    }
+    it->second.lastUse = now;
+    return it->second.bytes.data();
+}
+
+void dropConvertedFrames(const void* owner) {
+    Cache& c = cache();
+    const std::lock_guard<std::mutex> hold(c.lock);
+    if (c.frames.empty()) return;
+    for (auto it = c.frames.begin(); it != c.frames.end();) {
+        if (it->first.owner == owner) {
+            c.frameBytes -= it->second.bytes.size();
+            it = c.frames.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void clearConvertedFrames() {
+    Cache& c = cache();
+    const std::lock_guard<std::mutex> hold(c.lock);
+    c.frames.clear();
+    c.palettes.clear();
+    c.frameBytes = 0;
+}
+
+ConvertedFramesUse convertedFramesUse() {
+    Cache& c = cache();
+    const std::lock_guard<std::mutex> hold(c.lock);
+    return {c.frames.size(), c.frameBytes, c.palettes.size()};
+}
