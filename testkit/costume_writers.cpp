@@ -1,5 +1,6 @@
 #include "testkit/costume_writers.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/byte_order.h"
@@ -40,10 +41,12 @@ Bytes costumeFile(const std::vector<CostumeFileRecord>& records, const CostumeFi
     }
     if (o.bodyCut >= 0 && static_cast<size_t>(o.bodyCut) < body.size()) body.resize(static_cast<size_t>(o.bodyCut));
     applyCostumeKey(o.seed, body.data(), body.size());
-    Bytes file(16, 0);
+    // One buffer, the head written into its front: GCC 12 takes an append to a vector made
+    // at a fixed size for a copy past its end.
+    Bytes file(16 + body.size(), 0);
     std::memcpy(file.data(), "DVCOSTUME\0\0\0", 12);
     writeU32LE(file.data() + 12, static_cast<uint32_t>(o.seed));
-    file.insert(file.end(), body.begin(), body.end());
+    std::copy(body.begin(), body.end(), file.begin() + 16);
     return file;
 }
 

@@ -87,9 +87,11 @@ Frame makeFieldObjectList(const std::vector<FieldObjectWriter>& objects, int ann
 }
 
 Frame makePersonalShopInfo(const FieldObjectWriter& o) {
-    std::vector<uint8_t> tail = fieldObjectRecord(o);
-    tail.insert(tail.end(), o.title.begin(), o.title.end());
-    tail.push_back(0);
+    // One buffer for the record, the title and its end (see costumeFile).
+    const std::vector<uint8_t> record = fieldObjectRecord(o);
+    std::vector<uint8_t> tail(record.size() + o.title.size() + 1, 0);
+    std::copy(record.begin(), record.end(), tail.begin());
+    std::copy(o.title.begin(), o.title.end(), tail.begin() + static_cast<std::ptrdiff_t>(record.size()));
     return makeWordsFrame(0x1207, {}, tail);
 }
 

@@ -10,7 +10,6 @@
 #include "engine/core/crash_report.h"
 #include "engine/core/error_box.h"
 #include "engine/core/random_table.h"
-#include "engine/core/tokenizer.h"
 
 namespace {
 
@@ -44,7 +43,6 @@ constexpr ConstructionStep kRealSteps[kConstructionStepCount] = {
     {"text objects", constructTextObjects},
     {"data tables", constructDataTables},
     {"working folder", fixWorkingFolder},
-    {"word characters", buildWordCharacterTable},
     {"crash reporter", constructCrashReporter},
     {"random table", constructRandomTable},
 };
@@ -52,7 +50,7 @@ constexpr ConstructionStep kRealSteps[kConstructionStepCount] = {
 }  // namespace
 
 ConstructionStep s_constructionSteps[kConstructionStepCount] = {
-    kRealSteps[0], kRealSteps[1], kRealSteps[2], kRealSteps[3], kRealSteps[4], kRealSteps[5], kRealSteps[6],
+    kRealSteps[0], kRealSteps[1], kRealSteps[2], kRealSteps[3], kRealSteps[4], kRealSteps[5],
 };
 
 void constructClientGlobals() {

@@ -10,7 +10,7 @@ struct ConstructionStep {
     const char* name;
     void (*run)();
 };
-constexpr int kConstructionStepCount = 7;
+constexpr int kConstructionStepCount = 6;
 // The steps in the order they run; tests may put recorders in their place.
 extern ConstructionStep s_constructionSteps[kConstructionStepCount];
 

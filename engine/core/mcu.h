@@ -71,10 +71,9 @@ extern cMCU s_mcuBodyImage;
 // full sizes cost nothing until pieces are used.
 constexpr uint32_t kStaticArenaSize = 0x6A400000;
 constexpr uint32_t kDataArenaSize = 0x14000000;
-// Low-memory settings: the data arena shrinks, the static one to one of two sizes.
+// Low-memory settings: both arenas shrink.
 constexpr uint32_t kDataArenaSizeLowMemory = 0x2800000;
 constexpr uint32_t kStaticArenaSizeLowMemory = 0xC800000;
-constexpr uint32_t kStaticArenaSizeLowMemorySmall = 0x5000000;
 
 // Makes the two roots with the given sizes and hangs the field-image child on the data
 // arena's front stack and the body-image child on its rear stack. 1 or 0.

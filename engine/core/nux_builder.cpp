@@ -67,10 +67,12 @@ std::string lastComponent(const std::string& p) {
     return cut == std::string::npos ? p : p.substr(cut + 1);
 }
 
+// The part before the last separator; for a folder just under the root that part is empty,
+// so a prefix made of it and one separator leaves names relative to the root.
 std::string folderOf(const std::string& p) {
     const size_t cut = plat::lastSeparator(p);
     if (cut == std::string::npos) return plat::currentFolder();
-    return cut == 0 ? std::string("\\") : p.substr(0, cut);
+    return p.substr(0, cut);
 }
 
 bool writeAll(const void* data, size_t n) {
@@ -131,7 +133,8 @@ bool startArchive(const char* path, bool append, bool press, int storeOnly) {
     if (!append) {
         // The temporary file sits beside the archive, so the final move never crosses
         // file systems.
-        const std::string folder = folderOf(s_writer.archivePath);
+        std::string folder = folderOf(s_writer.archivePath);
+        if (folder.empty()) folder = "\\";  // an archive at the root
         FILE* f = nullptr;
         for (unsigned n = 0; n < 0x10000 && f == nullptr; ++n) {
             char name[32];

@@ -39,7 +39,8 @@ constexpr std::array<uint8_t, 256> makeClasses() {
     return t;
 }
 
-// Fixed at compile time, so no thread can see it half built.
+// The one word-character table of the programs: fixed at compile time, so no thread can see
+// it half built and start-up has nothing to build.
 constexpr std::array<uint8_t, 256> kClasses = makeClasses();
 
 inline bool isIdentifier(unsigned char c) { return kClasses[c] & kIdentifier; }
@@ -659,14 +660,3 @@ const char* cDECODER::GetStream() {
 
 int32_t cDECODER::lookupKeyword(const char* word) const { return lookupIn(kLegacyWords, word); }
 
-uint8_t s_wordCharacters[256] = {kWordTableUnbuilt};
-
-void buildWordCharacterTable() {
-    if (s_wordCharacters[0] != kWordTableUnbuilt) return;
-    for (int c = 0; c < 256; ++c) s_wordCharacters[c] = isIdentifier(static_cast<unsigned char>(c)) ? 1 : 0;
-}
-
-void resetWordCharacterTable() {
-    std::memset(s_wordCharacters, 0, sizeof s_wordCharacters);
-    s_wordCharacters[0] = kWordTableUnbuilt;
-}

@@ -221,12 +221,3 @@ int32_t lookupKeyword(const KeywordEntry* table, const char* word);
 // 1 when the text is not empty and holds only '0'-'9'.
 int isDigitText(const char* text);
 
-// The word-character table the game's other text walkers read: 1 for the bytes a word is
-// made of ('A'-'Z', 'a'-'z', '0'-'9', '_' and every byte from 0x80 up), else 0. Its first
-// entry holds kWordTableUnbuilt until buildWordCharacterTable has run, once, at static
-// construction; the tokenizer's own scanning needs no building.
-constexpr uint8_t kWordTableUnbuilt = 100;
-extern uint8_t s_wordCharacters[256];
-void buildWordCharacterTable();
-// Tests: the table back to its start state.
-void resetWordCharacterTable();

@@ -160,7 +160,7 @@ int cMUSIC::Play(const char* path, int loopMode) {
     m_queuedPath[0] = '\0';
     // A track started outright is not faded out by an earlier request's fade.
     m_fading = 0;
-    if (!m_sound || !m_sound->hasDevice() || m_state != kMusicIdle) {
+    if (noDevice() || m_state != kMusicIdle) {
         std::fclose(file);
         return 0;
     }
@@ -173,7 +173,7 @@ int cMUSIC::Play(const char* path, int loopMode) {
 }
 
 int cMUSIC::Open(FILE* file, const MusicLoop* loop) {
-    if (!m_sound || !m_sound->hasDevice()) {
+    if (noDevice()) {
         if (file) std::fclose(file);
         return kSoundNoDevice;
     }
@@ -188,6 +188,7 @@ int cMUSIC::Open(FILE* file, const MusicLoop* loop) {
 }
 
 int cMUSIC::Start(int loopMode, int volume) {
+    if (noDevice()) return kSoundNoDevice;
     if (m_state != kMusicFilled) return kMusicNotReady;
     if (loopMode != -1) m_loopMode = loopMode;
     plat::setVoicePosition(m_buffer, 0);
@@ -198,7 +199,7 @@ int cMUSIC::Start(int loopMode, int volume) {
 }
 
 int cMUSIC::SetVolume(int volume, int remember) {
-    if (!m_sound || !m_sound->hasDevice()) return kSoundNoDevice;
+    if (noDevice()) return kSoundNoDevice;
     if (volume < 1) volume = 0;
     if (remember) m_volume = std::min(volume, kSoundVolumeMax);
     if (!isPlaying()) return kSoundVolumeFailed;
@@ -206,7 +207,7 @@ int cMUSIC::SetVolume(int volume, int remember) {
 }
 
 int cMUSIC::Stop() {
-    if (!m_sound || !m_sound->hasDevice()) return kSoundNoDevice;
+    if (noDevice()) return kSoundNoDevice;
     // A stop is the newest request: a fade still running would start its queued track.
     m_fading = 0;
     m_queuedPath[0] = '\0';
@@ -225,6 +226,7 @@ int cMUSIC::Close() {
 }
 
 int cMUSIC::Pause() {
+    if (noDevice()) return kSoundNoDevice;
     if (!isPlaying()) return kMusicPauseFailed;
     plat::stopVoice(m_buffer);
     m_state = kMusicPaused;
@@ -232,6 +234,7 @@ int cMUSIC::Pause() {
 }
 
 int cMUSIC::Resume() {
+    if (noDevice()) return kSoundNoDevice;
     if (m_state != kMusicPaused) return kMusicNotPaused;
     plat::playVoice(m_buffer, plat::kPlayLooping);
     m_state = kMusicPlaying;
@@ -246,6 +249,7 @@ int cMUSIC::VolumeUp(int amount) {
 int cMUSIC::VolumeDown(int amount) { return VolumeUp(-amount); }
 
 int cMUSIC::GetVolume(int* out) {
+    if (noDevice()) return kSoundNoDevice;
     int32_t attenuation = 0;
     if (!out || !isPlaying() || plat::voiceVolume(m_buffer, attenuation) != plat::AudioResult::ok)
         return kSoundVolumeFailed;
@@ -254,6 +258,7 @@ int cMUSIC::GetVolume(int* out) {
 }
 
 int cMUSIC::SetPan(int pan) {
+    if (noDevice()) return kSoundNoDevice;
     if (!isPlaying()) return kSoundPanFailed;
     const int clamped = std::clamp(pan, int(plat::kPanLeft), int(plat::kPanRight));
     return plat::setVoicePan(m_buffer, clamped) == plat::AudioResult::ok ? 0 : kSoundPanFailed;

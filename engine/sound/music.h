@@ -117,6 +117,8 @@ public:
     int m_volume = kSoundVolumeMax;
 
 private:
+    // Every operation on the voice answers kSoundNoDevice first while there is no device.
+    bool noDevice() const { return !m_sound || !m_sound->hasDevice(); }
     int openTrack(FILE* file);
     void releaseTrack();
     void refill();

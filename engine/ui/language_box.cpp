@@ -118,16 +118,15 @@ void TDLanguageCompo::onComposition() {
         copyTextDbcs(m_szText, plat::compositionText().c_str(), sizeof m_szText);
         m_bVisible = 1;
     }
-    if (m_flags & (kResultReadString | kCompReadString)) {
-        readReading();
-        m_bVisible = 1;
-    }
+    readReading();
 }
 
 void TDLanguageCompo::onHide() { m_bVisible = 0; }
 
 void TDLanguagePinyinCompo::readReading() {
+    if (!(m_flags & (kResultReadString | kCompReadString))) return;
     m_readingText.assign(m_reading, 0, std::min(m_reading.size(), static_cast<size_t>(kLanguageTextBytes - 1)));
+    m_bVisible = 1;
 }
 
 void TDLanguagePinyinCompo::draw() { drawFrame(m_readingText.c_str()); }

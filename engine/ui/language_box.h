@@ -93,6 +93,7 @@ public:
     TDCommandBind<TDLanguageCompo> m_hide;
 
 protected:
+    // Only the reading window takes a reading and shows for it; the plain window ignores one.
     virtual void readReading() {}
     plat::WindowId m_editWindow = 0;
     uint32_t m_flags = 0;

@@ -27,6 +27,7 @@
 #include "platform/input.h"
 #include "platform/window.h"
 #include "testkit/png_writer.h"
+#include "testkit/temp_dir.h"
 #include "testkit/test_server.h"
 #include "tests/display_x11/demo_folder.h"
 #include "tests/display_x11/scripted_scene.h"
@@ -150,7 +151,8 @@ protected:
     // has them from the test.
     void loadDemoSkills(std::initializer_list<std::pair<uint16_t*, const char*>> skills) {
         resetSkillTable();
-        ASSERT_TRUE(plat::setCurrentFolder(dir.path()));
+        // Back in the test's own folder after: the scene's folder is gone once the test ends.
+        testkit::ScopedCurrentDir here(dir.path());
         ASSERT_EQ(loadSkillTable("data/skill2.dat"), 1);
         ASSERT_TRUE(findDemoSkills(skills));
     }

@@ -81,6 +81,7 @@ void clickAt(int x, int y) {
                            s_launcherCanvas.Idle();
                            plat::sleepMs(20);
                        });
+    s_launcherPage.joinPatchWorker();  // all the worker writes is written before it is drawn
     for (int i = 0; i < 3; ++i) {
         plat::sleepMs(120);
         s_launcherCanvas.Idle();

@@ -25,7 +25,8 @@ protected:
     }
     std::string folder() const { return program + "/"; }
     // Starts the launcher against a server that has nothing to patch, with `notice` as the
-    // local notice, and runs it until the page is idle with its notice loaded.
+    // local notice, and runs it until the page is idle with its notice loaded and the worker
+    // the reply started has ended: nothing it writes can land after the test's own steps.
     void startIdle(const std::string& notice) {
         std::ofstream(install + "/update.txt", std::ios::binary) << notice;
         testkit::writeLauncherIni(program, "127.0.0.1", server.port());
@@ -35,6 +36,8 @@ protected:
             s_launcherCanvas.Idle();
             return s_launcherPage.m_launcherState == kLauncherIdle && s_launcherPage.m_hasNotice;
         }));
+        ASSERT_NE(s_launcherPage.m_patchThread.m_hThread, nullptr) << "the reply starts the worker";
+        s_launcherPage.joinPatchWorker();
     }
     // The waiting messages, then one idle tick.
     static void tick() {
@@ -220,6 +223,7 @@ TEST_F(LauncherAppTest, EveryStepThatFailsIsShownInItsBox) {
         s_launcherCanvas.Idle();
         return s_launcherPage.m_buttons.IsEnabled(kButtonStart);
     }));
+    s_launcherPage.joinPatchWorker();  // all the worker writes is written before it is read
     const std::string native = plat::nativePath(install);
     struct Case {
         const char* step;
@@ -286,7 +290,6 @@ TEST_F(LauncherAppTest, TheUnpackingProgressOfTheWorkerIsShownOnThePage) {
     startIdle("notice");
     // What the worker publishes while it unpacks the first of two archives, half done.
     PatchSession& work = s_launcherPage.m_patch;
-    ASSERT_NE(s_launcherPage.m_patchThread.m_hThread, nullptr);
     work.launcherState = kLauncherPatching;
     work.patchCount = 2;
     work.patchStep = 1;

@@ -57,6 +57,7 @@ TEST_F(LauncherPatchingTest, PatchesFrom100To103AndEnablesTheStartButton) {
         s_launcherCanvas.Idle();
         return s_launcherPage.m_buttons.IsEnabled(kButtonStart);
     })) << "state " << s_launcherPage.m_launcherState << ", boxes: " << shownBoxes();
+    s_launcherPage.joinPatchWorker();  // all the worker writes is written before it is read
 
     EXPECT_TRUE(plat::recordedMessageBoxes().empty());
     EXPECT_EQ(s_launcherPage.m_launcherState, kLauncherIdle);
@@ -163,6 +164,7 @@ TEST_F(LauncherPatchingTest, AStagedLauncherThatCannotBeSwappedInIsToldAndTheLau
             s_launcherCanvas.Idle();
             return s_launcherPage.m_updateFailed || s_launcherPage.m_buttons.IsEnabled(kButtonStart);
         })) << "state " << s_launcherPage.m_launcherState << ", boxes: " << shownBoxes();
+        s_launcherPage.joinPatchWorker();  // all the worker writes is written before it is read
         s_launcherCanvas.Idle();
         EXPECT_EQ(shownBoxes(), "[The launcher update could not be applied.]");
         EXPECT_EQ(server.countOf(0x1007), 1) << "the patch server was asked";

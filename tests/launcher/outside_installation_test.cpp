@@ -148,6 +148,7 @@ TEST_F(OutsideInstallation, APatchRunAndARemovalChangeNothingBesideTheInstallati
         s_launcherCanvas.Idle();
         return s_launcherPage.m_buttons.IsEnabled(kButtonStart);
     })) << "state " << s_launcherPage.m_launcherState;
+    s_launcherPage.joinPatchWorker();  // all the worker writes is written before it is read
     EXPECT_EQ(readInstalledVersion(game, 0), 102);
     plat::destroyWindow(s_launcherCanvas.m_hWnd);
     EXPECT_EQ(snapshot(box.root(), mayChange), before) << "after the patch run";

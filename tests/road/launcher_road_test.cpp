@@ -61,6 +61,7 @@ protected:
             return patching && s_launcherPage.m_launcherState == kLauncherIdle &&
                    (s_launcherPage.m_buttons.IsEnabled(kButtonStart) || !plat::recordedMessageBoxes().empty());
         });
+        s_launcherPage.joinPatchWorker();  // all the worker writes is written before it is read
         return patching && s_launcherPage.m_launcherState == kLauncherIdle;
     }
 

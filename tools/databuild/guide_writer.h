@@ -91,9 +91,10 @@ inline Bytes guideFile(const std::vector<Record>& records, uint32_t version = 20
 // "fieldInfo.dat" with one map-file name per (map, name): the map number 196 + extra bytes
 // before the name's "[", its length and the extra count just before it.
 inline Bytes fieldInfoFile(const std::vector<std::pair<uint16_t, std::string>>& maps) {
-    Bytes b;
-    u32(b, 0xABC123EF);
-    b.resize(400, 0);
+    // The 400-byte head is made whole and the magic written into it: GCC 12 misreads a
+    // vector grown from four bytes to 400 as a copy out of the four.
+    Bytes b(400, 0);
+    for (int i = 0; i < 4; ++i) b[i] = static_cast<uint8_t>(0xABC123EFu >> (8 * i));
     for (const auto& [map, name] : maps) {
         const size_t start = b.size();
         b.resize(start + 200, 0);

@@ -37,11 +37,9 @@ TEST(StaticConstruction, RunsItsStepsOnceInTheFixedOrder) {
     s_constructionSteps[3].run = recordStep<3>;
     s_constructionSteps[4].run = recordStep<4>;
     s_constructionSteps[5].run = recordStep<5>;
-    s_constructionSteps[6].run = recordStep<6>;
     constructClientGlobals();
     constructClientGlobals();
     EXPECT_EQ(g_order, (std::vector<std::string>{"sprite registry", "text objects", "data tables", "working folder",
-                                                 "word characters",
                                                  "crash reporter", "random table"}));
     resetStaticConstruction();
 }
@@ -98,8 +96,6 @@ TEST(StaticConstruction, AReleaseFolderRunsInItsParentAndASecondFixIsRefusedWith
                   // transformation slots.
                   if (!s_bodySprites[101] || s_bodySprites[101] != s_ownedBodySprites[101]) return 12;
                   if (s_bodySprites[161] != &s_transformSprites[1] || !s_ownedBodySprites[161]) return 13;
-                  // The word-character table is built.
-                  if (s_wordCharacters[0] != 0 || s_wordCharacters[int{'_'}] != 1 || s_wordCharacters[int{'-'}] != 0) return 17;
                   // The generator leaves construction in the random table's fixed state.
                   const int afterTable = plat::crtRand();
                   resetRandomTable();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -91,10 +92,10 @@ protected:
         return out;
     }
     static std::vector<uint8_t> frame(uint16_t opcode, std::vector<uint8_t> body) {
-        std::vector<uint8_t> f(6, 0);
-        writeU16LE(f.data(), static_cast<uint16_t>(6 + body.size()));
+        std::vector<uint8_t> f(6 + body.size(), 0);
+        writeU16LE(f.data(), static_cast<uint16_t>(f.size()));
         writeU16LE(f.data() + 2, opcode);
-        f.insert(f.end(), body.begin(), body.end());
+        std::copy(body.begin(), body.end(), f.begin() + 6);
         return f;
     }
     // The frame cut to n bytes, its length word saying so.
@@ -177,8 +178,11 @@ TEST_F(TimetableTest, TheServerMessagesFillThePanelFromTheirBytes) {
     EXPECT_STREQ(t.rows[9].nameB, "Bees");
 
     // 0x11ec: block, row, one row from 10.
-    std::vector<uint8_t> one = {0, 0, 4, 0, 40, 0, 12, 0, 2, 0};
-    one.resize(4 + 74, 0);
+    std::vector<uint8_t> one(4 + 74, 0);
+    one[2] = 4;  // block 0, row 4
+    one[4] = 40;
+    one[6] = 12;
+    one[8] = 2;
     std::memcpy(one.data() + 4 + 6, "Owls", 4);
     nettest::deliverFrame(frame(0x11ec, one));
     EXPECT_EQ(t.rows[4].guildA, 40);

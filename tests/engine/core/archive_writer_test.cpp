@@ -130,6 +130,44 @@ TEST_F(ArchiveWriter, PressFileOnAFolderPressesTheTreeWithItsName) {
     EXPECT_EQ(dir.read("out/tree/x.txt"), "x");
 }
 
+// A folder just under the root, taken with its name and its tree, by both writers: the
+// entries are relative to the root, so the archive unpacks beside any destination. The
+// walk runs in a child rooted in the test's folder, so "/top" is a folder of its own.
+TEST_F(ArchiveWriter, AFolderJustUnderTheRootUnpacksWithItsName) {
+    dir.write("top/a.txt", "a");
+    dir.write("top/sub/c.txt", "c");
+    struct Writer {
+        const char* name;
+        int (*create)(const char*);
+        int (*folder)(const char*, int, int);
+        bool (*close)();
+        int (*extract)(const char*, const char*, const char*, cSTRLIST*);
+    };
+    const Writer writers[] = {
+        {"merge", [](const char* p) { return cNUX::MergeCreate(p); }, &cNUX::MergeFolder,
+         [] { return cNUX::MergeClose() == 1; }, &cNUX::Extract},
+        {"press", [](const char* p) { return cNUX::PressCreate(p, 0); }, &cNUX::PressFolder,
+         [] { return cNUX::PressClose() != 0; }, &cNUX::PressExtract},
+    };
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.name);
+        const std::string out = std::string("/out-") + w.name;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (chroot(dir.path().c_str()) != 0 || chdir("/") != 0) _exit(77);
+            if (w.create("/t.nux") != 1 || w.folder("/top", 1, 1) != 1 || !w.close()) _exit(1);
+            _exit(w.extract("/t.nux", out.c_str(), nullptr, nullptr) == 1 ? 0 : 2);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no right to change the root";
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(dir.read(out.substr(1) + "/top/a.txt"), "a");
+        EXPECT_EQ(dir.read(out.substr(1) + "/top/sub/c.txt"), "c");
+    }
+}
+
 // A tree that holds links to a folder and to a file outside it: the archive carries
 // neither what they point at nor the links.
 TEST_F(ArchiveWriter, LinksInsideATreeAreNotCarried) {

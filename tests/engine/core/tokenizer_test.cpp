@@ -41,6 +41,9 @@ TEST(TokenizerWords, BracesSemicolonsAndCommentsBecomeSentinels) {
     d.UploadText("alpha.beta-(gamma) \x83\x5C\x83\x41z", nullptr);
     EXPECT_EQ(allWords(d),
               (std::vector<std::string>{"alpha", "beta", "gamma", "\x83\x5C\x83\x41z", kSentinelEnd}));
+    // The bytes either side of the letter and digit runs separate too.
+    d.UploadText("Az09_@Zz[q`r\x7Fs:t", nullptr);
+    EXPECT_EQ(allWords(d), (std::vector<std::string>{"Az09_", "Zz", "q", "r", "s", "t", kSentinelEnd}));
 }
 
 TEST(TokenizerWords, QuoteSkippingAndDelimiterMode) {
@@ -391,22 +394,6 @@ TEST(TokenizerFindWord, FindsOrReportsAndEndsAtTheEnd) {
     EXPECT_NE(plat::recordedMessageBoxes()[0].text.find("can not find 'delta' word"), std::string::npos);
     plat::clearRecordedMessageBoxes();
     resetErrorBox();
-}
-
-TEST(TokenizerWordTable, BuiltOnceWithLettersDigitsUnderscoreAndHighBytes) {
-    resetWordCharacterTable();
-    EXPECT_EQ(s_wordCharacters[0], kWordTableUnbuilt);
-    buildWordCharacterTable();
-    int count = 0;
-    for (int c = 0; c < 256; ++c) count += s_wordCharacters[c];
-    EXPECT_EQ(count, 26 + 26 + 10 + 1 + 128);
-    for (int c : {int{'A'}, int{'z'}, int{'0'}, int{'9'}, int{'_'}, 0x80, 0xFF}) EXPECT_EQ(s_wordCharacters[c], 1) << c;
-    for (int c : {0, int{' '}, int{'-'}, int{'{'}, int{';'}, int{'@'}, int{'['}, int{'`'}, 0x7F}) EXPECT_EQ(s_wordCharacters[c], 0) << c;
-    // Once built it is not built again: a changed entry stays as it is.
-    s_wordCharacters[int{'-'}] = 1;
-    buildWordCharacterTable();
-    EXPECT_EQ(s_wordCharacters[int{'-'}], 1);
-    resetWordCharacterTable();
 }
 
 TEST(TokenizerHelpers, SkipsAndPeeks) {

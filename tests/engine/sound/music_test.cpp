@@ -339,7 +339,11 @@ TEST_F(MusicTest, InitChecksItsArgumentsAndReleaseGivesTheWindowBack) {
     EXPECT_EQ(idle.m_state, kMusicArmed);
     EXPECT_EQ(plat::windowProc(window_), &mainProc);  // not taken over without a device
     EXPECT_EQ(idle.Play("data/bgm/a.wav", -1), 0);
-    EXPECT_EQ(idle.SetVolume(100, 1), kSoundNoDevice);
+    // Every operation on the voice answers the missing device, not its own state's refusal.
+    int volume = 0;
+    for (int r : {idle.SetVolume(100, 1), idle.Start(1, -1), idle.Pause(), idle.Resume(), idle.GetVolume(&volume),
+                  idle.SetPan(0), idle.Stop()})
+        EXPECT_EQ(r, kSoundNoDevice);
     idle.Release();
     EXPECT_EQ(plat::windowProc(window_), &mainProc);
 }

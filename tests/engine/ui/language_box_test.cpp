@@ -201,6 +201,10 @@ TEST_F(CompositionNotices, TheCompositionShowsAndAResultJoinsItsBoxWithinTheLimi
     compo.setEditWindow(0);
     compo.notify(kResultString, "x");  // no box: nothing to add to
     EXPECT_EQ(session->text(0), "abcdefghijklmno");
+    // A reading is the reading window's alone: the plain window stays hidden.
+    compo.notify(kResultString | kResultReadString, "y", "ka");
+    compo.notify(kCompReadString, nullptr, "ka");
+    EXPECT_EQ(compo.m_bVisible, 0);
 }
 
 }  // namespace
