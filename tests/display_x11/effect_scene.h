@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -142,6 +143,11 @@ private:
 
 // The demo world on a display, where a show scene is played: the test serves the world and
 // its show, then plays the client's script.
+// What hits of `amount` take off a bar that stood at `before`: never its last point, since only
+// the server decides a death. The hero's bar can stand low in a show: its first recompute at the
+// join holds it to the maximum known before the equipment's bonuses arrive.
+inline int64_t barFall(int64_t before, int64_t amount) { return std::min<int64_t>(amount, before - 1); }
+
 class ShowOnDisplay : public DemoWorldOnDisplay {
 protected:
     using DemoWorldOnDisplay::DemoWorldOnDisplay;

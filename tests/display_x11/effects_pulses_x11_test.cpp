@@ -105,7 +105,7 @@ void stepStage() {
                      doubled, atHitFrame, g_heroHp - hero->m_iHP, static_cast<long long>(landedSum()));
         if (doubled != testkit::kPulseShowDoubled) return g_show.fail("the pulses did not carry the one doubled hit");
         if (atHitFrame != testkit::kPulseShowPulses) return g_show.fail("a pulse left outside the caster's hit frame");
-        if (g_heroHp - hero->m_iHP != landedSum()) return g_show.fail("the hero's bar did not take every pulse's hit");
+        if (g_heroHp - hero->m_iHP != x11test::barFall(g_heroHp, landedSum())) return g_show.fail("the hero's bar did not take every pulse's hit");
         if (g_show.attack()) next(kOrbs);
         return;
     }
@@ -118,7 +118,7 @@ void stepStage() {
         std::fprintf(stderr, "orbs: the hero's bar fell by %d of %lld carried\n", g_heroHp - hero->m_iHP,
                      static_cast<long long>(landedSum()));
         if (!g_show.pictureTaken) return g_show.fail("the orbs were never seen gathering");
-        if (g_heroHp - hero->m_iHP != landedSum()) return g_show.fail("the hero's bar did not take every orb's hit");
+        if (g_heroHp - hero->m_iHP != x11test::barFall(g_heroHp, landedSum())) return g_show.fail("the hero's bar did not take every orb's hit");
         if (landedSum() > 100 * testkit::kOrbsTotal) return g_show.fail("the orbs carried more than the charge");
         g_show.picture(3);
         next(kDone);

@@ -141,7 +141,7 @@ void stepBurst() {
     const int hp = heroHp();
     std::fprintf(stderr, "the burst ended: the hero's bar fell by %d in marked update %d of %d\n", g_lastHp - hp,
                  g_hitOnMarkedUpdate, g_markedUpdates);
-    if (g_lastHp - hp != 100 * testkit::kMarkedBurstHit || g_hitsLanded != 1)
+    if (g_lastHp - hp != x11test::barFall(g_lastHp, 100 * testkit::kMarkedBurstHit) || g_hitsLanded != 1)
         return g_show.fail("the hero did not take the burst's hit once");
     if (g_hitOnMarkedUpdate != 2) return g_show.fail("the burst's hit did not land on the second marked update");
     if (!g_show.pictureTaken) return g_show.fail("the burst was never seen");
@@ -161,7 +161,7 @@ void stepLeap() {
     const int left = distanceToHero(caster);
     std::fprintf(stderr, "the leap ended %d from the hero (from %d), state %d at the hit: the hero's bar fell by %d\n",
                  left, g_leapFrom, g_leapStateAtHit, g_lastHp - heroHp());
-    if (g_lastHp - heroHp() != 100 * testkit::kLeapHit) return g_show.fail("the hero did not take the leap's hit");
+    if (g_lastHp - heroHp() != x11test::barFall(g_lastHp, 100 * testkit::kLeapHit)) return g_show.fail("the hero did not take the leap's hit");
     if (g_leapStateAtHit != kLeapLanded && g_leapStateAtHit != kLeapIdle) return g_show.fail("the leap's hit landed in the air");
     if (left * 2 > g_leapFrom) return g_show.fail("the caster did not come down by the hero");
     if (!g_show.pictureTaken) return g_show.fail("the leap was never seen in the air");
