@@ -67,7 +67,7 @@ void resetJob2Table() {
     for (Job2Entry& e : g_job2Table.entries) e.ownKind = 0xffff;
     g_job2Table.monsterCount = 0;
     g_job2Table.monsters.clear();
-    resetIndexBook();
+    clearIndexBookJobRecords();
 }
 
 void prepareJob2Record(uint8_t* record) {
@@ -183,10 +183,14 @@ void addIndexBookJobRecord(const uint8_t* record, int totalCount) {
     ++g_indexBookJobCount;
 }
 
-void resetIndexBook() {
+void clearIndexBookJobRecords() {
     g_indexBookJobRecords.clear();
     g_indexBookJobCount = 0;
 }
+
+// The job copies come once, with the job table at start-up: a new map keeps them. The book
+// holds no other state to start afresh.
+void resetIndexBook() {}
 
 uint16_t JobDataForJapan::creationFlag(int job) const {
     return job >= 0 && job < kPlayerJobCount ? readU16LE(records[job] + 24) : 0;

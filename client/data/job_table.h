@@ -46,10 +46,13 @@ void applyJob2Names(int category, int index, const char* text, int length, int* 
 // The 26 player-job names into entries 51..76.
 void writePlayerJobNames();
 
-// The index book's copies of the job records.
+// The index book's copies of the job records, filled by the job table's load and emptied
+// with the table.
 extern std::vector<uint8_t> g_indexBookJobRecords;
 extern int g_indexBookJobCount;
 void addIndexBookJobRecord(const uint8_t* record, int totalCount);
+void clearIndexBookJobRecords();
+// The index book's reset on each map load; the job copies stay.
 void resetIndexBook();
 
 // ---- Small files of the loader thread ----

@@ -65,7 +65,9 @@ int startArcShot(SkillEffect& e) {
 }
 
 int updateArcShot(SkillEffect& e) {
-    if (!e.m_owner || !e.m_record || !e.m_target) return 1;
+    // A shot in flight whose caster left flies on and lands with no attacker: its hit was
+    // decided when it was released. One never aimed has nowhere to fly from.
+    if (!e.m_record || !e.m_target || (!e.m_owner && e.inCastPhase())) return 1;
     const uint16_t sprite = missileSprite(*e.m_record);
     if (!effectSprite(sprite)) return 1;
     stepFrameOnce(e, FrameEnd::wrap);

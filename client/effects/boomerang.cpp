@@ -103,12 +103,14 @@ int fly(SkillEffect& e) {
             e.m_bestDistSq = d;
             e.m_posX = next.x;
             e.m_posY = next.y;
+            // The turn may come at any step (a target that leaves starts it from outside), so
+            // the fixed-point position the way back flies from follows the way out.
+            takeFixedPosition(e);
             return 0;
         }
         if (e.m_target) deliverArrivalHit(e, e.m_owner, e.m_target, e.m_direction, 1);
         e.setDataWord(boomerang_words::phase, kBoomerangTurning);
         aimAtOwner(e);
-        takeFixedPosition(e);
         return 0;
     }
     case kBoomerangTurning: {

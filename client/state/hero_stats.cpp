@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "client/data/experience_table.h"
+#include "client/data/skill_table.h"
 #include "client/net/messages/login_messages.h"
 #include "client/state/game_mode_state.h"
 #include "client/state/hero.h"
@@ -25,12 +26,6 @@ constexpr StatPlace kStatPlaces[kBaseStatCount] = {
 };
 
 int64_t clampToInt(int64_t v) { return std::clamp<int64_t>(v, INT32_MIN, INT32_MAX); }
-
-const SkillRecord* definedRecord(uint16_t id) {
-    if (id >= 4096) return nullptr;  // the skill table's 4096 records
-    const SkillRecord& r = skillRecords()[id];
-    return r.id() == -1 ? nullptr : &r;
-}
 
 }  // namespace
 
@@ -204,7 +199,7 @@ int CHero::getFactionValueD() const {
 // ---- Attack and defence ----
 
 int CHero::getAttackDamage(const SkillRef* skill, int lower) {
-    const SkillRecord* record = skill ? definedRecord(skill->id) : nullptr;
+    const SkillRecord* record = skill ? getSkillRecord(skill->id) : nullptr;
     if (record && SkillRecord::findStatusEntry(*record, 147)) {
         // Such a skill has one damage, the low form, for both bounds.
         const int64_t v = int64_t{skill->getAttackBonus(1)} * skill->getAttackPercent() / 100;
@@ -258,7 +253,7 @@ void CHero::pinnedSkillDefense(int* value, int* percent) {
     for (uint16_t slot : m_userData.m_wPinnedSkills[form()]) {
         if (slot >= kHeroSkillSlots) continue;
         const SkillRef& s = m_skills[slot];
-        const SkillRecord* r = definedRecord(s.id);
+        const SkillRecord* r = getSkillRecord(s.id);
         if (!r || r->u16(58) != 1) continue;
         const int v = r->i16(314) + s.level * r->i16(316), p = r->i16(318) + s.level * r->i16(320);
         if (v == 0 && p == 0) continue;
@@ -268,13 +263,13 @@ void CHero::pinnedSkillDefense(int* value, int* percent) {
     }
     if (!(joinU16(kJoinFlagsAt) & 1)) return;
     SkillRef learned{};
-    if (findKind82Skill(&learned)) add(*definedRecord(learned.id), learned.level);
+    if (findKind82Skill(&learned)) add(*getSkillRecord(learned.id), learned.level);
 }
 
 // The skills these two find must be learned (a slot at level 0 holds a skill not yet learned).
 int CHero::findKind82Skill(SkillRef* out) const {
     for (const SkillRef& s : m_skills) {
-        const SkillRecord* r = definedRecord(s.id);
+        const SkillRecord* r = getSkillRecord(s.id);
         if (!r || s.level == 0 || r->effectType() != 82) continue;
         *out = {s.id, static_cast<uint16_t>(s.level + getSkillLevelBonus(s))};
         return 1;
@@ -284,7 +279,7 @@ int CHero::findKind82Skill(SkillRef* out) const {
 
 SkillRef CHero::findStatus145Skill() const {
     for (const SkillRef& s : m_skills) {
-        const SkillRecord* r = definedRecord(s.id);
+        const SkillRecord* r = getSkillRecord(s.id);
         if (r && s.level != 0 && SkillRecord::findStatusEntry(*r, 145)) return s;
     }
     return {0xffff, 0};
@@ -340,7 +335,7 @@ float CHero::getKnowledgeRate(const SkillRecord* record) {
 
 int CHero::getSkillLevelBonus(const SkillRef& skill) const {
     int bonus = m_modSkillLevel.value();
-    const SkillRecord* r = definedRecord(skill.id);
+    const SkillRecord* r = getSkillRecord(skill.id);
     if (!r) return bonus;
     // A tier outside 1..5 has no tier entry to read.
     const int tier = r->u16(54);
@@ -357,7 +352,7 @@ int CHero::getPassiveSkillValue(int key, int type) const {
         if (slot == 0xffff) break;
         if (slot >= kHeroSkillSlots) continue;
         const SkillRef& s = m_skills[slot];
-        const SkillRecord* r = definedRecord(s.id);
+        const SkillRecord* r = getSkillRecord(s.id);
         if (!r || r->u16(1524) != key) continue;
         if (s.level == 0) return 0;
         const int n = s.level + getSkillLevelBonus(s);

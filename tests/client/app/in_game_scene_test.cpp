@@ -12,6 +12,7 @@
 #include "client/app/play_frame.h"
 #include "client/app/startup.h"
 #include "client/data/item_model.h"
+#include "client/data/job2_file.h"
 #include "client/data/job_table.h"
 #include "client/data/map_monster_preload.h"
 #include "client/data/sprite_registry.h"
@@ -630,6 +631,22 @@ TEST_F(InGameScene, TheFirstJoinAfterTheSelectLoadsTheSameMapsBodiesAgain) {
     EXPECT_TRUE(loaded());
     EXPECT_GT(s_mcuBodyImage.getUsedSize(), 0u) << "loaded into the arena again";
     resetSpriteRegistry();
+    resetJob2Table();
+}
+
+// The index book's job copies come once, with the job table's load: a map load leaves them.
+TEST_F(InGameScene, AMapLoadKeepsTheJobRecordsTheIndexBookWasGiven) {
+    resetJob2Table();
+    uint8_t record[kJob2RecordSize];
+    prepareJob2Record(record);
+    for (int i = 0; i < 2; ++i) addIndexBookJobRecord(record, 2);
+    TestServer server;
+    serve(server, joinComplete);
+    enterUntilTheMapThreadWaits(server);
+    letTheMapThreadFinish();
+    ASSERT_EQ(s_mapLoadStatus.load(), kMapLoaded);
+    EXPECT_EQ(g_indexBookJobCount, 2);
+    EXPECT_EQ(g_indexBookJobRecords.size(), static_cast<size_t>(2 * kJob2RecordSize));
     resetJob2Table();
 }
 

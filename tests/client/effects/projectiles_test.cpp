@@ -7,7 +7,9 @@
 #include <algorithm>
 
 #include "client/data/item_model.h"
+#include "client/effects/effect_hooks_install.h"
 #include "client/effects/projectiles.h"
+#include "client/field/skill_effect_hooks.h"
 #include "client/field/iso_geometry.h"
 
 namespace {
@@ -302,6 +304,56 @@ TEST_F(Projectiles, AWeaponBoomerangFliesTheWeaponsOwnSprite) {
     s_skillManager.clearAll();
     arcSkill(28).setField(SkillField::missileSprite, 0xffff);
     EXPECT_EQ(s_skillManager.castSkill(&owner(), &target(), {kSkill, 1}, 0), 0xffff);
+}
+
+// Actors leaving the field as the world message has them leave, so the leave rules run
+// through the effect manager.
+class ProjectilesLeaving : public Projectiles {
+protected:
+    void SetUp() override {
+        Projectiles::SetUp();
+        installSkillEffectHooks();
+    }
+    void TearDown() override {
+        resetSkillEffectHooks();
+        Projectiles::TearDown();
+    }
+    static void leave(uint16_t id) { s_actorManager.killActor(id, 0, 0, 0); }
+};
+
+TEST_F(ProjectilesLeaving, AnArcShotWhoseCasterLeavesInFlightStillLandsItsHit) {
+    arcSkill(97);
+    const HitEntry hit{700, 0, kHitLanded, 0};
+    const uint16_t slot = s_skillManager.launchArcShot(&owner(), &target(), owner().m_iX, owner().m_iY, &hit,
+                                                       {kSkill, 1});
+    ASSERT_NE(slot, 0xffff);
+    for (int n = 0; n < 3; ++n) s_skillManager.updateAll();
+    leave(kOwner);
+    ASSERT_TRUE(effect(slot));
+    EXPECT_EQ(effect(slot)->m_owner, nullptr);
+    for (int n = 0; n < 100 && effect(slot); ++n) s_skillManager.updateAll();
+    EXPECT_FALSE(effect(slot));
+    EXPECT_EQ(lost(kTarget), 700);
+}
+
+TEST_F(ProjectilesLeaving, ABoomerangWhoseTargetLeavesTurnsBackFromWhereItIs) {
+    arcSkill(28).setField(SkillField::turnRate, 40);
+    pendingHits(1);
+    const uint16_t slot = s_skillManager.castSkill(&owner(), &target(), {kSkill, 1}, 0);
+    ASSERT_NE(slot, 0xffff);
+    step(1, 0);
+    SkillEffect& e = *effect(slot);
+    for (int n = 0; n < 8; ++n) s_skillManager.updateAll();
+    ASSERT_EQ(e.dataWord(boomerang_words::phase), kBoomerangOut);
+    leave(kTarget);
+    ASSERT_TRUE(effect(slot));
+    ASSERT_EQ(e.dataWord(boomerang_words::phase), kBoomerangTurning);
+    const int x = e.m_posX, y = e.m_posY;
+    s_skillManager.updateAll();
+    ASSERT_TRUE(effect(slot));
+    const int64_t dx = e.m_posX - x, dy = e.m_posY - y;
+    EXPECT_LE(dx * dx + dy * dy, 10 * 10) << "from " << x << "," << y << " to " << e.m_posX << "," << e.m_posY;
+    EXPECT_EQ(lost(kTarget), 0);
 }
 
 }  // namespace
