@@ -288,7 +288,9 @@ TEST_F(GameKeys, EachNumberedTextOfTheMenuAndTheTargetClickGoesToItsSurface) {
         s_hero.m_hitCounter2 = r.setup == kWaiting ? 5 : 0;
         g_party.m_memberCount = r.setup == kInParty ? 1 : 0;
         g_party.m_members[0].m_actorId = kHeroActor;
-        if (r.setup == kFriend) ASSERT_GE(s_hero.addFriendEntry("Ash", 0, 1), 0);
+        if (r.setup == kFriend) {
+            ASSERT_GE(s_hero.addFriendEntry("Ash", 0, 1), 0);
+        }
         s_field.mapNumber = r.setup == kOnMap ? 3 : 0;
         if (r.menuEntry >= 0) {
             runPopupMenuChoice(r.menuEntry);

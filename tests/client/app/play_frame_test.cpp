@@ -865,7 +865,9 @@ TEST_F(PlayFrameOverlays, APressThatPicksAnOverlaysEntryIsNoPressOnWhatLiesUnder
             hand.moveTo(entry.x, entry.y);
             ASSERT_NE(s_field.hoverObject, kNoMapObject) << "the chest is hovered";
             const InputPoint at = w.open();
-            if (!w.opensOverItsThing) ASSERT_EQ(at, entry);
+            if (!w.opensOverItsThing) {
+                ASSERT_EQ(at, entry);
+            }
             entry = at;
             ASSERT_FALSE(worldTookPress());
             hand.press(entry.x, entry.y);

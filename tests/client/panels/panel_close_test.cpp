@@ -237,7 +237,9 @@ TEST_F(PanelCloses, ThePanelsButtonClosesItAtTheFirstClickWithViewsShownAndATalk
                 if (s_panelInputLock) continue;
                 // The shops' openings end the talk: nothing stands over them.
                 if (talk && !isNpcDialogShown()) continue;
-                if (talk) ASSERT_EQ(s_npcDialog.m_onTop, 1);
+                if (talk) {
+                    ASSERT_EQ(s_npcDialog.m_onTop, 1);
+                }
                 showViews(views);
                 clickCloseButton();
                 EXPECT_EQ(s_currentPanel, kPanelNone);
