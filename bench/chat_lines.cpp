@@ -4,6 +4,7 @@
 // 500 words over the same 10,000 raw texts.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -34,12 +35,12 @@ struct IncomingLine {
 };
 
 std::vector<uint8_t> chatFrame(uint32_t word, const std::string& name, const std::string& text) {
-    std::vector<uint8_t> f(12);
+    // Made at its full size: GCC 12 at -O2 misreads a byte vector grown by insert as written
+    // past its end.
+    std::vector<uint8_t> f(12 + name.size() + 1 + text.size() + 1, 0);
     writeU32LE(f.data() + 8, word);
-    f.insert(f.end(), name.begin(), name.end());
-    f.push_back(0);
-    f.insert(f.end(), text.begin(), text.end());
-    f.push_back(0);
+    std::copy(name.begin(), name.end(), f.begin() + 12);
+    std::copy(text.begin(), text.end(), f.begin() + 12 + static_cast<std::ptrdiff_t>(name.size()) + 1);
     writePacketHead(f.data(), static_cast<uint16_t>(f.size()), 0x1158);
     return f;
 }

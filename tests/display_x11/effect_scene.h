@@ -321,7 +321,8 @@ protected:
 private:
     void checkScreen(const char* scene, const char* picture,
                      const std::function<void(const std::string&, const std::string&, uint16_t)>& run) {
-        testkit::serveDemoWorld(server, testkit::DemoWorld{});
+        const testkit::DemoWorld world;
+        testkit::serveDemoWorld(server, world);
         screenCheck().picture = testkit::failurePngPath(picture);
         const pid_t pid = fork();
         if (pid == 0) {
