@@ -174,7 +174,11 @@ int CHero::openOptionChangeList(int slot) {
                 r.next = next;
                 changes = true;
             } else {
-                std::snprintf(r.text, sizeof r.text, "<c:GRAY>[%s]<n>", name);
+                // Formatted whole, then cut on a character boundary: a long name loses its end, not
+                // half of a double-byte character.
+                char shown[kSelectRowText + 16];
+                std::snprintf(shown, sizeof shown, "<c:GRAY>[%s]<n>", name);
+                copyTextDbcs(r.text, shown, sizeof r.text);
                 r.entry = r.next = -1;
             }
         }
