@@ -271,6 +271,10 @@ int updateLoadingMode() {
                 !loadPicture(s_spinnerPictures, "data/interface/loading.sd", &s_mcuStatic) ||
                 !loadPicture(s_spinnerPictures2, "data/interface/loading2.sd", &s_mcuStatic))
                 return 0;
+            // The phase's own errors are counted before the thread starts: once it runs, the
+            // count is the loader's until it reports, and its errors end the client at the
+            // next mode's check.
+            if (!checkErrorCount()) return 0;
             resetLoadProgress();
             s_loadingStatus.store(kLoadingRunning);
             s_loaderStopRequested.store(false, std::memory_order_release);
@@ -279,7 +283,7 @@ int updateLoadingMode() {
                 return 0;
             }
             setSubState(kPhaseRun, kFadeNone);
-            return checkErrorCount();
+            return 1;
         }
         case kPhaseFadeIn: setSubState(kPhaseRun, kFadeNone); return 1;
         case kPhaseRun: {
