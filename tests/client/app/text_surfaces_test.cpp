@@ -75,6 +75,18 @@ Frame message(uint16_t opcode, std::initializer_list<uint16_t> words, const char
     return f;
 }
 
+Frame withWordAt(Frame f, size_t offset, uint16_t value) {
+    writeU16LE(f.data() + offset, value);
+    return f;
+}
+
+// The hero's level-up record: one level above the hero's (or the same), experience 1 and
+// the skill points given.
+Frame levelUp(uint32_t levels, uint16_t skillPoints) {
+    const uint32_t level = s_hero.m_level + levels;
+    return message(0x1148, {static_cast<uint16_t>(level), 1, 0, skillPoints}, nullptr, 32);
+}
+
 class TextSurfaces : public nettest::NetTest {
 protected:
     void SetUp() override {
@@ -232,6 +244,7 @@ std::function<void()> menu(int entry) {
 TEST_F(TextSurfaces, EachNumberedTextShowsOnItsSurfaceOnly) {
     hudtest::RealMouse hand(runPendingTargetAction);
     ASSERT_TRUE(hand.ok());
+    testkit::TestServer relay;
     // A click on the other player with these bits of the pending target action.
     auto click = [&hand](int bits) {
         return [&hand, bits] {
@@ -261,6 +274,16 @@ TEST_F(TextSurfaces, EachNumberedTextShowsOnItsSurfaceOnly) {
         {"leader invite click", 245, kNotice, click(kTargetLeaderInvite), kPlain, "only the leader"},
         {"friend click on a friend", 387, kNotice, click(kTargetFriend), kFriend, "Ash is a friend"},
         {"trade click", 315, kNotice, click(kTargetTrade), kPlain, "asked Ash to trade"},
+        // The relay's login answer, then a friend removed, which needs the relay.
+        {"0x7008 relay login accepted", 1398, kLog, [&] {
+             s_agent.setRelayNames("demo", "Wanderer");
+             ASSERT_EQ(s_agent.connectRelay("127.0.0.1", relay.port(), 9), 1);
+             ASSERT_TRUE(pumpUntil(relay, [&] { return relay.countOf(0x7001) == 1; }));
+             relay.send(0, message(0x7008, {2, 0, 0}));
+             ASSERT_TRUE(pumpUntil(relay, [] { return s_agent.m_queue.count() > 0; }));
+             s_agent.dispatchPackets();
+         }},
+        {"0x1244 friend removed", 1046, kBox, deliver(message(0x1244, {}, "Ash")), kFriend},
         // Server messages handed to their handlers.
         {"0x119a code 9", 1245, kNotice, deliver(message(0x119a, {9}))},
         {"0x119a code 11", 656, kBox, deliver(message(0x119a, {11}))},
@@ -502,6 +525,106 @@ TEST_F(TextSurfaces, EachNumberedTextShowsOnItsSurfaceOnly) {
         {"0x11c4 code 145", 2090, kBox, deliver(message(0x11c4, {145, 0}))},
         {"0x11c4 code 130", 600, kBox, deliver(message(0x11c4, {130, 0}))},
         {"0x11c4 code 140", 600, kBox, deliver(message(0x11c4, {140, 0}))},
+        {"0x1139 code 100", 371, kNotice, deliver(message(0x1139, {100, 0, 0}))},
+        {"0x1139 code 110", 371, kNotice, deliver(message(0x1139, {110, 0, 0}))},
+        {"0x1139 code 101", 283, kNotice, deliver(message(0x1139, {101, 0, 0}))},
+        {"0x1139 code 102", 284, kNotice, deliver(message(0x1139, {102, 0, 0}))},
+        {"0x1139 code 103", 282, kNotice, deliver(message(0x1139, {103, 0, 0}))},
+        {"0x1139 code 105", 202, kNotice, deliver(message(0x1139, {105, 0, 0}))},
+        {"0x1139 code 106", 157, kNotice, deliver(message(0x1139, {106, 0, 0}))},
+        {"0x1139 code 107", 466, kNotice, deliver(message(0x1139, {107, 0, 0}))},
+        {"0x1139 code 108", 1489, kNotice, deliver(message(0x1139, {108, 0, 0}))},
+        {"0x1139 code 128", 2075, kNotice, deliver(message(0x1139, {128, 0, 0}))},
+        {"0x1139 code 114", 1217, kLog, deliver(message(0x1139, {114, 0, 0}))},
+        {"0x1139 code 115", 1218, kLog, deliver(message(0x1139, {115, 0, 0}))},
+        {"0x1138 code 28", 121, kLog, deliver(message(0x1138, {28}, nullptr, 35))},
+        {"0x1138 code 63", 457, kLog, deliver(message(0x1138, {63}, nullptr, 35))},
+        {"0x1138 code 64", 125, kLog, deliver(message(0x1138, {64}, nullptr, 35))},
+        {"0x1138 code 65", 1246, kLog, deliver(message(0x1138, {65}, nullptr, 35))},
+        {"0x1138 code 66", 124, kLog, deliver(message(0x1138, {66}, nullptr, 35))},
+        {"0x1138 code 70", 123, kLog, deliver(message(0x1138, {70}, nullptr, 35))},
+        {"0x1138 code 71", 999, kLog, deliver(message(0x1138, {71}, nullptr, 35))},
+        {"0x1138 code 72", 458, kLog, deliver(message(0x1138, {72}, nullptr, 35))},
+        {"0x1138 code 74", 1118, kLog, deliver(message(0x1138, {74}, nullptr, 35))},
+        {"0x1138 code 67", 372, kLog, deliver(message(0x1138, {67}, nullptr, 35))},
+        {"0x1138 code 68", 372, kLog, deliver(message(0x1138, {68}, nullptr, 35))},
+        {"0x1138 code 98", 656, kBox, deliver(message(0x1138, {98}, nullptr, 35))},
+        {"0x1138 code 99", 657, kBox, deliver(message(0x1138, {99}, nullptr, 35))},
+        {"0x13f0 code 28", 121, kLog, deliver(message(0x13f0, {28, 0, 0}))},
+        {"0x13f0 code 74", 1118, kLog, deliver(message(0x13f0, {74, 0, 0}))},
+        {"0x1217 quality", 876, kLog, deliver(message(0x1217, {0, 10, 0}))},
+        {"0x1191 code 0", 322, kLog, deliver(message(0x1191, {0}))},
+        {"0x1191 code 1", 323, kLog, deliver(message(0x1191, {1}))},
+        {"0x1191 code 2", 324, kLog, deliver(message(0x1191, {2}))},
+        {"0x1191 code 3", 325, kLog, deliver(message(0x1191, {3}))},
+        {"0x1191 code 4", 326, kLog, deliver(message(0x1191, {4}))},
+        {"0x1191 code 5", 327, kLog, deliver(message(0x1191, {5}))},
+        {"0x1191 code 6", 349, kLog, deliver(message(0x1191, {6}))},
+        {"0x1191 code 7", 420, kLog, deliver(message(0x1191, {7}))},
+        {"0x1191 code 9", 1640, kLog, deliver(message(0x1191, {9}))},
+        {"0x1191 code 8", 745, kBox, deliver(message(0x1191, {8}))},
+        {"0x1245 kind 0", 1045, kLog, deliver(withWordAt(message(0x1245, {}, "Ash", 26), 24, 0))},
+        {"0x1245 kind 1", 1044, kLog, deliver(withWordAt(message(0x1245, {}, "Ash", 26), 24, 1))},
+        {"0x1245 kind 2", 1043, kLog, deliver(withWordAt(message(0x1245, {}, "Ash", 26), 24, 2))},
+        {"0x11c8 friend invitation", 423, kBox, deliver(message(0x11c8, {}, "Ash"))},
+        {"0x11d5 code 0", 476, kLog, deliver(message(0x11d5, {0}))},
+        {"0x11d5 code 1", 477, kLog, deliver(message(0x11d5, {1}))},
+        {"0x11d5 code 2", 478, kLog, deliver(message(0x11d5, {2}))},
+        {"0x11d5 code 4", 420, kLog, deliver(message(0x11d5, {4}))},
+        {"0x11d5 code 7", 420, kLog, deliver(message(0x11d5, {7}))},
+        {"0x11d5 code 8", 481, kLog, deliver(message(0x11d5, {8}))},
+        {"0x11d5 code 9", 751, kLog, deliver(message(0x11d5, {9}))},
+        {"0x11d5 code 11", 482, kLog, deliver(message(0x11d5, {11}))},
+        {"0x11d5 code 10", 2213, kBox, deliver(message(0x11d5, {10}))},
+        {"0x129c flag set", 2198, kBox, deliver(message(0x129c, {0, 1}, "notice"))},
+        {"0x129c flag clear", 2199, kBox, deliver(message(0x129c, {0, 0}, "notice"))},
+        {"0x120e code 2", 801, kLog, deliver(message(0x120e, {2}))},
+        {"0x120e code 3", 802, kLog, deliver(message(0x120e, {3}))},
+        {"0x120e code 4", 803, kLog, deliver(message(0x120e, {4}))},
+        {"0x120e code 12", 810, kLog, deliver(message(0x120e, {12}))},
+        {"0x120e code 13", 830, kLog, deliver(message(0x120e, {13}))},
+        {"0x120e code 14", 831, kLog, deliver(message(0x120e, {14}))},
+        {"0x120e code 15", 811, kLog, deliver(message(0x120e, {15}))},
+        {"0x120e code 17", 1040, kLog, deliver(message(0x120e, {17}))},
+        {"0x120e code 19", 1331, kLog, deliver(message(0x120e, {19}))},
+        {"0x120e code 20", 2085, kLog, deliver(message(0x120e, {20}))},
+        {"0x120e code 21", 2086, kLog, deliver(message(0x120e, {21}))},
+        {"0x120e code 22", 398, kLog, deliver(message(0x120e, {22}))},
+        {"0x120e code 23", 2203, kLog, deliver(message(0x120e, {23}))},
+        {"0x120e code 5", 804, kLog, deliver(message(0x120e, {5}))},
+        {"0x120e code 6", 805, kLog, deliver(message(0x120e, {6}))},
+        {"0x120e code 7", 806, kLog, deliver(message(0x120e, {7}))},
+        {"0x120e code 8", 808, kLog, deliver(message(0x120e, {8}))},
+        {"0x120e code 10", 808, kLog, deliver(message(0x120e, {10}))},
+        {"0x120e code 9", 807, kLog, deliver(message(0x120e, {9}))},
+        {"0x120e code 11", 809, kLog, deliver(message(0x120e, {11}))},
+        {"0x11f6 outcome", 743, kBox, deliver(message(0x11f6, {0, 1, 2}))},
+        {"0x11f8 channel 0", 744, kBox, deliver(message(0x11f8, {0, 1, 2, 0}))},
+        {"0x11f8 channel 1", 1381, kBox, deliver(message(0x11f8, {0, 1, 2, 1}))},
+        {"0x126f list", 1376, kNotice, deliver(message(0x126f, {0, 1, 0}, nullptr, 48))},
+        {"0x11fe hero not marked", 768, kBox, deliver(message(0x11fe, {1, 77}))},
+        {"0x11fe hero marked", 763, kBox, deliver(message(0x11fe, {1, 5}))},
+        {"0x11f9 channel 0 with the hero", 749, kBox, deliver(message(0x11f9, {1, 0, 5}))},
+        {"0x11f9 channel 1 without the hero", 1375, kNotice, deliver(message(0x11f9, {257, 0, 77}))},
+        {"0x11dc rank", 524, kLog, deliver(message(0x11dc, {2}))},
+        {"0x1250 first word 0x7fff", 1279, kLog, deliver(message(0x1250, {32767}, nullptr, 64))},
+        {"0x1166 form on", 172, kNotice, deliver(message(0x1166, {1, 0, 0}))},
+        {"0x1166 form off", 173, kNotice, deliver(message(0x1166, {0, 0, 0}))},
+        {"0x1148 level up", 126, kLog, [] { nettest::deliverFrame(levelUp(1, 0)); }},
+        {"0x1148 skill points up", 167, kLog, [] { nettest::deliverFrame(levelUp(0, 5)); }},
+        {"0x11dd member removed by the master", 1287, kLog, [] {
+             s_hero.m_guildId = 1;
+             s_hero.m_guildRank = 6;
+             nettest::deliverFrame(message(0x11dd, {0}, "Ash", 29));
+         }},
+        {"0x1041 while a shop request waits", 158, kLog, [] {
+             s_agent.m_npcRequestPending = 1;
+             s_agent.sendNpcShopBuy(0, 0, 0, 0, 1, 0, 0);
+         }},
+        {"0x1042 while a shop request waits", 160, kLog, [] {
+             s_agent.m_npcRequestPending = 1;
+             s_agent.sendNpcShopSell(0, 0, 0, 0, 0, 1, 0);
+         }},
         // Unit events.
         {"unit event 22", 1181, kBox, unitEvent(22, {1, 2})},
         {"unit event 24 p2 set", 2005, kNotice, unitEvent(24, {5, 5, 1})},
@@ -543,6 +666,7 @@ TEST_F(TextSurfaces, EachNumberedTextShowsOnItsSurfaceOnly) {
         EXPECT_EQ(inBox(t), r.surface == kBox) << seen();
         undo(r.setup);
     }
+    s_agent.closeRelay();
     s_messageBox.close();
 }
 
