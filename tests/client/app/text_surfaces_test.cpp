@@ -16,6 +16,7 @@
 #include "client/app/in_game_scene.h"
 #include "client/app/play_frame.h"
 #include "client/app/popup_menu.h"
+#include "client/app/scene_answers.h"
 #include "client/app/target_action.h"
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
@@ -35,6 +36,7 @@
 #include "client/net/messages/guild_messages.h"
 #include "client/net/messages/world_messages.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/party_info.h"
 #include "client/panels/panel_widgets.h"
 #include "client/state/config_record.h"
 #include "client/state/message_box.h"
@@ -259,6 +261,17 @@ TEST_F(TextSurfaces, EachNumberedTextShowsOnItsSurfaceOnly) {
         {"menu 6 while waiting", 597, kNotice, menu(6), kWaiting, "wait 5 s"},
         {"menu 10 while waiting", 597, kNotice, menu(10), kWaiting, "wait 5 s"},
         {"menu 6", 565, kBox, menu(6), kPlain, "respawn here?"},
+        {"menu 11 while waiting", 597, kNotice, menu(11), kWaiting, "wait 5 s"},
+        {"menu 79 while waiting", 597, kNotice, menu(79), kWaiting, "wait 5 s"},
+        {"menu 56", 236, kNotice, menu(56), kPlain, "invited Ash"},
+        {"menu 56 in a party", 245, kNotice, menu(56), kInParty, "only the leader"},
+        {"menu 54 on a friend", 387, kNotice, menu(54), kFriend, "Ash is a friend"},
+        {"menu 41 without a board comment", 1487, kNotice, [] {
+             storeBoardComment(" ");
+             runPopupMenuChoice(41);
+             storeBoardComment("");
+         }},
+        {"answer 1101 while waiting", 1329, kNotice, [] { runSceneAnswer(1101); }, kWaiting, "travel in 5 s"},
         {"menu 22", 315, kNotice, menu(22), kPlain, "asked Ash to trade"},
         {"menu 23", 236, kNotice, menu(23), kPlain, "invited Ash"},
         {"menu 23 in a party", 245, kNotice, menu(23), kInParty, "only the leader"},
