@@ -717,6 +717,13 @@ TEST_F(TextSurfaces, EachNumberedTextShowsOnItsSurfaceOnly) {
         {"0x11ea code 0xfffe", 1674, kLog, deliver(message(0x11ea, {0, 65534, 0, 0}))},
         {"0x11f3 mark bytes 0-7 changed", 722, kLog, deliver(message(0x11f3, {0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}))},
         {"0x11f3 mark bytes 8-11 changed", 885, kLog, deliver(message(0x11f3, {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}))},
+        // Gold handed to the hero (template 0): its amount is the instance's first word.
+        {"0x118e gold received", 127, kLog, deliver(withWordAt(message(0x118e, {50, 0, 0}, nullptr, 36), 34, kHeroActor))},
+        {"0x11a2 gold given, reason 0", 428, kLog, deliver(message(0x11a2, {50, 0, 0}, nullptr, 36))},
+        {"0x11a2 gold given, reason 1", 1573, kLog, deliver(withWordAt(message(0x11a2, {50, 0, 0}, nullptr, 36), 34, 1))},
+        {"0x11a2 gold given, reason 2", 1862, kLog, deliver(withWordAt(message(0x11a2, {50, 0, 0}, nullptr, 36), 34, 2))},
+        {"0x113d drop effect with its line", 2039, kLog,
+         deliver(withWordAt(message(0x113d, {kHeroActor, 50, 0, 0}, nullptr, 50), 30, 2))},
         // Unit events.
         {"unit event 90", 1361, kNotice, unitEvent(90, {1})},
         {"unit event 98", 1408, kNotice, unitEvent(98, {1})},
