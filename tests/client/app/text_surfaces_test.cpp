@@ -287,7 +287,7 @@ TEST_F(TextSurfaces, EachNumberedTextShowsOnItsSurfaceOnly) {
         {"leader invite click", 245, kNotice, click(kTargetLeaderInvite), kPlain, "only the leader"},
         {"friend click on a friend", 387, kNotice, click(kTargetFriend), kFriend, "Ash is a friend"},
         {"trade click", 315, kNotice, click(kTargetTrade), kPlain, "asked Ash to trade"},
-        // The relay's login answer, then a friend removed, which needs the relay.
+        // The relay's login answer, a friend removed, which needs the relay, and the relay lost.
         {"0x7008 relay login accepted", 1398, kLog, [&] {
              s_agent.setRelayNames("demo", "Wanderer");
              ASSERT_EQ(s_agent.connectRelay("127.0.0.1", relay.port(), 9), 1);
@@ -297,6 +297,10 @@ TEST_F(TextSurfaces, EachNumberedTextShowsOnItsSurfaceOnly) {
              s_agent.dispatchPackets();
          }},
         {"0x1244 friend removed", 1046, kBox, deliver(message(0x1244, {}, "Ash")), kFriend},
+        {"relay closed by its server", 1399, kLog, [&] {
+             relay.drop(0);
+             pumpUntil(relay, [] { return s_agent.m_relayUp == 0; });
+         }},
         // Server messages handed to their handlers.
         {"0x119a code 9", 1245, kNotice, deliver(message(0x119a, {9}))},
         {"0x119a code 11", 656, kBox, deliver(message(0x119a, {11}))},
