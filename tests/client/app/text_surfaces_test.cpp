@@ -728,6 +728,7 @@ TEST_F(TextSurfaces, EachNumberedTextShowsOnItsSurfaceOnly) {
         {"0x11a2 gold given, reason 2", 1862, kLog, deliver(withWordAt(message(0x11a2, {50, 0, 0}, nullptr, 36), 34, 2))},
         {"0x113d drop effect with its line", 2039, kLog,
          deliver(withWordAt(message(0x113d, {kHeroActor, 50, 0, 0}, nullptr, 50), 30, 2))},
+        {"0x11a7 storage opened to a new player", 589, kLog, deliver(message(0x11a7, {}, nullptr, 2638))},
         // Unit events.
         {"unit event 90", 1361, kNotice, unitEvent(90, {1})},
         {"unit event 98", 1408, kNotice, unitEvent(98, {1})},
@@ -801,6 +802,7 @@ TEST_F(TextSurfaces, EachNumberedTextShowsOnItsSurfaceOnly) {
         {"unit event 255 p1 positive", 10001, kLog, unitEvent(255, {0, 1, 2, 0})},
         {"unit event 255", 10002, kLog, unitEvent(255, {0, 0, 0, 0})},
         {"unit event 35 without items", 1228, kLog, unitEvent(35, {1})},
+        {"unit event 34 with nothing marked", 1231, kLog, unitEvent(34, {1})},
         {"unit event 22", 1181, kBox, unitEvent(22, {1, 2})},
         {"unit event 24 p2 set", 2005, kNotice, unitEvent(24, {5, 5, 1})},
         {"unit event 24", 1184, kNotice, unitEvent(24, {5, 5, 0})},
