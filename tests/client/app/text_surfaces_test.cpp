@@ -1,11 +1,13 @@
 // Every numbered text the player is told goes to one of three surfaces: the notice over the
 // hero, a line of the system log, or the message box. Each row runs the real entry that
 // shows it (a server message handed to its handler, a pop-up menu choice, a click with a
-// pending target action) with the client's own services installed, and finds the text on
-// its surface and on neither of the other two. Every message-table entry reads "<n>", so a
-// text shows which number it came from; the few rows that check formatting carry their own.
+// pending target action, a box answer, the relay's socket) with the client's own services
+// installed as its start-up installs them, and finds the text on its surface and on neither
+// of the other two. Every message-table entry reads "<n>", so a text shows which number it
+// came from; the few rows that check formatting carry their own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
