@@ -731,6 +731,18 @@ TEST_F(TextSurfaces, EachNumberedTextShowsOnItsSurfaceOnly) {
         {"0x113d drop effect with its line", 2039, kLog,
          deliver(withWordAt(message(0x113d, {kHeroActor, 50, 0, 0}, nullptr, 50), 30, 2))},
         {"0x11a7 storage opened to a new player", 589, kLog, deliver(message(0x11a7, {}, nullptr, 2638))},
+        {"0x1162 an empty bag slot sold", 165, kLog, deliver(message(0x1162, {3, 1, 0, 0, 0, 0}, nullptr, 20))},
+        // One bought entry: gold (template 0) of amount 5.
+        {"0x1160 bought for gold", 155, kLog,
+         deliver(message(0x1160, {0, 10, 0, 0, 0, 0xffff, 0, 100, 0, 1, 5, 0, 0}, nullptr, 53))},
+        {"0x1160 bought for the second currency", 1956, kLog,
+         deliver(message(0x1160, {0, 10, 0, 2, 0, 0, 0, 100, 0, 1, 5, 0, 0}, nullptr, 53))},
+        {"0x11c9 code 0 with the friend list full", 388, kNotice, [] {
+             std::vector<std::string> names;
+             for (int i = 0; i <= kFriendEntries; ++i) names.push_back("Friend" + std::to_string(i));
+             for (const std::string& n : names) nettest::deliverFrame(message(0x11c9, {0, 0}, n.c_str()));
+             for (const std::string& n : names) s_hero.m_userData.removeFriendByName(n.c_str());
+         }},
         // Unit events.
         {"unit event 90", 1361, kNotice, unitEvent(90, {1})},
         {"unit event 98", 1408, kNotice, unitEvent(98, {1})},
