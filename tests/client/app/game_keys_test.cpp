@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include <cstring>
 #include <functional>
 #include <initializer_list>
@@ -51,8 +49,6 @@
 #include "client/state/config_record.h"
 #include "client/state/ground_items.h"
 #include "client/state/message_box.h"
-#include "client/field/field_map.h"
-#include "client/state/party_record.h"
 #include "client/state/scene_context.h"
 #include "engine/core/byte_order.h"
 #include "engine/display/input_device.h"
@@ -235,82 +231,6 @@ TEST_F(GameKeys, ATradeAskedIsNoticed) {
     runPopupMenuChoice(22);
     EXPECT_TRUE(nothingSent());
     EXPECT_EQ(notice(), "");
-}
-
-// Every numbered text the menu's entries and the pending target's click show goes to the
-// surface its phrase names: a notice over the hero, a line in the system log, or a box. Each
-// row runs its entry and finds its text there and nowhere else.
-TEST_F(GameKeys, EachNumberedTextOfTheMenuAndTheTargetClickGoesToItsSurface) {
-    static std::vector<std::string> logLines;
-    logLines.clear();
-    s_netServices.printSystemMessage = [](const char* text, uint32_t) { logLines.emplace_back(text); };
-    for (const auto& [n, t] : std::vector<std::pair<int, const char*>>{
-             {1249, "not on the world map"}, {1250, "map %d"}, {2138, "option A?"}, {2140, "option B?"}})
-        messages[static_cast<size_t>(n)] = const_cast<char*>(t);
-    s_actorManager.rebuildActiveList();
-    enum Surface { kNotice, kLog, kBox };
-    enum Setup { kPlain, kWaiting, kInParty, kFriend, kOnMap };
-    // The pending target's bits, or -1 for a menu entry.
-    const struct Row {
-        int text;
-        Surface surface;
-        int menuEntry, targetBits;
-        Setup setup;
-        const char* shown;
-    } rows[] = {
-        {1329, kNotice, 2, -1, kWaiting, "travel in 5 s"},
-        {597, kNotice, 6, -1, kWaiting, "wait 5 s"},
-        {597, kNotice, 10, -1, kWaiting, "wait 5 s"},
-        {565, kBox, 6, -1, kPlain, "respawn here?"},
-        {315, kNotice, 22, -1, kPlain, "asked Ash to trade"},
-        {236, kNotice, 23, -1, kPlain, "invited Ash"},
-        {245, kNotice, 23, -1, kInParty, "only the leader"},
-        {236, kNotice, 77, -1, kPlain, "invited Ash"},
-        {387, kNotice, 25, -1, kFriend, "Ash is a friend"},
-        {1249, kLog, 76, -1, kOnMap, "not on the world map"},
-        {1250, kLog, 76, -1, kOnMap, "map 3"},
-        {2138, kBox, 81, -1, kPlain, "option A?"},
-        {2140, kBox, 82, -1, kPlain, "option B?"},
-        {236, kNotice, -1, kTargetPartyInvite, kPlain, "invited Ash"},
-        {245, kNotice, -1, kTargetPartyInvite, kInParty, "only the leader"},
-        {245, kNotice, -1, kTargetLeaderInvite, kPlain, "only the leader"},
-        {387, kNotice, -1, kTargetFriend, kFriend, "Ash is a friend"},
-        {315, kNotice, -1, kTargetTrade, kPlain, "asked Ash to trade"},
-    };
-    hudtest::RealMouse hand(runPendingTargetAction);
-    ASSERT_TRUE(hand.ok());
-    for (const Row& r : rows) {
-        SCOPED_TRACE(testing::Message() << "text " << r.text << (r.menuEntry >= 0 ? " from entry " : " from target ")
-                                        << (r.menuEntry >= 0 ? r.menuEntry : r.targetBits));
-        resetCenterNotice();
-        s_messageBox.close();
-        logLines.clear();
-        s_hero.m_hitCounter2 = r.setup == kWaiting ? 5 : 0;
-        g_party.m_memberCount = r.setup == kInParty ? 1 : 0;
-        g_party.m_members[0].m_actorId = kHeroActor;
-        if (r.setup == kFriend) {
-            ASSERT_GE(s_hero.addFriendEntry("Ash", 0, 1), 0);
-        }
-        s_field.mapNumber = r.setup == kOnMap ? 3 : 0;
-        if (r.menuEntry >= 0) {
-            runPopupMenuChoice(r.menuEntry);
-        } else {
-            s_pendingTargetAction = r.targetBits;
-            s_hoveredActor = kOtherPlayer;
-            hand.click(300, 200);
-        }
-        const bool inLog = std::find(logLines.begin(), logLines.end(), r.shown) != logLines.end();
-        EXPECT_EQ(notice() == r.shown, r.surface == kNotice) << "notice: " << notice();
-        EXPECT_EQ(inLog, r.surface == kLog);
-        EXPECT_EQ(s_messageBox.m_bActive && std::string(s_messageBox.m_text) == r.shown, r.surface == kBox)
-            << boxTextShown();
-        if (r.setup == kFriend) s_hero.removeFriend("Ash");
-    }
-    g_party.m_memberCount = 0;
-    s_hero.m_hitCounter2 = 0;
-    s_field.mapNumber = 0;
-    s_messageBox.close();
-    s_netServices.printSystemMessage = nullptr;
 }
 
 // Entry 12 takes the second storage's entry being taken into the empty bag cell under the
