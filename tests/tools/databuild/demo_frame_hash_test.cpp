@@ -107,12 +107,13 @@ TEST_F(DemoFrameHash, TheDemoMapJoinedKeepsItsPicture) {
         return s_gameModeState.currentMode == kModeInGame && s_joinStep == kJoinDone;
     }));
     // The world sends the hero's belongings right after: all of them are in before play.
-    if (!equipped)
+    if (!equipped) {
         ASSERT_TRUE(pumpUntil(server, [&] {
             s_agent.dispatchPackets();
             sawEquipment();
             return equipped;
         }));
+    }
     ASSERT_TRUE(framesUntil(server, [] { return s_gameModeState.phase == kPhaseRun; }));
     ASSERT_NE(s_pPlayerActor, nullptr);
     EXPECT_GT(s_field.width, 0);
