@@ -48,11 +48,6 @@ double framesInCopies(Scene& s, double frameSeconds) {
     return frameSeconds / copy;
 }
 
-void runFrame() {
-    ++s_frameCounter;
-    updatePlayFrame();
-    drawInGameScene();
-}
 
 void checkScene(benchmark::State& state, Scene& s) {
     if (s_actorManager.m_activeCount != kActors) state.SkipWithError("actors left the table during the run");
@@ -69,7 +64,7 @@ void BM_InGameFrame(benchmark::State& state) {
     }
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        runFrame();
+        testkit::playInGameFrame();
         benchmark::DoNotOptimize(s.screen.data());
         benchmark::ClobberMemory();
     }
@@ -134,7 +129,7 @@ void BM_InGameFramePasses(benchmark::State& state) {
     };
     for (auto _ : state) {
         s_passClock.start();
-        runFrame();
+        testkit::playInGameFrame();
         s_passClock.enter(kPassUpdate);
         benchmark::ClobberMemory();
     }

@@ -5,6 +5,8 @@
 
 #include "client/app/client_config.h"
 #include "client/app/game_mode.h"
+#include "client/app/in_game_scene.h"
+#include "client/app/play_frame.h"
 #include "client/data/sprite_registry.h"
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
@@ -128,6 +130,23 @@ InGameFrameScene::InGameFrameScene(uint32_t mapFlags) : screen(static_cast<size_
     s_actorManager.rebuildActiveList();
     s_gameModeState.currentMode = s_gameModeState.nextMode = kModeInGame;
     s_gameModeState.phase = s_gameModeState.nextPhase = kPhaseRun;
+    // Counted from the map's entry, as the scene counts them: the glows and tones pulse with it.
+    s_frameCounter = 0;
+}
+
+void playInGameFrame() {
+    ++s_frameCounter;
+    updatePlayFrame();
+    drawInGameScene();
+}
+
+uint64_t pictureHash(const std::vector<uint16_t>& pixels) {
+    uint64_t h = 1469598103934665603ull;
+    for (uint16_t p : pixels) {
+        h = (h ^ (p & 0xFF)) * 1099511628211ull;
+        h = (h ^ (p >> 8)) * 1099511628211ull;
+    }
+    return h;
 }
 
 }  // namespace testkit

@@ -25,4 +25,9 @@ struct InGameFrameScene {
     explicit InGameFrameScene(uint32_t mapFlags = 0);
 };
 
+// One frame as the game runs it: the frame count, the play update and the scene's draw.
+void playInGameFrame();
+// A picture's hash (FNV-1a over its bytes, low byte first), for holding whole frames.
+uint64_t pictureHash(const std::vector<uint16_t>& pixels);
+
 }  // namespace testkit

@@ -55,10 +55,12 @@ void drawAttachment(const ObjectAttachment& a, int x, int y, bool withShadow) {
 }
 
 // The cell words of a range, one call per cell with an instance or a building placement.
+// Words below 0x1000 name neither, and most cells of a map hold one of them.
 template <class Visit>
 void forEachCell(const CellRange& cells, int row, Visit visit) {
-    const int width = s_field.width;
-    for (int col = cells.firstCol; col < cells.lastCol; ++col) visit(col, s_field.objectLayer[row * width + col]);
+    const uint16_t* words = s_field.objectLayer + static_cast<ptrdiff_t>(row) * s_field.width;
+    for (int col = cells.firstCol; col < cells.lastCol; ++col)
+        if (words[col] >= 0x1000) visit(col, words[col]);
 }
 
 bool instanceIsUpright(int n) {

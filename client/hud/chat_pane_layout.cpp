@@ -264,6 +264,9 @@ void resetChatPane(int keepPartners) {
     s_chatTabs.Release();
     s_chatSizeButtons.Release();
     s_chatOptionSwitch.Release();
+    // The bar is made again with the pane; until then it draws nothing.
+    s_chatScrollBar.m_arrows.Release();
+    s_chatScrollBar.m_pSprite = nullptr;
     for (int i = 0; i < kChatPaneSizes; ++i) s_chatPaneRects[i] = kDesignRects[i];
     s_chatPaneRect = kDesignRects[0];
     s_chatTextRect = {};

@@ -408,6 +408,74 @@ void drawPlain(const uint8_t* frame, int& x, int& y, const ClipRect& c, const S&
                   });
 }
 
+// A masked segment: the pixels whose mask is set replace the destination's, the rest keep it.
+// Overlapping vectors as in spanVectors: the last is formed from the destination before any
+// store, so a pixel covered twice gets the same value twice.
+template <class V>
+inline void segmentVectors(uint16_t* __restrict dst, const uint8_t* __restrict px, const uint8_t* __restrict mask,
+                           int n) {
+    constexpr int L = sizeof(V) / 2;
+    auto blend = [&](int i) {
+        const V m = loadV<V>(mask + 2 * i);
+        return (loadV<V>(px + 2 * i) & m) | (loadV<V>(dst + i) & ~m);
+    };
+    const V last = blend(n - L);
+    int i = 0;
+    for (; i + L < n; i += L) storeV(dst + i, blend(i));
+    storeV(dst + n - L, last);
+}
+inline void drawSegment(uint16_t* dst, const uint8_t* px, const uint8_t* mask, int n) {
+    if (n >= 8) segmentVectors<V8>(dst, px, mask, n);
+    else if (n >= 4) segmentVectors<V4>(dst, px, mask, n);
+    else if (n >= 2) segmentVectors<V2>(dst, px, mask, n);
+    else if (mask[0]) std::memcpy(dst, px, 2);
+}
+
+inline const uint8_t* skipMaskedRow(const uint8_t* m) {
+    uint16_t n;
+    std::memcpy(&n, m, 2);
+    m += 2;
+    while (n-- > 0) {
+        uint16_t len;
+        std::memcpy(&len, m + 2, 2);
+        m += 4 + 4 * size_t{len};
+    }
+    return m;
+}
+
+// An opaque unscaled draw of a converted frame through its masked rows (converted_frames.h),
+// when the frame lies inside the clip rectangle horizontally; otherwise through its runs.
+inline void drawPlainMasked(const uint8_t* pre, const uint8_t* masked, int& x, int& y, const ClipRect& c) {
+    const RleFrameHeader h = readRleFrameHeader(pre);
+    int X = 0, Y = 0;
+    if (placePlain(h, x, y, c, X, Y) && !(X >= c.left && X + h.width <= c.right)) {
+        drawPlain(pre, x, y, c, SrcPre{}, OpOpaque{});
+        return;
+    }
+    const bool visible = placePlain(h, x, y, c, X, Y);
+    x = X;
+    y = Y;
+    if (!visible) return;
+    const Target t = currentTarget();
+    int row = 0;
+    for (const int first = std::max(0, c.top - Y); row < first && row < h.height; ++row) masked = skipMaskedRow(masked);
+    const int last = std::min(static_cast<int>(h.height), c.bottom - Y);
+    for (; row < last; ++row) {
+        uint16_t* base = t.row(Y + row) + X;
+        uint16_t n;
+        std::memcpy(&n, masked, 2);
+        masked += 2;
+        while (n-- > 0) {
+            uint16_t start, len;
+            std::memcpy(&start, masked, 2);
+            std::memcpy(&len, masked + 2, 2);
+            const uint8_t* px = masked + 4;
+            masked = px + 4 * size_t{len};
+            drawSegment(base + start, px, px + 2 * size_t{len}, len);
+        }
+    }
+}
+
 // Reflected about the anchor column: source column c lands on x + originX - c.
 template <class S, class Op>
 void drawMirrored(const uint8_t* frame, int& x, int& y, const ClipRect& c, const S& src, const Op& op) {
@@ -689,8 +757,14 @@ void member() {
         // Unscaled draws that read the source take the frame with its palette applied when the
         // cache has it (a fill reads no pixels; the scaled draws smooth on the 8-bit source).
         if constexpr ((Geo == Geometry::Plain || Geo == Geometry::Mirrored) && E != Effect::Fill) {
-            if (const uint8_t* pre = convertedFrame(st.cacheOwner, frame, st.palette)) {
-                frame = pre;
+            if (const ConvertedFrame pre = convertedFrame(st.cacheOwner, frame, st.palette); pre.frame) {
+                if constexpr (Geo == Geometry::Plain && E == Effect::Opaque) {
+                    if (pre.maskedRows) {
+                        drawPlainMasked(pre.frame, pre.maskedRows, st.x, st.y, activeClipRect());
+                        return;
+                    }
+                }
+                frame = pre.frame;
                 withOp(SrcPre{});
                 return;
             }

@@ -37,9 +37,24 @@ struct KeyHash {
     }
 };
 struct Converted {
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> bytes;  // the converted frame, then its masked rows where it has them
+    size_t maskedAt = 0;         // 0: none
     uint64_t lastUse = 0;
+    ConvertedFrame use() const { return {bytes.data(), maskedAt ? bytes.data() + maskedAt : nullptr}; }
 };
+
+// A look-up that found its frame, tried again before the palette book and the map: a crowd
+// draws the same few frames with the same few palettes one after the other. It stands only
+// while no frame has left the cache (every removal forgets them all).
+struct Recent {
+    const void* owner = nullptr;
+    const uint8_t* frame = nullptr;
+    const uint16_t* paletteAt = nullptr;
+    size_t paletteSlot = 0;
+    uint32_t paletteId = 0;
+    Converted* converted = nullptr;
+};
+constexpr int kRecent = 8;
 
 struct Cache {
     // The map-loading thread releases sets (and drops their frames) while the main thread draws.
@@ -49,6 +64,10 @@ struct Cache {
     size_t frameBytes = 0;
     uint64_t clock = 0;
     uint32_t nextPalette = 1;
+    std::array<Recent, kRecent> recent{};
+    int nextRecent = 0;
+
+    void forgetRecent() { recent.fill(Recent{}); }
 };
 
 // Never destroyed: sprite sets with static lifetime release their blocks (and drop their
@@ -74,6 +93,7 @@ bool sameColours(const Palette& p, const uint16_t* colours) {
 }
 
 void dropPaletteFrames(Cache& c, uint32_t id) {
+    c.forgetRecent();
     for (auto it = c.frames.begin(); it != c.frames.end();) {
         if (it->first.palette == id) {
             c.frameBytes -= it->second.bytes.size();
@@ -148,9 +168,69 @@ void convert(const uint8_t* frame, const uint16_t* palette, std::vector<uint8_t>
     }
 }
 
+// The masked rows (converted_frames.h) of a converted frame, appended to it, when they cut
+// the pieces a row is drawn in by half or more; false when they do not.
+bool appendMaskedRows(std::vector<uint8_t>& bytes) {
+    using L = rle::Layout8Pre;
+    struct Run {
+        int col, len;
+        size_t at;  // its pixels' offset in `bytes`
+    };
+    const RleFrameHeader h = readRleFrameHeader(bytes.data());
+    std::vector<std::vector<Run>> rows(static_cast<size_t>(h.height));
+    size_t runs = 0, segments = 0;
+    const uint8_t* p = rle::firstRow<L>(bytes.data());
+    for (int row = 0; row < h.height; ++row) {
+        int n = L::count(p), col = 0;
+        p += L::countBytes;
+        while (n-- > 0) {
+            col += L::skip(p);
+            const int len = L::length(p);
+            p += L::runBytes;
+            if (len > 0) {
+                std::vector<Run>& r = rows[static_cast<size_t>(row)];
+                if (r.empty() || col - (r.back().col + r.back().len) > kMaskedGap) ++segments;
+                r.push_back({col, len, static_cast<size_t>(p - bytes.data())});
+                ++runs;
+            }
+            p += len * L::pixelBytes;
+            col += len;
+        }
+    }
+    if (runs == 0 || segments * 2 > runs) return false;
+    std::vector<uint8_t> out;
+    auto put16 = [&out](size_t at, uint16_t v) { std::memcpy(out.data() + at, &v, 2); };
+    for (const std::vector<Run>& r : rows) {
+        size_t countAt = out.size();
+        out.resize(out.size() + 2);
+        uint16_t count = 0;
+        for (size_t i = 0; i < r.size();) {
+            size_t j = i + 1;
+            while (j < r.size() && r[j].col - (r[j - 1].col + r[j - 1].len) <= kMaskedGap) ++j;
+            const int start = r[i].col, len = r[j - 1].col + r[j - 1].len - start;
+            const size_t at = out.size();
+            out.resize(at + 4 + 4 * static_cast<size_t>(len), 0);  // gaps: pixel 0, mask 0
+            put16(at, static_cast<uint16_t>(start));
+            put16(at + 2, static_cast<uint16_t>(len));
+            for (size_t k = i; k < j; ++k) {
+                const size_t first = static_cast<size_t>(r[k].col - start);
+                std::memcpy(out.data() + at + 4 + 2 * first, bytes.data() + r[k].at, 2 * static_cast<size_t>(r[k].len));
+                std::memset(out.data() + at + 4 + 2 * static_cast<size_t>(len) + 2 * first, 0xFF,
+                            2 * static_cast<size_t>(r[k].len));
+            }
+            ++count;
+            i = j;
+        }
+        put16(countAt, count);
+    }
+    bytes.insert(bytes.end(), out.begin(), out.end());
+    return true;
+}
+
 // Least recently used frames go until the cache is back to three quarters of its budget.
 void trim(Cache& c) {
     if (c.frameBytes <= kConvertedFramesBudget) return;
+    c.forgetRecent();
     std::vector<std::pair<uint64_t, Key>> order;
     order.reserve(c.frames.size());
     for (const auto& [k, v] : c.frames) order.emplace_back(v.lastUse, k);
@@ -165,36 +245,53 @@ void trim(Cache& c) {
 
 }  // namespace
 
-const uint8_t* convertedFrame(const void* owner, const uint8_t* frame, const uint16_t* palette) {
-    if (!owner || !frame || !palette) return nullptr;
+ConvertedFrame convertedFrame(const void* owner, const uint8_t* frame, const uint16_t* palette) {
+    if (!owner || !frame || !palette) return {};
     Cache& c = cache();
     const std::lock_guard<std::mutex> hold(c.lock);
     const uint64_t now = ++c.clock;
+    for (const Recent& r : c.recent) {
+        if (r.frame != frame || r.owner != owner || r.paletteAt != palette) continue;
+        Palette& known = c.palettes[r.paletteSlot];
+        // The palette may have been recoloured in place since.
+        if (known.id != r.paletteId || !sameColours(known, palette)) break;
+        known.lastUse = now;
+        r.converted->lastUse = now;
+        return r.converted->use();
+    }
     Palette& pal = paletteFor(c, palette);
     pal.lastUse = now;
     if (pal.draws < 2) ++pal.draws;
-    if (pal.draws < 2) return nullptr;
+    if (pal.draws < 2) return {};
     const Key key{owner, frame, pal.id};
     auto it = c.frames.find(key);
     if (it == c.frames.end()) {
         it = c.frames.try_emplace(key).first;
-        convert(frame, pal.colours.data(), it->second.bytes);
-        c.frameBytes += it->second.bytes.size();
+        Converted& made = it->second;
+        convert(frame, pal.colours.data(), made.bytes);
+        const size_t converted = made.bytes.size();
+        if (appendMaskedRows(made.bytes)) made.maskedAt = converted;
+        made.bytes.shrink_to_fit();
+        c.frameBytes += made.bytes.size();
         if (c.frameBytes > kConvertedFramesBudget) {
             it->second.lastUse = now;
             trim(c);
             it = c.frames.find(key);
-            if (it == c.frames.end()) return nullptr;
+            if (it == c.frames.end()) return {};
         }
     }
     it->second.lastUse = now;
-    return it->second.bytes.data();
+    c.recent[static_cast<size_t>(c.nextRecent)] = {owner, frame, palette, static_cast<size_t>(&pal - c.palettes.data()),
+                                                   pal.id, &it->second};
+    c.nextRecent = (c.nextRecent + 1) % kRecent;
+    return it->second.use();
 }
 
 void dropConvertedFrames(const void* owner) {
     Cache& c = cache();
     const std::lock_guard<std::mutex> hold(c.lock);
     if (c.frames.empty()) return;
+    c.forgetRecent();
     for (auto it = c.frames.begin(); it != c.frames.end();) {
         if (it->first.owner == owner) {
             c.frameBytes -= it->second.bytes.size();
@@ -208,6 +305,7 @@ void dropConvertedFrames(const void* owner) {
 void clearConvertedFrames() {
     Cache& c = cache();
     const std::lock_guard<std::mutex> hold(c.lock);
+    c.forgetRecent();
     c.frames.clear();
     c.palettes.clear();
     c.frameBytes = 0;

@@ -1,8 +1,9 @@
 // Whole in-game frames held by a hash of their back buffer, so that work on the draw's speed
 // can show that every picture stays the same to the pixel: the frame benchmark's scene, the
 // same map at half size, the body tones, weapon glows, fading afterimages and a transformed
-// body, and the HUD with a panel open. Each frame goes through the play update and the scene's
-// draw as the game runs them, on the manual clock.
+// body, and the HUD with a panel open (the demo data set's map after a join is held beside
+// the data builder's tests). Each frame goes through the play update and the scene's draw as
+// the game runs them, on the manual clock.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,13 +12,14 @@
 
 #include "client/app/game_mode.h"
 #include "client/app/in_game_scene.h"
-#include "client/app/play_frame.h"
+#include "client/app/scene_utils.h"
 #include "client/data/sprite_registry.h"
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
 #include "client/field/field_map.h"
 #include "client/field/open_panel.h"
 #include "client/field/view_globals.h"
+#include "client/hud/chat_pane.h"
 #include "client/hud/hud_bar.h"
 #include "client/panels/panel_manager.h"
 #include "client/state/game_mode_state.h"
@@ -33,15 +35,6 @@
 namespace {
 
 using testkit::InGameFrameScene;
-
-uint64_t pictureHash(const std::vector<uint16_t>& pixels) {
-    uint64_t h = 1469598103934665603ull;  // FNV-1a
-    for (uint16_t p : pixels) {
-        h = (h ^ (p & 0xFF)) * 1099511628211ull;
-        h = (h ^ (p >> 8)) * 1099511628211ull;
-    }
-    return h;
-}
 
 class FrameHash : public ::testing::Test {
 protected:
@@ -70,15 +63,17 @@ protected:
         resetSpriteRegistry();
         s_field.objects.release();
         resetField();
+        // What an earlier join leaves in the HUD: the map title banner sliding across the top,
+        // and the chat pane with its scroll bar.
+        resetSceneUtils();
+        resetChatPane();
         s_pPlayerActor = nullptr;
     }
     // The play update and the draw, `frames` times, a frame of the manual clock apart.
     static void play(int frames) {
         for (int i = 0; i < frames; ++i) {
             plat::advanceManualClock(16'000);
-            ++s_frameCounter;
-            updatePlayFrame();
-            drawInGameScene();
+            testkit::playInGameFrame();
         }
     }
 };
@@ -145,7 +140,7 @@ TEST_F(FrameHash, EveryFrameOfTheSetKeepsItsPicture) {
         ASSERT_EQ(scene.error, nullptr) << scene.error;
         if (c.change) c.change(scene);
         play(6);
-        EXPECT_EQ(pictureHash(scene.screen), c.hash);
+        EXPECT_EQ(testkit::pictureHash(scene.screen), c.hash);
         setRenderTarget(nullptr, 0, 0);
     }
 }

@@ -21,6 +21,7 @@
 
 #include "client/app/client_config.h"
 #include "client/app/play_frame.h"
+#include "client/app/scene_utils.h"
 #include "client/data/item_model.h"
 #include "client/data/skill_table.h"
 #include "client/data/sprite_registry.h"
@@ -38,6 +39,7 @@
 #include "client/field/iso_geometry.h"
 #include "client/field/map_object_draw.h"
 #include "client/field/map_objects.h"
+#include "client/field/open_panel.h"
 #include "client/field/sprite_effect_pool.h"
 #include "client/field/trap_list.h"
 #include "client/field/view_globals.h"
@@ -50,6 +52,7 @@
 #include "client/state/game_mode_state.h"
 #include "client/state/ground_items.h"
 #include "client/state/hero.h"
+#include "client/state/message_box.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/error_box.h"
 #include "engine/core/fixed_math.h"
@@ -181,6 +184,11 @@ protected:
         resetFieldObjects();
         s_effectManager.reset();
         resetSkillTable();
+        // A box or a panel an earlier test left open holds the pickers and covers the view, and
+        // a map title banner it left sliding covers the top of it.
+        resetMessageBox();
+        resetPanelState();
+        resetSceneUtils();
         setDropCleanFolder(dir.path() + "/DC");
     }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #include <sanitizer/lsan_interface.h>
@@ -269,6 +271,43 @@ TEST_F(SpriteTest, RepeatedEightBitDrawsFollowThePaletteInPlaceAndTheReload) {
     ASSERT_EQ(s.frameData(1), firstFrame);
     s.SetPalette(mine.data());
     drawsTwice(others, "reloaded");
+}
+
+// A frame of many short runs is drawn, once its palette comes back, as a few segments per row
+// that take the holes in: the holes must keep what lies under them, whether the frame lies
+// inside the target or is cut by any of its edges.
+TEST_F(SpriteTest, RepeatedOpaqueDrawsOfAFrameWithHolesKeepWhatLiesUnderTheHoles) {
+    const std::vector<FramePic> pics = {framePic8(37, 9, 18, 8, 3)};
+    testkit::TempDir dir;
+    testkit::writeFile(dir.file("h.sd"), testkit::buildSpriteFile(bodyOf(pics, false)));
+    cSPRITE s;
+    ASSERT_EQ(s.Load(dir.file("h.sd").c_str(), 1), 1);
+    std::vector<uint16_t> mine(256);
+    for (int i = 0; i < 256; ++i) mine[i] = static_cast<uint16_t>(0x4000 + i * 3);
+    s.SetPalette(mine.data());
+    rendertest::Canvas c(48, 24, PIXFMT_RGB555);
+    const uint16_t under = 0x1111;
+    const struct {
+        const char* where;
+        int x, y;
+    } places[] = {{"inside", 24, 14}, {"cut on the left", 10, 14}, {"cut on the right", 40, 14},
+                  {"cut at the top", 24, 4},  {"cut at the bottom", 24, 28}};
+    for (const auto& p : places)
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(std::string(p.where) + ", draw " + std::to_string(round));
+            for (int y = 0; y < c.height(); ++y)
+                for (int x = 0; x < c.width(); ++x) c.set(x, y, under);
+            s.Put(p.x, p.y, 0);
+            const FramePic& f = pics[0];
+            int wrong = 0;
+            for (int y = 0; y < c.height(); ++y)
+                for (int x = 0; x < c.width(); ++x) {
+                    const int col = x - (p.x - f.ox), row = y - (p.y - f.oy);
+                    const uint8_t i = col >= 0 && col < f.w && row >= 0 && row < f.h ? f.indices[row * f.w + col] : 0;
+                    wrong += c.at(x, y) != (i ? mine[i] : under);
+                }
+            EXPECT_EQ(wrong, 0);
+        }
 }
 
 // A released set has no frames left to answer for.
