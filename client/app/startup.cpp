@@ -161,8 +161,6 @@ int initSystems() {
     installChatLinks();
     // the ground items' drawing and picking for the field, the drop-clean profile loaded
     installGroundItemHooks();
-    // the status window (panel 2): its close step and the HUD's status button
-    installIntegratedStatus();
     // the event channels' banners, boxes, marks and camera pan
     installEventChannelActions();
     // the status window's title page (tab 1) and detail pages (tabs 2-5)

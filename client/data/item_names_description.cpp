@@ -352,8 +352,7 @@ void addJobs(const ItemInstance& item, const ItemTemplate& t, ItemTextOut& out) 
     const bool allJobs = memberMask ? (memberMask & 0x3ffffff) == 0x3ffffff : (t.u32(kTplJobMask) & 0x3ffffff) == 0x3ffffff;
     if (!allJobs) {
         for (int j = 0; j < kJobCount; ++j) {
-            const bool may = memberMask ? (memberMask >> j) & 1 : canJobWearTemplate(t, j);
-            if (!may) continue;
+            if (!canJobWearItem(item, j)) continue;
             out.addf(j == heroJob ? "- %s\n" : "- <c:LTRED>%s<n>\n", itemTableText(kJobNameSlot, j));
         }
         return;

@@ -269,19 +269,6 @@ void cArcaList::updateChests() {
     }
 }
 
-void resetArcaList() {
-    for (ChestEntry& e : s_arcaList.entries) {
-        e.effects.clear();
-        e.id = kNoChest;
-        e.mapObject = 0xffff;
-        e.fade = 0;
-        e.durability = 100;
-        e.flags = 0;
-    }
-    s_arcaList.count = 0;
-    s_arcaList.currentChest = 0xffff;
-}
-
 void cArcaList::drawChest(int index) {
     if (index < 0 || index >= kChestCapacity) return;
     ChestEntry& e = entries[index];

@@ -83,4 +83,3 @@ uint16_t showHitNumber(EffectIdList& effects, uint16_t& durability, uint16_t ski
 
 // The entry's lock level against the hero's.
 bool heroSeesChest(const ChestEntry& e);
-void resetArcaList();

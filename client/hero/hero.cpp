@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "client/data/text_table.h"
+#include "client/hero/extra_bag.h"
 #include "client/field/actor.h"
 #include "client/field/field_map.h"
 #include "client/net/agent.h"
@@ -54,7 +55,7 @@ int CHero::applyCharacterData(const uint8_t* frame) {
     }
     readRecord(frame + 8);
     const uint8_t* d = frame;
-    m_packedFlags = (m_packedFlags & ~(0x3fu << 10)) | ((readU16LE(d + 2296) & 0x3fu) << 10);
+    setExtraBagRows(*this, readU16LE(d + 2296));
     // The main quest table's 400 bits come as 20 bytes and then the other 30.
     std::memcpy(m_questDone, d + 2298, sizeof(m_questDone));
     std::memcpy(m_questDone2, d + 2348, sizeof(m_questDone2));

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "client/data/item_sets.h"
+#include "client/hero/extra_bag.h"
 #include "client/field/open_panel.h"
 #include "client/net/messages/item_messages.h"
 #include "client/state/hero.h"
@@ -24,6 +25,11 @@ bool isHeld(const ItemInstance& item) {
 const ItemTemplate* templateFor(const ItemInstance& item) { return getItemTemplate(item, 0); }
 
 }  // namespace
+
+void setExtraBagRows(CHero& hero, int rows) {
+    const uint32_t field = static_cast<uint32_t>(rows) & 0x3fu;
+    hero.m_packedFlags = (hero.m_packedFlags & ~(0x3fu << 10)) | field << 10;
+}
 
 ItemInstance* CHero::getItem(int slot, int includeOffered, int raw) {
     ItemInstance* item = nullptr;

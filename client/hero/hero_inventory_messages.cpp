@@ -18,6 +18,7 @@
 #include "client/field/center_notice.h"
 #include "client/field/hover_state.h"
 #include "client/hero/auto_loot.h"
+#include "client/hero/extra_bag.h"
 #include "client/hero/quick_slots.h"
 #include "client/net/agent.h"
 #include "client/net/messages/item_messages.h"
@@ -90,10 +91,6 @@ void addGold(int64_t delta) {
     const int64_t gold = static_cast<int64_t>(hero().m_gold) + delta;
     // Held to the field: a stale view of the gold never wraps round.
     hero().m_gold = gold < 0 ? 0 : gold > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(gold);
-}
-
-void setExtraBagRows(uint16_t rows) {
-    hero().m_packedFlags = (hero().m_packedFlags & ~(0x3fu << 10)) | (static_cast<uint32_t>(rows & 0x3f) << 10);
 }
 
 void emptyAllSlots() {
@@ -411,14 +408,14 @@ void onItemList(const ItemListMessage& m) {
     case 0x113e:
         h.clearInventoryOwner();
         h.m_gold = m.gold;
-        setExtraBagRows(m.extraBagRows);
+        setExtraBagRows(h, m.extraBagRows);
         emptyAllSlots();
         storeEntries(m);
         recompute();
         break;
     case 0x1275:
         h.m_gold = m.gold;
-        setExtraBagRows(m.extraBagRows);
+        setExtraBagRows(h, m.extraBagRows);
         h.m_bagSize = kBagSlots;
         h.setInventoryOwner(m.account, m.name);
         emptyAllSlots();

@@ -13,8 +13,6 @@
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF, kYellow = 0x00FFFF;
-// The settings bit that shows the mini-pet tab beside the inventory.
-constexpr int32_t kConfigMiniPetTab = 0x100;
 constexpr uint32_t kFlagAnnounce = 0x1, kFlagFollowUpV = 0x20, kFlagFollowUpB = 0x40, kFlagMarkA = 0x80,
                    kFlagMarkB = 0x100;
 constexpr uint32_t kMarkBits = (1u << 28) | (1u << 29);

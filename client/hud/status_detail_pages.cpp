@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "client/data/language_table.h"
+#include "client/data/status_texts.h"
 #include "client/hud/status_window.h"
 #include "client/net/messages/world_messages.h"
 #include "engine/display/input_device.h"
@@ -55,13 +56,12 @@ int hoverState(const Box& b) {
 }
 
 const char* detailText(int number) {
-    return s_languageTable.getKeyedText(kCategoryPageTexts, kKeyDetailTexts, number);
+    return s_languageTable.getKeyedText(kCategoryStatusLines, kStatusLineStat, number);
 }
 
 // The capa name text, or null when the id has none or it is empty.
 const char* capaName(int id) {
-    if (id < 0 || id >= kCapaNameKeys) return nullptr;
-    const char* t = s_languageTable.getKeyedText(kCategoryCapaNames, id, 0);
+    const char* t = s_languageTable.getKeyedText(kCategoryStatusDetails, id, 0);
     return t && *t ? t : nullptr;
 }
 
@@ -158,7 +158,7 @@ void drawCentred(const UILayout& layout, int i, int cx, int oy, const char* keye
 int detailGroupForTab(int tab) { return (std::min(std::max(tab - 2, 0), 3) + 1) % 4; }
 
 const char* detailGroupTitle(int tab) {
-    const char* t = s_languageTable.getKeyedText(kCategoryTabNames, int64_t{tab + 1} * 4096 + 2, 0);
+    const char* t = s_languageTable.getKeyedText(kCategoryStatusTabs, int64_t{tab + 1} * 4096 + 2, 0);
     return t && *t ? t : kGroupNames[detailGroupForTab(tab)];
 }
 

@@ -13,12 +13,8 @@ struct IntegratedStatusWindow;
 
 constexpr int kDetailPages = 2, kDetailGroups = 4, kDetailRowCapacity = 200;
 constexpr int kDetailLinesShown = 18;
-constexpr int kCapaNameKeys = 1080;  // capa ids with a name text
 constexpr int kCapaValueIds = 1200;  // capa ids with a server value
 constexpr int kDetailNameWidth = 202;  // the name column when its element is missing
-constexpr int kDetailTextMax = 80;     // keyed detail texts kept
-constexpr uint32_t kCategoryTabNames = 71, kCategoryPageTexts = 132, kCategoryCapaNames = 164;
-constexpr int64_t kKeyDetailTexts = 73;
 
 struct StatusDetailPages {
     int32_t rowsBuilt = 0;

@@ -5,6 +5,7 @@
 
 #include "client/data/language_table.h"
 #include "client/data/sprite_registry.h"
+#include "client/data/status_texts.h"
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
 #include "client/hero/title_manager.h"
@@ -49,7 +50,9 @@ const char* message(int n) {
     return t ? t : "";
 }
 
-const char* titleText(int number) { return s_languageTable.getKeyedText(kCategoryPageTexts, kKeyTitleTexts, number); }
+const char* titleText(int number) {
+    return s_languageTable.getKeyedText(kCategoryStatusLines, kStatusLineTitle, number);
+}
 
 int shownSlots() { return s_statusTitle.titleIconView ? kTitlePageCapacity : kTitleListSlots; }
 int firstShown() {

@@ -20,7 +20,6 @@ constexpr uint16_t kNoTitleIcon = 0xFFFF;
 constexpr int32_t kConfigTitleViewBits = 0x600, kConfigTitleIconGrid = 0x200;
 constexpr int kTitleConfirmAnswer = 1104;
 constexpr int kTitleMenuEntry = 66;
-constexpr int64_t kKeyTitleTexts = 74;
 
 struct StatusTitlePage {
     int32_t titlesBuilt = 0;

@@ -196,24 +196,6 @@ void drawIntegratedStatus() {
 void updateIntegratedStatus() { W().update(); }
 int isIntegratedStatusOpen() { return W().open; }
 
-namespace {
-// The HUD's panel toggle as it stood before the window took panel 2 from it.
-void (*s_previousOpenPanel)(int) = nullptr;
-void openPanelFromHud(int panel) {
-    if (panel == kStatusPanel) openIntegratedStatus();
-    else if (s_previousOpenPanel) s_previousOpenPanel(panel);
-}
-}  // namespace
-
-void installIntegratedStatus() {
-    registerPanelClose(kStatusPanel, closeIntegratedStatus);
-    if (s_hudBarHooks.openPanel != openPanelFromHud) {
-        s_previousOpenPanel = s_hudBarHooks.openPanel;
-        s_hudBarHooks.openPanel = openPanelFromHud;
-    }
-    if (!s_hudBarHooks.currentPanel) s_hudBarHooks.currentPanel = [] { return s_currentPanel; };
-}
-
 void resetIntegratedStatus() {
     IntegratedStatusWindow& w = W();
     w.open = 0;

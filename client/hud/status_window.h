@@ -71,8 +71,6 @@ void closeIntegratedStatus();
 void drawIntegratedStatus();
 void updateIntegratedStatus();
 int isIntegratedStatusOpen();
-// Start-up: the status window's close step with the open panel and the HUD's panel toggle.
-void installIntegratedStatus();
 void resetIntegratedStatus();
 
 // ---- The pages of tabs 1 to 5 ----

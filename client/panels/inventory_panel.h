@@ -58,8 +58,6 @@ constexpr uint32_t kItemTargetInventoryPick = 0x4;
 constexpr uint32_t kItemTargetItemPick = 0x8;
 // Bits of CHero::kServiceFlags.
 constexpr uint32_t kServiceMenuButton = 0x1, kServiceMenuCommand = 0x2;
-// The settings flag of "config.cfg" that shows the mini-pet tab beside the inventory.
-constexpr int32_t kConfigMiniPetTab = 0x100;
 // CHero::m_pendingFlags bits that make equipment slots 0 and 17 show their placeholders.
 constexpr uint32_t kPendingWeaponSlot0 = 0x2, kPendingWeaponSlot17 = 0x4;
 

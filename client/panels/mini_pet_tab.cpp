@@ -402,7 +402,7 @@ void feedSelectedMiniPet(int slot) {
 
 void updateMiniPetTab() {
     MiniPetTabState& t = T();
-    if (s_hero.countMiniPets() == 0 || !isMiniPetOptionOn()) return;
+    if (!isMiniPetTabShown()) return;
     if (t.rebuild) {
         t.rebuild = 0;
         // The hero's pet swap moved the selection with the pets.

@@ -9,6 +9,7 @@
 #include "client/hud/hud_bar_draw.h"
 #include "client/hud/skill_tooltip_hero.h"
 #include "client/net/messages/login_messages.h"
+#include "client/panels/inventory_panel.h"
 #include "client/panels/mini_pet_tab.h"
 #include "client/panels/mini_pet_tab_layout.h"
 #include "client/panels/panel_texts.h"
@@ -28,7 +29,6 @@ constexpr int kBackgroundFrame = 7, kTopFrame = 164, kBarFrame = 93, kSeparatorF
 constexpr int kEmptyPlaceFrame = 73, kTermIconFrame = 74, kLineIconFrame = 72;
 constexpr int kSwitchOffFrame = 160, kSwitchOnFrame = 161;
 constexpr int kDimEffect = 10, kDimLevel = 24, kPlainEffect = 7;
-constexpr int kConfigMiniPetTab = 0x100;
 constexpr uint32_t kPetSkillSetFlag = 0x10000000;
 constexpr uint32_t kWhite = 0xFFFFFF, kYellow = 0x00FFFF, kGrey = 0x808080, kLightGrey = 0xC8C8C8;
 constexpr uint32_t kGold = 0x00C6FF, kKindColour = 0x00BCBC, kShareColour = 0x00B4FF;
@@ -168,7 +168,7 @@ void drawRemainingTerm(const MiniPetTabState& t, const MiniPetRecord& pet) {
 
 void drawMiniPetTab() {
     MiniPetTabState& t = s_miniPetTab;
-    if (s_hero.countMiniPets() == 0 || !isMiniPetOptionOn()) return;
+    if (!isMiniPetTabShown()) return;
     if (s_clientConfig.translucentPanels) blendFillRect(kBlack, t.x + 8, t.y + 6, t.x + 262, t.y + 474, kDimLevel);
     else fillRect(kBlack, t.x + 8, t.y + 6, t.x + 262, t.y + 474);
     s_interfaceSprite.Put(t.x, t.y, kBackgroundFrame);
@@ -224,5 +224,3 @@ const char* skillDescription(const SkillRecord& record) {
     const char* t = buildMiniPetSkillTooltip(SkillRef{static_cast<uint16_t>(record.id()), 1}, 0);
     return t ? t : "";
 }
-
-int isMiniPetOptionOn() { return (s_clientConfig.flags & kConfigMiniPetTab) ? 1 : 0; }

@@ -25,5 +25,3 @@ const char* buildMiniPetSkillTooltip(const SkillRef& skill, int bonus);
 const SkillRecord* heroPetSkill();
 // The text that describes a skill (its tooltip at level 1).
 const char* skillDescription(const SkillRecord& record);
-// The settings bit that shows the tab beside the inventory.
-int isMiniPetOptionOn();

@@ -7,6 +7,7 @@
 
 #include "client/field/hover_state.h"
 #include "client/field/open_panel.h"
+#include "client/hero/extra_bag.h"
 #include "client/net/agent.h"
 #include "client/net/messages/item_messages.h"
 #include "client/net/messages/storage2_messages.h"
@@ -27,7 +28,6 @@ constexpr int kExtraBagKind = 209;
 constexpr int kTplRetakeWord = 346;
 constexpr int kTextListEnded = 539, kTextExtraBagGrown = 1027;
 constexpr uint32_t kWhite = 0xFFFFFF, kGreen = 0x00FF00;
-constexpr uint32_t kExtraBagRowsMask = 0x3fu << 10;
 
 void line(int text, uint32_t colour) {
     if (s_netServices.printSystemMessage) s_netServices.printSystemMessage(netText(text), colour);
@@ -35,13 +35,6 @@ void line(int text, uint32_t colour) {
 
 bool bagCellFree(uint16_t slot) {
     return slot < s_hero.usableBagSlotCount() && s_hero.m_bag[slot].templateIndex() == kNoItem;
-}
-
-// Adds to the extra bag's 6-bit row count; the count wraps as the hero record's field does.
-void growExtraBag(int rows) {
-    const uint32_t now = (s_hero.m_packedFlags & kExtraBagRowsMask) >> 10;
-    const uint32_t grown = (now + static_cast<uint32_t>(rows)) & 0x3f;
-    s_hero.m_packedFlags = (s_hero.m_packedFlags & ~kExtraBagRowsMask) | grown << 10;
 }
 
 }  // namespace
@@ -137,7 +130,7 @@ void applyStorage2Take(uint16_t entry, uint16_t bagSlot, const ItemInstance& ite
     if (!t || t->u16(kTplRetakeWord) == 0) e->setListing(-1);
     if (extraBag) {
         line(kTextExtraBagGrown, kGreen);
-        growExtraBag(getItemPrimaryValue209(item));
+        setExtraBagRows(s_hero, s_hero.extraBagRows() + getItemPrimaryValue209(item));
     } else {
         s_hero.m_bag[bagSlot] = item;
     }

@@ -16,6 +16,7 @@ enum : int32_t {
     kConfigHudInput = 0x4,
     kConfigWindowed = 0x40,
     kConfigLowMemory = 0x80,
+    kConfigMiniPetTab = 0x100,  // the mini-pet tab stands beside the inventory
     kConfigGroundLabels = 0x2000,  // the ground items' labels stay on (F10)
     kConfigLargeLayout = 0x4000,
     kConfigAskInventory = 0x10000,

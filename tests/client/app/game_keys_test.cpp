@@ -83,7 +83,7 @@ protected:
         resetChatPane();
         resetMessageBox();
         resetInputDevice();
-        resetArcaList();
+        s_arcaList.clear();
         resetPlayFrame();
         resetHoverState();
         resetViewGlobals();

@@ -171,7 +171,7 @@ protected:
         s_fireworkShow.reset();
         resetSpriteRegistry();
         resetItemTables();
-        resetArcaList();
+        s_arcaList.clear();
         s_field.objects.release();
         resetField();
         s_itemFieldShapeSprite.Release();

@@ -330,7 +330,7 @@ TEST_F(PlayFrame, MapObjectsTrapsAndSignsUnderTheMouseChooseTheirCursor) {
     s_pPlayerActor = &liveActor(1, 1, 0);
     resetField();
     resetHero();
-    resetArcaList();
+    s_arcaList.clear();
     resetHoverState();
     uint8_t record[kMapObjectRecordSize] = {};
     ASSERT_EQ(s_field.insertMapObject(4, record, false), 1);
@@ -408,7 +408,7 @@ TEST_F(PlayFrame, MapObjectsTrapsAndSignsUnderTheMouseChooseTheirCursor) {
     EXPECT_STREQ(shownCursor(), "PICK");
     resetFieldObjects();
     resetHoverState();
-    resetArcaList();
+    s_arcaList.clear();
     resetField();
 }
 
@@ -422,7 +422,7 @@ TEST_F(PlayFrame, APressTheBarOrABoxTakesDoesNotOpenTheChestUnderIt) {
     s_panelSteps.hudInput = updateHudInput;
     resetField();
     resetHero();
-    resetArcaList();
+    s_arcaList.clear();
     resetHoverState();
     cACTOR& hero = liveActor(1, 1, 0);
     hero.setPosition(400, 520);
@@ -470,7 +470,7 @@ TEST_F(PlayFrame, APressTheBarOrABoxTakesDoesNotOpenTheChestUnderIt) {
     s_popupMenu.Release();
     s_panelSteps.hudInput = savedHudInput;
     resetHoverState();
-    resetArcaList();
+    s_arcaList.clear();
     resetField();
 }
 
@@ -481,7 +481,7 @@ TEST_F(PlayFrame, CtrlTheGameKeysSawKeepsAPressOffTheChest) {
     ASSERT_EQ(setUpPopupMenu(), 1);
     resetField();
     resetHero();
-    resetArcaList();
+    s_arcaList.clear();
     resetHoverState();
     resetSceneContext();
     resetDropCleanWindow();
@@ -515,7 +515,7 @@ TEST_F(PlayFrame, CtrlTheGameKeysSawKeepsAPressOffTheChest) {
     s_keyDown[plat::kKeyLeftControl] = 0;
     resetDropCleanWindow();
     resetHoverState();
-    resetArcaList();
+    s_arcaList.clear();
     resetField();
 }
 
@@ -743,7 +743,7 @@ protected:
         ASSERT_EQ(setUpPopupMenu(), 1);
         resetField();
         resetHero();
-        resetArcaList();
+        s_arcaList.clear();
         resetHoverState();
         resetSceneContext();
         s_actorManager.clearMarkedNames();
@@ -761,7 +761,7 @@ protected:
         resetMessageBox();
         resetSceneContext();
         resetHoverState();
-        resetArcaList();
+        s_arcaList.clear();
         resetField();
         resetInputDevice();
         surface.reset();
@@ -842,7 +842,7 @@ TEST_F(PlayFrameOverlays, APressThatPicksAnOverlaysEntryIsNoPressOnWhatLiesUnder
         s_popupMenu.Close();
         releaseChatInput();
         resetMessageBox();
-        resetArcaList();
+        s_arcaList.clear();
         resetField();
         resetHero();
         resetHoverState();

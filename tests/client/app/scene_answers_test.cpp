@@ -58,7 +58,7 @@ protected:
         resetInGameScene();
         resetHero();
         resetMapMarkers();
-        resetArcaList();
+        s_arcaList.clear();
         ASSERT_TRUE(connectTo(server));
         pumpRounds(server, 8);
         server.clearReceived();
@@ -101,7 +101,7 @@ protected:
         resetInGameScene();
         resetHero();
         resetMapMarkers();
-        resetArcaList();
+        s_arcaList.clear();
         resetMessageBox();
         resetGameModes();
         resetPartyInfo();

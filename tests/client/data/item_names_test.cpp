@@ -253,6 +253,40 @@ TEST_F(ItemNames, AnExpiredSpecialItemShowsTheRequirementsOfTheTemplateItBecame)
     plat::useSystemClock();
 }
 
+// Who may wear an item: a set member's own job mask when it has one, otherwise the template's
+// job rule (its mask and the two form bits); the hero's own job is the one not in red.
+TEST_F(ItemNames, TheJobLinesNameWhoMayWearTheItem) {
+    ItemTemplate& ring = itemTemplateTable()[kRing];
+    ring.setU32(kTplJobMask, 1u << 2 | 1u << 9);
+    testkit::SetMemberSpec member;
+    member.item = testkit::itemOf(kRing);
+    member.jobMask = 1u << 3;
+    const testkit::Bytes set = testkit::setRecordWithMembers({.id = 1}, {member});
+    allocateItemSetRecords(1);
+    std::memcpy(g_itemSetRecords.data(), set.data(), kItemSetRecordSize);
+    s_itemNameHero.job = [] { return 2; };
+    const struct {
+        const char* what;
+        uint32_t flags;
+        uint16_t genderRule;
+        const char* jobs;
+    } cases[] = {
+        {"both forms", 60, 0x30, "- job2\n- <c:LTRED>job9<n>\n"},
+        {"first form only", 60, 0x10, "- job2\n"},
+        {"second form only", 60, 0x20, "- <c:LTRED>job9<n>\n"},
+        {"set member", 0x12, 0x30, "- <c:LTRED>job3<n>\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ring.setU16(kTplGenderRule, c.genderRule);
+        resetItemNames();
+        const std::string text = buildItemDescription(item(kRing, {}, c.flags), -1, 0, 0);
+        const size_t at = text.find("\n<c:LTCYAN><m105><n>\n");
+        ASSERT_NE(at, std::string::npos) << text;
+        EXPECT_EQ(text.substr(at + std::strlen("\n<c:LTCYAN><m105><n>\n")), c.jobs) << text;
+    }
+}
+
 // The stat-name labels (in the server's stat order) and the requirement lines name Wisdom and
 // Knowledge by the same texts, 73 and 76.
 TEST_F(ItemNames, TheRequirementLinesAndTheStatLabelsNameAStatAlike) {

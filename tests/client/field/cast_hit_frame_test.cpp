@@ -79,7 +79,7 @@ protected:
         resetActorManager();
         resetHero();
         resetSkillTable();
-        resetArcaList();
+        s_arcaList.clear();
         resetField();
         s_effectManager.reset();
         setRenderTarget(nullptr, 0, 0);

@@ -60,7 +60,7 @@ protected:
         WorldInput::TearDown();
     }
     static void resetFieldListsAll() {
-        resetArcaList();
+        s_arcaList.clear();
         resetFloatingLabels();
         resetFieldObjects();
         resetMapMarkers();
@@ -139,7 +139,7 @@ TEST_F(FieldLists, ChestsKeepTheirMapObjects) {
     l.count = kChestCapacity;
     l.add(5, 1, 1, 0);
     EXPECT_EQ(l.find(5), nullptr);
-    resetArcaList();
+    s_arcaList.clear();
 }
 
 TEST_F(FieldLists, ChestsAboveTheHerosLockLevelAreNeitherSortedNorPicked) {
@@ -158,7 +158,7 @@ TEST_F(FieldLists, ChestsAboveTheHerosLockLevelAreNeitherSortedNorPicked) {
 TEST_F(FieldLists, ChestMenuOpensWithinEightyPixels) {
     // The hero at (400, 300); the chest 80 or 81 pixels to the right, the mouse on it.
     for (const int distance : {80, 81}) {
-        resetArcaList();
+        s_arcaList.clear();
         s_hoverOwner = kHoverNone;
         s_arcaList.add(4, static_cast<uint16_t>(400 + distance), 300, 0);
         s_field.hoverObject = s_arcaList.find(4)->mapObject;
@@ -170,7 +170,7 @@ TEST_F(FieldLists, ChestMenuOpensWithinEightyPixels) {
         EXPECT_EQ(s_arcaList.currentChest, distance == 80 ? 4 : 0xffff) << distance;
     }
     // A fading chest opens nothing.
-    resetArcaList();
+    s_arcaList.clear();
     s_hoverOwner = kHoverNone;
     s_arcaList.add(4, 420, 300, 0);
     s_arcaList.remove(4, true);
@@ -197,7 +197,7 @@ TEST_F(FieldLists, ChestWalkAsksWhereThePressBeganOnTheMap) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.half << " " << c.pressX << "," << c.pressY);
-        resetArcaList();
+        s_arcaList.clear();
         s_hero.m_moveFlag = s_hero.m_moveAwaitingAnswer = 0;  // no walk of the case before
         s_pPlayerActor->setPosition(400, 300);
         s_pPlayerActor->stopAction(1);

@@ -56,7 +56,7 @@ protected:
         resetActorTable();
         resetViewGlobals();
         resetHero();
-        resetArcaList();
+        s_arcaList.clear();
         s_effectManager.reset();
     }
 };

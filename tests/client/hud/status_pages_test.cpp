@@ -520,6 +520,35 @@ TEST_F(DetailPageDrawn, RowsShowNamesServerValuesAndFixedValuesInTheirColumns) {
     EXPECT_EQ(std::count(line9.begin(), line9.end(), "-"), 2);
 }
 
+// The pages take their words from the status texts the language file fills: a capa's name
+// by its id, the column heads from the stat lines and the title page's subtitle from the
+// title lines, each list in file order.
+TEST_F(DetailPageDrawn, KeyedStatusTextsNameTheRowsHeadsAndSubtitle) {
+    ASSERT_TRUE(applyStatusText(kCategoryStatusDetails, 1, "Power", 5));
+    for (const char* head : {"h0", "h1", "Value", "Fixed"})
+        ASSERT_TRUE(applyStatusText(kCategoryStatusLines, kStatusLineStat, head, std::strlen(head)));
+    for (const char* line : {"help", "Owned titles"})
+        ASSERT_TRUE(applyStatusText(kCategoryStatusLines, kStatusLineTitle, line, std::strlen(line)));
+    openIntegratedStatus();
+    ASSERT_TRUE(isIntegratedStatusOpen());
+    s_integratedStatus.tab = 2;  // group 1: the preset's ids 1..9 in order
+    drawIntegratedStatus();
+    const int x = s_integratedStatus.x, top = s_integratedStatus.y + kStatusPageTop;
+    EXPECT_EQ(drawnAt(x + 16, top + 51), std::vector<std::string>{"Power"});
+    auto drawn = [](const char* t) {
+        return std::any_of(s_drawn.begin(), s_drawn.end(), [&](const Drawn& d) { return d.text == t; });
+    };
+    EXPECT_TRUE(drawn("Value"));
+    EXPECT_TRUE(drawn("Fixed"));
+    installStatusTitlePage();
+    s_drawn.clear();
+    s_integratedStatus.tab = kStatusTabTitle;
+    drawIntegratedStatus();
+    EXPECT_TRUE(drawn("Owned titles"));
+    setStatusPage(kStatusTabTitle, {});
+    resetStatusTitlePage();
+}
+
 // The order the player gives the rows with the arrows is kept for the whole run: the way
 // back to character select leaves it as it was.
 TEST_F(DetailPageDrawn, RowOrderOutlastsTheWayBackToCharacterSelect) {

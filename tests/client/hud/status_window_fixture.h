@@ -17,6 +17,7 @@
 #include "client/hud/hud_bar.h"
 #include "client/hud/status_window.h"
 #include "client/net/messages/login_messages.h"
+#include "client/panels/panel_manager.h"
 #include "client/state/config_record.h"
 #include "engine/display/input_device.h"
 #include "engine/ui/text.h"
@@ -62,6 +63,7 @@ protected:
         testkit::useBareFrameBox(&text);
     }
     void TearDown() override {
+        resetPanelManager();
         resetIntegratedStatus();
         setUpIntegratedStatus(nullptr);
         resetPanelState();

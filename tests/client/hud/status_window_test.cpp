@@ -15,6 +15,7 @@
 #include "client/hud/hud_bar.h"
 #include "client/hud/status_detail_pages.h"
 #include "client/hud/status_title_page.h"
+#include "client/panels/panel_manager.h"
 #include "client/state/config_record.h"
 #include "engine/display/input_device.h"
 #include "engine/render/render_target.h"
@@ -96,15 +97,16 @@ TEST_F(StatusWindowTest, OpeningClosesAnotherPanelAndAPanelChangeClosesTheWindow
     EXPECT_EQ(s_currentPanel, 1) << "the new panel keeps its id";
     registerPanelClose(1, nullptr);
 
-    // The close chain reaches the window through the step it registers at start-up.
-    installIntegratedStatus();
+    // The close chain reaches the window through the step the panel manager registers at start-up.
+    installPanelManager();
     openIntegratedStatus();
     closeCurrentPanel();
     EXPECT_FALSE(isIntegratedStatusOpen());
 }
 
+// The HUD's status button and its key call the bar's panel hook, which the panel manager fills.
 TEST_F(StatusWindowTest, TheHudToggleOpensTheWindowThroughItsPanelHook) {
-    installIntegratedStatus();
+    installPanelManager();
     ASSERT_NE(s_hudBarHooks.openPanel, nullptr);
     s_hudBarHooks.openPanel(kStatusPanel);
     EXPECT_TRUE(isIntegratedStatusOpen());

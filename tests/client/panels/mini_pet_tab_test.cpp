@@ -64,7 +64,7 @@ protected:
         s_screenWidth = 800;
         s_screenHeight = 600;
         s_layoutOffsetY = 0;
-        s_clientConfig.flags |= 0x100;
+        s_clientConfig.flags |= kConfigMiniPetTab;
         s_clientConfig.translucentPanels = 0;
         messages.assign(3000, nullptr);
         for (int n : {1736, 1795, 2051}) setMessage(n, "text " + std::to_string(n));
@@ -305,14 +305,14 @@ TEST_F(MiniPetTabTest, PetUpdateCode3EndsThePendingRaiseAndCode0ShowsTheTab) {
     pet(0, {.level = 3, .kind = 1, .name = "Rex"});
     buildMiniPetTab();
     s_miniPetTab.raisePending = 1;
-    s_clientConfig.flags &= ~0x100;
+    s_clientConfig.flags &= ~kConfigMiniPetTab;
     const testkit::Bytes record = testkit::writeMiniPetRecord(withTerm({.level = 4, .kind = 1, .name = "Rex"}, 30));
     nettest::deliverFrame(testkit::makeMiniPetRecord(record.data(), 0, 3, 0, 16, 16, 0));
     EXPECT_EQ(s_miniPetTab.raisePending, 0);
     EXPECT_EQ(s_hero.getMiniPet(0)->level(), 4);
-    EXPECT_EQ(s_clientConfig.flags & 0x100, 0);
+    EXPECT_EQ(s_clientConfig.flags & kConfigMiniPetTab, 0);
     nettest::deliverFrame(testkit::makeMiniPetRecord(record.data(), 0, 0, 0, 0, 16, 0));
-    EXPECT_NE(s_clientConfig.flags & 0x100, 0);
+    EXPECT_NE(s_clientConfig.flags & kConfigMiniPetTab, 0);
     EXPECT_EQ(s_hero.m_activePet, 0);
 }
 
@@ -357,6 +357,33 @@ TEST_F(MiniPetTabTest, TheFirstPetBuildsTheTabBesideTheOpenInventory) {
     EXPECT_EQ(s_panelListButtons.m_uCount, kMiniPetSkillWords);
     EXPECT_EQ(s_itemPanelButtons.IsVisible(kPetButtonSummon), 1);
     EXPECT_EQ(s_miniPetTab.selectedPet, 0);
+    closeCurrentPanel();
+}
+
+// The tab stands beside the inventory only while its option is on and the hero has a pet: the
+// inventory's edge makes room for it exactly when the tab draws.
+TEST_F(MiniPetTabTest, TheTabStandsBesideTheInventoryOnlyWithItsOptionAndAPet) {
+    openInventory();
+    ASSERT_EQ(isInventoryOpen(), 1);
+    const struct {
+        const char* what;
+        bool option, pet;
+    } cases[] = {{"option and a pet", true, true}, {"option off", false, true}, {"no pet", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::memset(s_hero.m_miniPets, 0, sizeof s_hero.m_miniPets);
+        if (c.pet) pet(0, {.level = 3, .kind = 1, .name = "Rex"});
+        if (c.option) s_clientConfig.flags |= kConfigMiniPetTab;
+        else s_clientConfig.flags &= ~kConfigMiniPetTab;
+        buildMiniPetTab();
+        const bool shown = c.option && c.pet;
+        EXPECT_EQ(isMiniPetTabShown(), shown ? 1 : 0);
+        EXPECT_EQ(inventoryPanelLeft(), s_inventory.x - (shown ? kPanelWidth : 0));
+        surface->clear(0);
+        drawMiniPetTab();
+        const MiniPetTabState& t = s_miniPetTab;
+        EXPECT_EQ(surface->at(t.x + 12 + 5, t.y + 8 + 5) == (kPictureColour | 1), shown);
+    }
     closeCurrentPanel();
 }
 
