@@ -7,6 +7,9 @@
 #   and cACTOR::setHP (client/field/actor_heal.cpp). The character record's decode
 #   (CharacterRecord::readRecord, client/state/hero.cpp) loads the hero's word with the whole
 #   record; the player's actor takes it from there when it is filled from the hero.
+# - the party's relay id: the party record's m_relayPartyId and the hero's, written by
+#   setRelayPartyId (client/state/party_record.cpp). The hero record's start state
+#   (client/state/hero.cpp) puts the hero's in no party.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -15,6 +18,7 @@ cd "$root"
 copies=(
   'm_iHP|client/field/actor_heal.cpp'
   'm_hp|client/field/actor_heal.cpp client/state/hero.cpp'
+  'm_relayPartyId|client/state/party_record.cpp client/state/hero.cpp'
 )
 
 status=0

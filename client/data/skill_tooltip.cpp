@@ -83,6 +83,14 @@ int levelWords(const SkillRecord& r, int level, int stepAt, int baseAt) {
     return (level * r.i16(stepAt) + r.i16(baseAt)) / 100;
 }
 
+// A pet skill's own adders (first at 1722, second at 1720), doubled while the selected pet
+// doubles its skills.
+int petAdderScale(SkillTooltipHero& hero) { return hero.miniPetMode() == 2 ? 2 : 1; }
+int firstPetAdder(SkillTooltipHero& hero, const SkillRecord& r) { return r.i16(1722) * petAdderScale(hero); }
+int petAdders(SkillTooltipHero& hero, const SkillRecord& r) {
+    return (r.i16(1722) + r.i16(1720)) * petAdderScale(hero);
+}
+
 struct TooltipState {
     bool highRequirement = false;
     bool noSummon = false;
@@ -144,13 +152,7 @@ void appendSpecialKindLines(SkillTooltipHero& hero, const SkillRef& skill, const
         case 21:
         case 24:
         case 23: {
-            int v = special;
-            SkillRef adder{};
-            if (hero.miniPetSkill(kind, skill.id, &adder) && adder.getRecord()) {
-                const SkillRecord& a = *adder.getRecord();
-                const int twice = hero.miniPetMode() == 2 ? 2 : 1;
-                v += (a.i16(1722) + a.i16(1720)) * twice;
-            }
+            const int v = special + petAdders(hero, r);
             if (kind == 23) {
                 const SkillRecord* named = getSkillRecord(r.i16(1528));
                 char name[32] = "";
@@ -221,13 +223,8 @@ void appendDamageLabelLines(SkillTooltipHero& hero, const SkillRef& skill, const
             const int v = typedValue(hero, skill, hero.jobValue()) + hero.miniPetSkillSum(skill.id);
             appendMessage(text, 1764, "ddd", r.i16(1278) / 100, v / 100, v % 100);
         } else if (specialKind(r) == 22) {
-            // The pet's attack skill value comes off the base, and the first adder of an
-            // attached skill (doubled by the double boost) when the pet carries one.
-            int adder = 0;
-            SkillRef pet{};
-            if (hero.miniPetSkill(22, skill.id, &pet) && pet.getRecord())
-                adder = pet.getRecord()->i16(1722) * (hero.miniPetMode() == 2 ? 2 : 1);
-            appendMessage(text, 1790, "d", r.i16(1524) - hero.miniPetAttackValue() - adder);
+            // The pet's attack skill value and the skill's first pet adder come off the base.
+            appendMessage(text, 1790, "d", r.i16(1524) - hero.miniPetAttackValue() - firstPetAdder(hero, r));
             if (const int w = weaponScaled(hero, skill)) appendMessage(text, 1789, "d", w);
         }
         return;

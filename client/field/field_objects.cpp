@@ -11,6 +11,7 @@
 #include "client/field/map_reader.h"
 #include "client/field/object_draw.h"
 #include "client/state/game_clock.h"
+#include "client/state/guild_info.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/datetime.h"
 #include "engine/core/error_box.h"
@@ -156,6 +157,8 @@ void cOBJECT::release() {
     m_maskReported.reset();
 }
 
+static_assert(kGuildSkillFlagCount == kSpecialObjectImages * 5, "five of the guild's flags for each special image");
+
 void cOBJECT::setOverlayFlags(const uint8_t flags[kSpecialObjectImages * 5]) {
     for (int j = 0; j < kSpecialObjectImages; ++j)
         for (int k = 0; k < 5; ++k) overlayFlags[j][k] = flags[j * 5 + k] ? 1 : 0;
@@ -257,6 +260,9 @@ int cOBJECT::readObjects(cFILE& file) {
 int cOBJECT::loadObjectData(int set, int imageScale, cMCU* arena) {
     const int edition = seasonalEdition(s_gameClock.loadDate);
     release();
+    // The hero's guild keeps its hall's overlays from map to map: the release forgets them
+    // with the images, and the guild's own flags come back with the new set.
+    setOverlayFlags(s_guildSkillFlags);
     mapSet = set;
     missingImage = 0;
     if (jpObjectIdMode) return loadIdModeImages(imageScale, arena);

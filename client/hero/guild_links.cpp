@@ -281,6 +281,8 @@ void onSkillChange(const GuildSkillChangeRecord& r) {
         }
     }
     g_guild.m_wPoints = r.points;
+    // A flag learned or reset shows on the hall at once, not only after the next map.
+    s_field.objects.setOverlayFlags(s_guildSkillFlags);
     g_guild.applySkills();
     recompute();
     rebuildRaiseButtons();

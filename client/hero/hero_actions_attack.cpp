@@ -7,6 +7,7 @@
 #include "client/hero/hero.h"
 #include "client/hero/hero_actions_steps.h"
 #include "client/net/agent.h"
+#include "client/net/messages/login_messages.h"
 #include "engine/display/input_device.h"
 
 using namespace heroact;
@@ -33,6 +34,18 @@ int64_t pointDistanceSq(const cACTOR& from, int x, int y) {
     if (dx < -kPointAxisLimit || dx > kPointAxisLimit || dy < -kPointAxisLimit || dy > kPointAxisLimit)
         return kPointFarAway;
     return dx * dx + dy * dy;
+}
+
+// A usable self-use skill: the action time, the stop and its stand report go ahead of the
+// use (0x1038), so they are made only when the action gate will let the use through (or the
+// combat requests are off and it counts as sent). A refused use still knocks at the gate,
+// which asks for the hero's state again when its answer is long overdue.
+int useOnSelf(CHero& hero, int slot) {
+    const uint16_t s = static_cast<uint16_t>(slot);
+    if (!s_actionLock && !s_agent.actionRateOpen()) return s_agent.sendUseSkillOnSelf(s);
+    hero.m_lastActionTick = now();
+    stopWalking(hero, 0);
+    return s_agent.sendUseSkillOnSelf(s);
 }
 
 }  // namespace
@@ -81,9 +94,7 @@ int CHero::actOnTarget(int holdCount) {
         if (!usableCode(code, record)) {
             showActionError(code);
         } else {
-            m_lastActionTick = now();
-            stopWalking(*this, 0);
-            s_agent.sendUseSkillOnSelf(static_cast<uint16_t>(slot));
+            useOnSelf(*this, slot);
         }
     }
     return attackPendingTarget();
@@ -209,11 +220,8 @@ int CHero::useSkillAtPoint(int x, int y, int slot) {
         showActionError(code);
         return 0;
     }
+    if ((aim & kAimSelf) || freeUse(*record)) return useOnSelf(*this, slot);
     m_lastActionTick = now();
-    if ((aim & kAimSelf) || freeUse(*record)) {
-        stopWalking(*this, 0);
-        return s_agent.sendUseSkillOnSelf(static_cast<uint16_t>(slot));
-    }
     if (!(aim & kAimPoint)) {
         showText(kTextNoPointUse);
         return 0;

@@ -10,6 +10,7 @@
 #include "client/data/quest_table.h"
 #include "client/net/messages/party_messages.h"
 #include "client/net/net_services.h"
+#include "client/state/party_record.h"
 #include "client/state/hero.h"
 #include "client/state/message_box.h"
 #include "engine/core/text_bytes.h"
@@ -44,7 +45,7 @@ void onPartyResult(const PartyCodeRecord& r) {
     if (const int text = partyResultText(r.code)) showPlayerNotice(text);
     if (r.code == kPartyDissolved) {
         if (s_panelHooks.resetParty) s_panelHooks.resetParty();
-        s_hero.m_relayPartyId = 0xffff;
+        setRelayPartyId(0xffff);
     }
 }
 

@@ -20,6 +20,9 @@ void copyText(char* out, size_t size, const char* text) {
     std::snprintf(out, size, "%s", text ? text : "");
 }
 
+// Gated requests a second: the server's fast-action flag allows more.
+uint16_t actionRateLimit() { return s_fastAction ? 6 : 4; }
+
 }  // namespace
 
 CAgent::CAgent() { std::memcpy(m_keyRow, kDefaultPacketKeyRow, sizeof(m_keyRow)); }
@@ -243,11 +246,15 @@ int CAgent::checkActionRate() {
         m_throttleStart = now;
         m_throttleCount = 0;
     }
-    const uint16_t limit = s_fastAction ? 6 : 4;
-    if (m_throttleCount >= limit) return 1;
+    if (m_throttleCount >= actionRateLimit()) return 1;
     ++m_throttleCount;
     m_awaitingAnswer = 1;
     return 0;
+}
+
+int CAgent::actionRateOpen() const {
+    if (m_awaitingAnswer) return 0;
+    return plat::tickCount() - m_throttleStart > 1000 || m_throttleCount < actionRateLimit();
 }
 
 int CAgent::measurePing() {

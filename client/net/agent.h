@@ -63,6 +63,9 @@ public:
     int sendKeepAlive();
     void tickKeepAlive();
     int checkActionRate();
+    // 1 when checkActionRate would let a request through now; asks without taking a turn, for
+    // a caller whose local change must go out ahead of the request it waits for.
+    int actionRateOpen() const;
     void setItemRequestPending(int value);
     int isItemRequestPending();
     // The answer to the walk/run request (0x1129) came: the time it took, in milliseconds,

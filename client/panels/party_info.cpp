@@ -99,7 +99,7 @@ void resetParty() {
     g_party.m_selectedMember = kPartyNone;
     // A question about a member of the party that ended names no one.
     std::memset(s_askedMemberName, 0, sizeof s_askedMemberName);
-    g_party.m_relayPartyId = kPartyNone;
+    setRelayPartyId(kPartyNone);
     g_party.m_hoverGauge = kPartyNone;
     g_party.m_updateRequested = 0;
     g_party.m_boardLevelRange = kDefaultBoardLevelRange;
@@ -330,8 +330,7 @@ void onPartyInfo(const PartyInfoRecord& r) {
     g_party.m_updateRequested = 0;
     g_party.m_instanceMap = r.instanceMap;
     g_party.m_rules = (g_party.m_rules & ~0xfffffu) | r.ruleBits;
-    g_party.m_relayPartyId = r.relayPartyId;
-    s_hero.m_relayPartyId = r.relayPartyId;
+    setRelayPartyId(r.relayPartyId);
     if (g_party.m_instanceMap == s_hero.m_mapNumber)
         s_partyInstanceId = static_cast<uint16_t>(r.ruleBits & kRuleInstanceMask);
     copyTextDbcs(g_party.m_name, r.name, kPartyNameSize);

@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "client/net/messages/frame_reading.h"
+#include "client/state/hero.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/known_id.h"
 #include "engine/core/text_bytes.h"
@@ -11,6 +12,14 @@
 
 PartyInfo g_party;
 PartyGroupTable g_partyGroups;
+
+// The party's relay id is kept twice: the record's, which the board requests carry, and the
+// hero's, which the relay's party messages are matched against. Both change here only, so a
+// party that ends leaves neither behind.
+void setRelayPartyId(uint16_t id) {
+    g_party.m_relayPartyId = id;
+    s_hero.m_relayPartyId = id;
+}
 
 namespace {
 

@@ -125,6 +125,9 @@ struct PartyGroupTable {
 
 extern PartyInfo g_party;
 extern PartyGroupTable g_partyGroups;
+
+// The party's relay id, the record's and the hero's together; 0xffff none.
+void setRelayPartyId(uint16_t id);
 // The member entry of an actor id, or of a name (case-insensitive); null when none.
 PartyMember* findPartyMemberByActorId(uint16_t actorId);
 PartyMember* getPartyMemberByName(const char* name);

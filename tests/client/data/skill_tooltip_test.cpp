@@ -22,7 +22,7 @@ using testkit::TooltipStatusEntry;
 class FixedHero final : public SkillTooltipHero {
 public:
     int heroLevel = 10, job = 2, hud = 0, group = 0, summon = 0, weapon = 0, know = 0, boostPercent = 0;
-    int attackLow = 0, attackHigh = 0, permission = 1, petAttack = 0, petSum = 0;
+    int attackLow = 0, attackHigh = 0, permission = 1, petAttack = 0, petSum = 0, petMode = 0;
     int held = 0;
 
     int level() override { return heroLevel; }
@@ -48,7 +48,7 @@ public:
     int attackDamage(const SkillRef&, int lower) override { return lower ? attackLow : attackHigh; }
     int attackValue(int lower) override { return lower ? 100 : 200; }
     int miniPetLevel() override { return 0; }
-    int miniPetMode() override { return 0; }
+    int miniPetMode() override { return petMode; }
     SkillRef petSkill{};  // the mini-pet's attached skill of kind 6, when its id is not 0
     int miniPetSkill(int kind, uint16_t, SkillRef* out) override {
         if (kind != 6 || petSkill.id == 0) return 0;
@@ -250,29 +250,43 @@ TEST_F(SkillTooltip, ElementDamageLines) {
 
 // The selected mini-pet's attack value comes off special kind 22's guard line; its attached
 // skills serving the skill (key = the skill's number) add their sum to kind 6's and kind 1's
-// typed values.
+// typed values. A pet skill's own adders (first 0.07 at 1722, second 0.04 at 1720, doubled
+// while the pet doubles its skills) raise the lines of kinds 21, 23 and 24, and the first
+// comes off kind 22's guard.
 TEST_F(SkillTooltip, MiniPetValuesInTheSpecialKindLines) {
     text(1790, "- Guard %d\n");
     text(1786, "- %s adds %d.%.2d\n");
     text(1764, "- Rate %d: %d.%.2d\n");
+    text(1773, "- Five %d\n");
+    text(1783, "- %s gains %d\n");
+    text(1784, "- With %s %d\n");
+    text(899, "Fire");
     hero.petAttack = 120;
     hero.petSum = 345;
     struct Case {
         uint32_t kind;
+        int16_t named;  // the word at 1528: the count for 21 and 24, a skill for 23
+        int mode;
         const char* line;
-    } cases[] = {{22, "- Guard 380\n"},  // 500 - 120
+    } cases[] = {{22, 0, 0, "- Guard 373\n"},  // 500 - 120 - 7
+                 {22, 0, 2, "- Guard 366\n"},
                  // the record's own typed value (its default base, 100.00) and the pet's 3.45
-                 {6, "- Slash adds 103.45\n"},
-                 {1, "- Rate 0: 103.45\n"}};
+                 {6, 0, 0, "- Slash adds 103.45\n"},
+                 {1, 0, 0, "- Rate 0: 103.45\n"},
+                 {21, 5, 0, "- Five 16\n"},  // 500 / 100 + 7 + 4
+                 {24, 3, 0, "- Fire gains 16\n"},
+                 {24, 3, 2, "- Fire gains 27\n"},
+                 {23, 7, 0, "- With Slash 16\n"}};
     for (const Case& c : cases) {
         TooltipSkillFields f = slash();
         f.effectType = 10;
         f.aimFlags = c.kind << 18;  // not weapon mode
-        f.words = {{1524, 2, 500}};
+        f.words = {{1524, 2, 500}, {1528, 2, c.named}, {1722, 2, 7}, {1720, 2, 4}};
         f.entries.clear();
         put(f);
+        hero.petMode = c.mode;
         const std::string t = buildSkillTooltip(hero, SkillRef{7, 1}, 0, 0, 0);
-        EXPECT_NE(t.find(c.line), std::string::npos) << c.kind << "\n" << t;
+        EXPECT_NE(t.find(c.line), std::string::npos) << c.kind << " mode " << c.mode << "\n" << t;
     }
 }
 

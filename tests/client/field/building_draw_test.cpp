@@ -366,6 +366,45 @@ TEST_F(BuildingDraw, TheGuildsFlagsShowTheSpecialImagesOverlayFrames) {
     resetHero();
 }
 
+// The hall's overlays are the guild's, not the map's: a map change that loads the hall's set
+// shows the flags the guild already holds, and a reset of all the guild's skills takes them
+// off at once.
+TEST_F(BuildingDraw, TheHallsOverlaysOutliveAMapChangeAndGoWithTheSkillReset) {
+    resetHero();
+    resetGuildInfo();
+    resetGuildServices();
+    registerPacketHandlers();
+    installGuildServices();
+    constexpr int kFirstSpecial = 219, kGuildHallSet = 20;
+    testkit::writeDataFile(dir.path(), "data/checkObjectData.dat",
+                           testkit::writeObjectCounts({{kGuildHallSet, kFirstSpecial + 1, 0, 0}}));
+    ASSERT_EQ(loadObjectCounts(), 1);
+    testkit::makeMapSetFolders(dir.path(), "GuildHall");
+    const uint16_t grey = (12 << 10) | (12 << 5) | 12;
+    testkit::writeDataFile(dir.path(), "data/mapset/GuildHall/Objects/sn__object_0219.rso",
+                           solidObject(4, 4, 2, 2, grey, true, kBlue));
+    GuildHeaderRecord header;
+    header.guildId = 12;
+    header.skillFlags[0] = 1;
+    nettest::deliverFrame(testkit::makeGuildHeader(header));  // heard on the map before the hall
+    s_field.mapSetIndex = kGuildHallSet;
+    ASSERT_EQ(s_field.loadFieldImageData(), 1);
+    s_field.objects.objectStateMode = 1;
+    s_field.objects.instances[0].objectImage = kFirstSpecial;
+    s_field.objects.instances[0].state = kFreshInstanceState;
+    clear();
+    drawBuildingInstance(0, 20, 20, false);
+    EXPECT_EQ(at(20, 20), kBlue) << "flag 0 still lays frame 1 over the hall's first special image";
+    nettest::deliverFrame(testkit::makeGuildSkillChange({.skill = kGuildSkillResetAll}));
+    clear();
+    drawBuildingInstance(0, 20, 20, false);
+    EXPECT_EQ(at(20, 20), grey);
+    resetObjectCounts();
+    resetGuildServices();
+    resetGuildInfo();
+    resetHero();
+}
+
 TEST_F(BuildingDraw, ACaptionNamesAHighlightedEventAreaOverItsBuilding) {
     static std::vector<plat::DrawnText> drawn;
     static std::vector<std::string> texts;

@@ -18,6 +18,7 @@
 #include "client/field/view_globals.h"
 #include "client/hero/hero.h"
 #include "client/hero/net_links.h"
+#include "client/net/messages/login_messages.h"
 #include "client/state/game_mode_state.h"
 #include "client/state/world_input.h"
 #include "engine/core/byte_order.h"
@@ -231,6 +232,49 @@ TEST_F(HeroActions, ASelfSkillOnACombatTargetGoesOnceAndTheAttackStepWaits) {
     s_frameCounter = 1010;
     s_hero.actOnTarget(1);
     EXPECT_TRUE(sentSince().empty());
+}
+
+// A self use stops the walk and reports the stand before it goes; when the action gate keeps
+// the use back, the walk goes on and the action time stays, from both roads to the use. With
+// the combat requests off the use counts as sent, so the stop is made.
+TEST_F(HeroActions, ASelfUseTheGateKeepsBackLeavesTheWalkGoing) {
+    keepStops = true;
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::vector<uint16_t> sent;
+        bool walks;
+    };
+    const std::vector<Case> cases = {
+        {"the gate open", [] {}, {0x1024, 0x1038}, false},
+        {"an earlier answer awaited", [] { s_agent.m_awaitingAnswer = 1; }, {}, true},
+        {"combat requests off", [] { s_agent.m_awaitingAnswer = 1; s_actionLock = 1; }, {0x1024}, false},
+    };
+    const std::function<void()> uses[] = {[] {
+                                              pend(kRat, kSelfSlot);
+                                              s_hero.actOnTarget(0);
+                                          },
+                                          [] { s_hero.useSkillAtPoint(0, 0, kSelfSlot); }};
+    for (const Case& c : cases) {
+        for (int road = 0; road < 2; ++road) {
+            SCOPED_TRACE(testing::Message() << c.what << (road ? ", point use" : ", target step"));
+            s_pPlayerActor->stopAction(1);
+            s_hero.m_moveFlag = 0;
+            s_hero.m_moveAwaitingAnswer = 0;
+            s_hero.m_lastActionTick = 0;
+            s_agent.m_throttleCount = 0;  // the test's clock stands: each case starts a fresh second
+            ASSERT_EQ(s_hero.moveTo(400, 200), 1);
+            sentSince();
+            c.arrange();
+            uses[road]();
+            s_agent.m_awaitingAnswer = 0;
+            EXPECT_EQ(opcodesSince(), c.sent);
+            EXPECT_EQ(s_hero.m_moveFlag != 0, c.walks);
+            EXPECT_EQ(s_pPlayerActor->m_bMoving != 0, c.walks);
+            EXPECT_EQ(s_hero.m_lastActionTick, c.walks ? 0u : 1000u);
+            s_actionLock = 0;
+        }
+    }
 }
 
 TEST_F(HeroActions, ANonCombatantIsTalkedToWithinReach) {

@@ -383,6 +383,32 @@ TEST_F(PartyInfoTest, AHeroWithoutAPartyTakesNoSettingsForNoParty) {
     EXPECT_EQ(g_party.m_boardLevelRange, range);
 }
 
+// Every end of the party takes its relay id from the record and from the hero alike: the
+// relay's settings for the party that was are no longer taken.
+TEST_F(PartyInfoTest, EveryEndOfThePartyLeavesNoRelayIdBehind) {
+    connectRelay();
+    const struct {
+        const char* what;
+        std::vector<std::string> names;
+        Frame end;
+    } cases[] = {
+        {"the party left", {"Hero", "Ann"}, testkit::makePartyLeft()},
+        {"the hero leaves", {"Hero", "Ann", "Bo"}, testkit::makePartyMemberChanged(0, 0)},
+        {"the last other member leaves", {"Hero", "Ann"}, testkit::makePartyMemberChanged(1, 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        party(c.names);
+        ASSERT_EQ(s_hero.m_relayPartyId, 5);
+        deliver(c.end);
+        EXPECT_EQ(g_party.m_relayPartyId, kPartyNone);
+        EXPECT_EQ(s_hero.m_relayPartyId, kPartyNone);
+        const uint32_t mask = g_party.m_boardJobMask;
+        fromRelay(testkit::makeBoardSettings(5, 0x5u, 7, nullptr));
+        EXPECT_EQ(g_party.m_boardJobMask, mask);
+    }
+}
+
 TEST_F(PartyInfoTest, BoardPagesThroughTheRelay) {
     connectRelay();
     fromRelay(testkit::makeBoardPage(
