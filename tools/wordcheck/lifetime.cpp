@@ -16,7 +16,6 @@
 
 #include <llvm/Support/FileSystem.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -286,17 +285,7 @@ int checkLifetimes(const Words& words, const Graph& graph, const std::string& pa
         ++(by->toJudge ? judgeCount : keptCount);
         continue;
       }
-      std::string via;
-      if (getenv("LIFETIME_VIA")) {
-        std::string owner = w.owner;
-        for (int guard = 0; guard < 8 && !owner.empty(); ++guard) {
-          auto h = holders.find(owner);
-          if (h == holders.end() || h->second.empty()) break;
-          via += " <" + h->second.front()->name;
-          owner = h->second.front()->owner;
-        }
-      }
-      listing.push_back("K " + w.file + " lives-for-run " + w.name + " -- REASON" + via);
+      listing.push_back("K " + w.file + " lives-for-run " + w.name + " -- REASON");
       continue;
     }
     if (by) {
