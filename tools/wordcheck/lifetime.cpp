@@ -4,7 +4,8 @@
 // reach through calls, overrides of a virtual called, and functions whose address a reached
 // function takes (a callback it hands on). A "handlers" root adds what the named function,
 // and what it calls, take the address of, but not the function itself: the table it fills
-// is start-up's, the handlers run in the play.
+// is start-up's, the handlers run in the play. A root's name may end in "*": every function
+// whose name begins so (the installs that fill the hooks the play calls through).
 //
 // A word is written while a character plays when a play function stores into it (a write
 // or a reset); it is put back when a way-back function stores into it, or when a way-back
@@ -140,18 +141,23 @@ int checkLifetimes(const Words& words, const Graph& graph, const std::string& pa
   };
   std::map<std::string, std::vector<std::string>> roots;
   for (const auto& [kind, name] : list.roots) {
-    auto it = byName.find(name);
-    if (it == byName.end()) it = byName.find("(anonymous namespace)::" + name);
-    if (it == byName.end()) {
+    // NAME, or PREFIX* for every function whose name begins so.
+    std::vector<std::string> keys;
+    const bool prefix = !name.empty() && name.back() == '*';
+    for (const auto& [fn, ks] : byName) {
+      const std::string bare = fn.rfind("(anonymous namespace)::", 0) == 0 ? fn.substr(23) : fn;
+      if (prefix ? bare.rfind(name.substr(0, name.size() - 1), 0) == 0 : bare == name) keys.insert(keys.end(), ks.begin(), ks.end());
+    }
+    if (keys.empty()) {
       std::cerr << path << ": the root " << name << " is no function of the tree\n";
       ++failures;
       continue;
     }
     if (kind != "handlers") {
-      roots[kind].insert(roots[kind].end(), it->second.begin(), it->second.end());
+      roots[kind].insert(roots[kind].end(), keys.begin(), keys.end());
       continue;
     }
-    for (const auto& registrar : reach(it->second, false)) {
+    for (const auto& registrar : reach(keys, false)) {
       auto t = taken.find(registrar);
       if (t != taken.end()) roots["play"].insert(roots["play"].end(), t->second.begin(), t->second.end());
     }
