@@ -6,8 +6,9 @@
 // the journal viewed with a filter, the party window opened), goes back and then chooses
 // Lantern: the hero record's bytes, the guild and party records, the unit events' words, the
 // detail values, the HUD's and panels' words (the journal's, the guild and party windows' and
-// the timetable's among them), and what the character page and the item menu print are the
-// same, but for the clock stamps the session reset takes from the clock.
+// the timetable's among them), what the character page and the item menu print, and the bytes
+// of every word the way back puts back (tools/wordcheck/lifetime.txt) are the same, but for
+// the clock stamps the session reset takes from the clock.
 #include <elf.h>
 #include <link.h>
 
