@@ -4,7 +4,7 @@
 // body that nothing calls (the callers check). It fails on each entry its lists do not hold.
 //
 //   wordcheck --build DIR --root DIR --cover a,b,c [--skip x,y] --kept FILE [--uncalled FILE]
-//             [-j N] [--list]
+//             [--lifetime FILE] [-j N] [--list]
 //
 // DIR/compile_commands.json gives the units; every unit whose file is covered is read, N at
 // a time. --list prints every entry found in the lists' form and passes.
@@ -13,6 +13,9 @@
 // function (a table, an initialiser), a pointer taken to it, or a called function names it.
 // A function listed in the uncalled list counts as called; a word's touches by a function
 // that is not called do not count, so a word only such functions use is an entry too.
+//
+// --lifetime FILE adds the lifetime check (lifetime.h) on the same reading, with FILE as its
+// list; with --list it prints the lines that list would hold ("R" put back, "K" kept).
 #include <clang/Tooling/CompilationDatabase.h>
 #include <clang/Tooling/JSONCompilationDatabase.h>
 #include <llvm/ADT/SmallString.h>
@@ -34,6 +37,7 @@
 #include <vector>
 
 #include "tools/wordcheck/kept.h"
+#include "tools/wordcheck/lifetime.h"
 #include "tools/wordcheck/scan.h"
 #include "tools/wordcheck/words.h"
 
@@ -65,14 +69,15 @@ std::string absolute(const std::string& path) {
 }
 
 int usage() {
-  std::cerr << "usage: wordcheck --build DIR --root DIR --cover a,b [--skip x,y] --kept FILE [--uncalled FILE] [-j N] [--list]\n";
+  std::cerr << "usage: wordcheck --build DIR --root DIR --cover a,b [--skip x,y] --kept FILE [--uncalled FILE] [--lifetime FILE] [-j N] "
+               "[--list]\n";
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string build, keptPath, uncalledPath;
+  std::string build, keptPath, uncalledPath, lifetimePath;
   Scope scope;
   unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
   bool listAll = false;
@@ -91,6 +96,8 @@ int main(int argc, char** argv) {
       keptPath = absolute(value());
     } else if (a == "--uncalled") {
       uncalledPath = absolute(value());
+    } else if (a == "--lifetime") {
+      lifetimePath = absolute(value());
     } else if (a == "-j") {
       jobs = static_cast<unsigned>(std::max(1, std::atoi(value().c_str())));
     } else if (a == "--list") {
@@ -127,7 +134,7 @@ int main(int argc, char** argv) {
 
   Words words;
   Functions functions;
-  Calls calls;
+  Calls calls, overrides, taken;
   std::vector<std::string> errors;
   std::mutex lock;
   std::atomic<size_t> next{0};
@@ -143,6 +150,8 @@ int main(int argc, char** argv) {
           if (!fresh) it->second.entry = it->second.entry || f.entry;
         }
         calls.insert(r.calls.begin(), r.calls.end());
+        overrides.insert(r.overrides.begin(), r.overrides.end());
+        taken.insert(r.taken.begin(), r.taken.end());
         errors.insert(errors.end(), r.errors.begin(), r.errors.end());
       }
     });
@@ -228,9 +237,11 @@ int main(int argc, char** argv) {
   std::snprintf(timing, sizeof timing, "wordcheck: %zu units, %zu words, %zu entries, %.0f s with %u jobs\n", units.size(),
                 words.size(), found.size(), seconds, jobs);
 
+  const Graph graph{functions, calls, overrides, taken};
   if (listAll) {
     for (const auto& e : found) std::cout << e.file << " " << e.kind << " " << e.name << " -- line " << e.line << "\n";
     std::cout.flush();
+    if (!lifetimePath.empty()) checkLifetimes(words, graph, lifetimePath, scope.root, true);
     std::cerr << timing;
     return 0;
   }
@@ -266,6 +277,7 @@ int main(int argc, char** argv) {
     ++failures;
   }
   std::cout.flush();
+  if (!lifetimePath.empty()) failures += checkLifetimes(words, graph, lifetimePath, scope.root, false);
   std::cerr << timing;
   std::cerr << "wordcheck: " << keptHits << " kept, " << toMend << " to mend";
   if (toTriage) std::cerr << ", " << toTriage << " to triage";

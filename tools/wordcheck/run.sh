@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the word check over the client, the engine, Startgate and the tools (never the tests,
-# the test kit or the benchmarks), with the kept list beside it.
+# the test kit or the benchmarks), with the kept list beside it; the callers check with
+# uncalled.txt and the lifetime check with lifetime.txt run on the same reading.
 # usage: tools/wordcheck/run.sh [BUILD_DIR] [JOBS] [--list]
 #   BUILD_DIR: a configured build with the wordcheck program built (default build/sanitize,
 #   whose precompiled headers make the run several times faster); --list prints every
@@ -16,4 +17,5 @@ if [ ! -x "$tool" ]; then
   exit 2
 fi
 exec "$tool" --build "$build" --root "$root" --cover client,engine,launcher,tools --skip tools/wordcheck \
-  --kept "$root/tools/wordcheck/kept.txt" --uncalled "$root/tools/wordcheck/uncalled.txt" -j "$jobs" "$@"
+  --kept "$root/tools/wordcheck/kept.txt" --uncalled "$root/tools/wordcheck/uncalled.txt" \
+  --lifetime "$root/tools/wordcheck/lifetime.txt" -j "$jobs" "$@"

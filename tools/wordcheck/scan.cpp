@@ -39,6 +39,8 @@
 
 #include <clang/AST/ASTConsumer.h>
 #include <clang/AST/ASTContext.h>
+#include <clang/AST/Mangle.h>
+#include <clang/AST/RecordLayout.h>
 #include <clang/AST/ParentMapContext.h>
 #include <clang/AST/RecursiveASTVisitor.h>
 #include <clang/Basic/Diagnostic.h>
@@ -179,6 +181,9 @@ class Scanner : public RecursiveASTVisitor<Scanner> {
   bool VisitVarDecl(VarDecl* v) {
     if (!v->hasGlobalStorage()) return true;
     declare(v);
+    if (v->isThisDeclarationADefinition() == VarDecl::Definition && isWordDecl(v) && !v->getDeclContext()->isDependentContext()) {
+      placeWords(v);
+    }
     // An object of the project's own class whose constructor or destructor acts (a
     // registration, a start-up step) is used by being there.
     const auto* rd = v->getType()->getAsCXXRecordDecl();
@@ -276,6 +281,12 @@ class Scanner : public RecursiveASTVisitor<Scanner> {
     const bool entry = fn->isMain() || (method && method->isVirtual()) ||
                        (fn->getIdentifier() && fn->getName() == "LLVMFuzzerTestOneInput");
     if (entry) it->second.entry = true;
+    if (method) {
+      for (const CXXMethodDecl* base : method->overridden_methods()) {
+        const std::string baseKey = functionKey(base);
+        if (!baseKey.empty()) m_result.overrides.emplace(baseKey, key);
+      }
+    }
     return true;
   }
 
@@ -426,6 +437,23 @@ class Scanner : public RecursiveASTVisitor<Scanner> {
     if (k.isUnion || !linkageOwner->isExternallyVisible()) key = file + "|" + key;
     auto [it, fresh] = m_result.words.try_emplace(key);
     Word& w = it->second;
+    if (fresh) {
+      if (const auto* v = dyn_cast<VarDecl>(k.decl)) {
+        w.isStatic = v->hasGlobalStorage();
+        heldRecords(v->getType(), w.holds, 0);
+      } else if (const auto* f = dyn_cast<FieldDecl>(k.decl)) {
+        w.owner = recordKey(f->getParent());
+        heldRecords(f->getType(), w.holds, 0);
+      } else if (const auto* u = dyn_cast<RecordDecl>(k.decl)) {
+        // A union as one word: its owner is the record that holds it.
+        for (const DeclContext* dc = u->getParent(); dc; dc = dc->getParent()) {
+          if (const auto* rd = dyn_cast<RecordDecl>(dc); rd && !rd->isUnion()) {
+            w.owner = recordKey(rd);
+            break;
+          }
+        }
+      }
+    }
     if (fresh || (atHome && !w.atHome)) {
       w.name = displayName(k);
       w.file = file;
@@ -433,6 +461,117 @@ class Scanner : public RecursiveASTVisitor<Scanner> {
       w.atHome = atHome;
     }
     return &w;
+  }
+
+  // ---- lifetimes
+
+  // A record's key: its template's when it is an instantiation, by USR (with its file where
+  // it has internal linkage), as its members' owner.
+  std::string recordKey(const RecordDecl* rd) {
+    if (const auto* cxx = dyn_cast<CXXRecordDecl>(rd)) {
+      if (const CXXRecordDecl* pattern = cxx->getTemplateInstantiationPattern()) rd = pattern;
+    }
+    llvm::SmallString<128> usr;
+    if (index::generateUSRForDecl(rd, usr)) return {};
+    std::string key(usr.str());
+    if (!rd->isExternallyVisible()) key = fileOf(rd->getLocation()) + "|" + key;
+    return key;
+  }
+
+  // The project's records a value of this type holds: the record and its bases, an array's
+  // element, and what a standard template (a container, an optional, an owning pointer)
+  // holds for it.
+  void heldRecords(QualType t, std::set<std::string>& out, int depth) {
+    if (t.isNull() || depth > 6) return;
+    t = m_ctx.getBaseElementType(t).getCanonicalType();
+    const auto* rt = t->getAs<RecordType>();
+    if (!rt) return;
+    const RecordDecl* rd = rt->getDecl()->getDefinition();
+    if (!rd) return;
+    if (inStdNamespace(rd)) {
+      if (const auto* spec = dyn_cast<ClassTemplateSpecializationDecl>(rd)) {
+        for (const TemplateArgument& a : spec->getTemplateArgs().asArray()) {
+          if (a.getKind() == TemplateArgument::Type) heldRecords(a.getAsType(), out, depth + 1);
+        }
+      }
+      return;
+    }
+    if (fileOf(rd->getLocation()).empty()) return;
+    if (!out.insert(recordKey(rd)).second) return;
+    if (const auto* cxx = dyn_cast<CXXRecordDecl>(rd)) {
+      for (const auto& base : cxx->bases()) heldRecords(base.getType(), out, depth + 1);
+    }
+  }
+
+  // Bytes that say the same thing whenever the value is the same: no pointer, no
+  // reference, no hidden table pointer, no padding the copy may leave as it was.
+  bool isPlain(QualType t, int depth) {
+    if (depth > 8) return false;
+    t = m_ctx.getBaseElementType(t).getCanonicalType();
+    if (t->isPointerType() || t->isReferenceType() || t->isMemberPointerType() || t->isFunctionType()) return false;
+    if (t->isBuiltinType() || t->isEnumeralType()) return true;
+    const auto* rt = t->getAs<RecordType>();
+    const RecordDecl* rd = rt ? rt->getDecl()->getDefinition() : nullptr;
+    if (!rd || rd->isUnion() || rd->isInvalidDecl() || rd->isDependentType() || !isTriviallyCopyable(rd)) return false;
+    long long bytes = 0;
+    for (const FieldDecl* f : rd->fields()) {
+      if (f->isBitField() || !isPlain(f->getType(), depth + 1)) return false;
+      bytes += m_ctx.getTypeSizeInChars(f->getType()).getQuantity();
+    }
+    if (const auto* cxx = dyn_cast<CXXRecordDecl>(rd)) {
+      if (cxx->isPolymorphic() || cxx->getNumVBases()) return false;
+      for (const auto& base : cxx->bases()) {
+        if (!isPlain(base.getType(), depth + 1)) return false;
+        if (!base.getType()->getAsCXXRecordDecl()->isEmpty()) bytes += m_ctx.getTypeSizeInChars(base.getType()).getQuantity();
+      }
+    }
+    return bytes == m_ctx.getTypeSizeInChars(t).getQuantity();  // no padding
+  }
+
+  // Where the variable's words lie: the variable itself, and every member of a record it
+  // holds by value, with its offset. An array's elements and a container's are not placed.
+  void placeWords(const VarDecl* v) {
+    if (!m_names) m_names = std::make_unique<ASTNameGenerator>(m_ctx);
+    const std::string symbol = m_names->getName(v);
+    if (symbol.empty()) return;
+    const std::string& file = fileOf(v->getLocation());
+    if (file.empty()) return;
+    const QualType t = v->getType();
+    if (t->isIncompleteType()) return;
+    if (Word* w = enter(v)) {
+      w->places.insert({symbol, file, 0, static_cast<unsigned long long>(m_ctx.getTypeSizeInChars(t).getQuantity()), isPlain(t, 0)});
+    }
+    if (t->isArrayType()) return;
+    placeFields(t, symbol, file, 0, 0);
+  }
+
+  void placeFields(QualType t, const std::string& symbol, const std::string& file, unsigned long long at, int depth) {
+    if (depth > 8) return;
+    const auto* rt = t.getCanonicalType()->getAs<RecordType>();
+    const RecordDecl* rd = rt ? rt->getDecl()->getDefinition() : nullptr;
+    if (!rd || rd->isInvalidDecl() || rd->isUnion() || inStdNamespace(rd) || fileOf(rd->getLocation()).empty()) return;
+    if (rd->isDependentType()) return;
+    const ASTRecordLayout& layout = m_ctx.getASTRecordLayout(rd);
+    for (const FieldDecl* f : rd->fields()) {
+      if (f->isBitField() || f->getType()->isIncompleteType()) continue;
+      const unsigned long long offset = at + layout.getFieldOffset(f->getFieldIndex()) / 8;
+      const Key k = keyOf(f);
+      if (!k.isUnion && isWordDecl(f)) {
+        if (Word* w = enter(f)) {
+          w->places.insert({symbol, file, offset, static_cast<unsigned long long>(m_ctx.getTypeSizeInChars(f->getType()).getQuantity()),
+                            isPlain(f->getType(), 0)});
+        }
+      }
+      if (!f->getType()->isArrayType()) placeFields(f->getType(), symbol, file, offset, depth + 1);
+    }
+    if (const auto* cxx = dyn_cast<CXXRecordDecl>(rd)) {
+      for (const auto& base : cxx->bases()) {
+        if (base.isVirtual()) continue;
+        const auto* brd = base.getType()->getAsCXXRecordDecl();
+        if (!brd || !brd->hasDefinition()) continue;
+        placeFields(base.getType(), symbol, file, at + layout.getBaseClassOffset(brd).getQuantity(), depth + 1);
+      }
+    }
   }
 
   // ---- functions
@@ -473,6 +612,7 @@ class Scanner : public RecursiveASTVisitor<Scanner> {
     const std::string callee = functionKey(fn);
     if (callee.empty()) return;
     m_result.calls.emplace(called ? currentFunction() : std::string(), callee);
+    if (!called) m_result.taken.emplace(currentFunction(), callee);
   }
 
   // The expression names the callee of a call.
@@ -633,8 +773,8 @@ class Scanner : public RecursiveASTVisitor<Scanner> {
       const bool valueInit = rhs && isValueInitialisedRecord(rhs);
       if (valueInit) touchAllFields(method->getParent(), kReset, 0);
       // In "a = b = x" the outer store takes the value stored, whatever b's operator=.
-      if (isStoredOnward(call)) return writeOf(valueInit || (rhs && isConstantValue(rhs)));
-      return writeOf(valueInit || (rhs && isConstantValue(rhs))) | (useOf(call, depth + 1) & kRead);
+      if (isStoredOnward(call)) return writeOf(valueInit || (rhs && isConstantValue(rhs))) | kWhole;
+      return writeOf(valueInit || (rhs && isConstantValue(rhs))) | kWhole | (useOf(call, depth + 1) & kRead);
     }
     if (!inStdNamespace(method->getParent())) return kRead | kWrite;
     bool constantArgs = true;
@@ -642,12 +782,18 @@ class Scanner : public RecursiveASTVisitor<Scanner> {
       constantArgs = constantArgs && isConstantValue(call->getArg(i));
     }
     const QualType result = method->getReturnType();
+    // A container emptied or refilled, an owning pointer replaced: nothing it held stays.
+    unsigned whole = 0;
+    if (method->getIdentifier()) {
+      const auto name = method->getName();
+      if (name == "clear" || name == "assign" || name == "reset" || name == "fill" || name == "swap") whole = kWhole;
+    }
     const unsigned resultUse = useOf(call, depth + 1);
     if (result->isReferenceType() || result->isPointerType()) {
       // operator[], at, front, back, data: the element is used as the result is.
-      return resultUse ? resultUse : writeOf(constantArgs);
+      return resultUse ? resultUse & ~kWhole : writeOf(constantArgs);
     }
-    return writeOf(constantArgs) | (result->isVoidType() || !resultUse ? 0u : unsigned(kRead));
+    return writeOf(constantArgs) | whole | (result->isVoidType() || !resultUse ? 0u : unsigned(kRead));
   }
 
   // The word's address (or an array's decay) is this pointer.
@@ -660,21 +806,21 @@ class Scanner : public RecursiveASTVisitor<Scanner> {
     if (isa<ParenExpr>(p) || isa<ImplicitCastExpr>(p) || (isa<ExplicitCastExpr>(p) && cast<Expr>(p)->getType()->isPointerType())) {
       return pointerUse(cast<Expr>(p), depth + 1);
     }
-    if (const auto* sub = dyn_cast<ArraySubscriptExpr>(p)) return sub->getBase() == ptr ? useOf(sub, depth + 1) : kRead;
+    if (const auto* sub = dyn_cast<ArraySubscriptExpr>(p)) return sub->getBase() == ptr ? useOf(sub, depth + 1) & ~kWhole : kRead;
     if (const auto* u = dyn_cast<UnaryOperator>(p)) {
       if (u->getOpcode() == UO_Deref) return useOf(u, depth + 1);
       return kRead;
     }
-    if (const auto* me = dyn_cast<MemberExpr>(p)) return me->isArrow() ? useOf(me, depth + 1) : kRead;
+    if (const auto* me = dyn_cast<MemberExpr>(p)) return me->isArrow() ? useOf(me, depth + 1) & ~kWhole : kRead;
     if (const auto* b = dyn_cast<BinaryOperator>(p)) {
-      if (b->isAdditiveOp()) return b->getType()->isPointerType() ? pointerUse(b, depth + 1) : 0;
+      if (b->isAdditiveOp()) return b->getType()->isPointerType() ? pointerUse(b, depth + 1) & ~kWhole : 0;
       if (b->isComparisonOp()) return 0;
       if (b->isAssignmentOp() && b->getRHS() == ptr) return sinkOf(ptr);
       return kRead;
     }
     if (const auto* call = dyn_cast<CallExpr>(p)) {
       const int i = argumentIndex(call, ptr);
-      if (i == 0 && isMemsetCallee(call->getDirectCallee())) return kReset;
+      if (i == 0 && isMemsetCallee(call->getDirectCallee())) return kReset | kWhole;
       if (const FunctionDecl* fn = call->getDirectCallee(); fn && i >= 0 && !isa<CXXOperatorCallExpr>(call) &&
                                                              static_cast<unsigned>(i) >= fn->getNumParams() && fn->isVariadic()) {
         return kRead;
@@ -761,9 +907,9 @@ class Scanner : public RecursiveASTVisitor<Scanner> {
         return kRead | kWrite;  // a bound member taken, not called
       }
       if (isa<VarDecl>(me->getMemberDecl())) return 0;  // a static member named through an object
-      return me->isArrow() ? kRead : useOf(me, depth + 1);
+      return me->isArrow() ? kRead : useOf(me, depth + 1) & ~kWhole;
     }
-    if (const auto* sub = dyn_cast<ArraySubscriptExpr>(p)) return sub->getBase() == e ? useOf(sub, depth + 1) : kRead;
+    if (const auto* sub = dyn_cast<ArraySubscriptExpr>(p)) return sub->getBase() == e ? useOf(sub, depth + 1) & ~kWhole : kRead;
     if (const auto* u = dyn_cast<UnaryOperator>(p)) {
       switch (u->getOpcode()) {
         case UO_AddrOf:
@@ -782,7 +928,7 @@ class Scanner : public RecursiveASTVisitor<Scanner> {
     if (const auto* b = dyn_cast<BinaryOperator>(p)) {
       if (b->getOpcode() == BO_Comma) return b->getLHS() == e ? 0 : useOf(b, depth + 1);
       if (b->isAssignmentOp() && b->getLHS() == e) {
-        const unsigned w = b->getOpcode() == BO_Assign ? writeOf(isConstantValue(b->getRHS())) : kWrite;
+        const unsigned w = b->getOpcode() == BO_Assign ? writeOf(isConstantValue(b->getRHS())) | kWhole : kWrite;
         // In "a = b = 0" the outer store takes the value stored, not b's: b is only written.
         if (b->getOpcode() == BO_Assign && isStoredOnward(b)) return w;
         return w | (useOf(b, depth + 1) & kRead);
@@ -848,6 +994,7 @@ class Scanner : public RecursiveASTVisitor<Scanner> {
   std::vector<const FunctionDecl*> m_fns;
   std::unordered_map<const FunctionDecl*, std::string> m_keys;
   const ValueDecl* m_word = nullptr;  // the word whose use is being classified
+  std::unique_ptr<ASTNameGenerator> m_names;
   std::unordered_map<unsigned, std::string> m_files;
 };
 

@@ -27,6 +27,10 @@ struct ScanResult {
   Words words;
   Functions functions;
   Calls calls;
+  // For the lifetime check: (a virtual function, an override of it), and (the function
+  // that takes a function's address, "" outside any function; the function).
+  Calls overrides;
+  Calls taken;
   std::vector<std::string> errors;  // the compiler's errors: a unit that fails to parse
 };
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace wordcheck {
@@ -14,6 +15,20 @@ namespace wordcheck {
 // function whose name begins with "reset", a memset, an assignment of a value-initialised
 // record); it counts as neither a write nor a read.
 constexpr unsigned kRead = 1, kWrite = 2, kReset = 4;
+// The store replaces the whole word (an assignment of it, a memset, a container emptied or
+// refilled): what the word holds by value is put back with it. It comes with kWrite or kReset.
+constexpr unsigned kWhole = 8;
+
+// Where a word lies inside a variable of static storage: the variable's symbol in the
+// program, and the word's bytes from there. plain: the bytes hold no pointer, so two runs
+// with the same value have the same bytes.
+struct Place {
+  std::string symbol;
+  std::string file;  // the variable's definition, which tells two file-local symbols apart
+  unsigned long long offset = 0, size = 0;
+  bool plain = false;
+  bool operator<(const Place& o) const { return std::tie(symbol, file, offset) < std::tie(o.symbol, o.file, o.offset); }
+};
 
 struct Word {
   std::string name;  // qualified name, as the kept list writes it
@@ -23,6 +38,13 @@ struct Word {
   // The touches by the function whose code makes them (its key, "" outside any function):
   // a use by a function nothing calls does not count.
   std::map<std::string, unsigned> byFunction;
+  // For the lifetime check: a variable of static storage, or a member (owner: its record's
+  // key); the records its type holds by value (itself, an array's element, a standard
+  // container's or pointer's element); where it lies in variables of static storage.
+  bool isStatic = false;
+  std::string owner;
+  std::set<std::string> holds;
+  std::set<Place> places;
 };
 
 using Words = std::map<std::string, Word>;  // by USR
@@ -45,10 +67,20 @@ inline void merge(Words& into, const Words& from) {
     auto [it, fresh] = into.try_emplace(usr, w);
     if (fresh) continue;
     for (const auto& [fn, t] : w.byFunction) it->second.byFunction[fn] |= t;
+    it->second.holds.insert(w.holds.begin(), w.holds.end());
+    it->second.places.insert(w.places.begin(), w.places.end());
+    it->second.isStatic = it->second.isStatic || w.isStatic;
+    if (it->second.owner.empty()) it->second.owner = w.owner;
     if (w.atHome && !it->second.atHome) {
       auto touches = std::move(it->second.byFunction);
+      auto holds = std::move(it->second.holds);
+      auto places = std::move(it->second.places);
+      const bool isStatic = it->second.isStatic;
       it->second = w;
       it->second.byFunction = std::move(touches);
+      it->second.holds = std::move(holds);
+      it->second.places = std::move(places);
+      it->second.isStatic = isStatic;
     }
   }
 }

@@ -6,9 +6,16 @@
 // the journal viewed with a filter, the party window opened), goes back and then chooses
 // Lantern: the hero record's bytes, the guild and party records, the unit events' words, the
 // detail values, the HUD's and panels' words (the journal's, the guild and party windows' and
-// the timetable's among them), and what the character page and the item menu print are the
-// same, but for the clock stamps the session reset takes from the clock.
+// the timetable's among them), what the character page and the item menu print, and the bytes
+// of every word the way back puts back (tools/wordcheck/lifetime.txt) are the same, but for
+// the clock stamps the session reset takes from the clock.
+#include <elf.h>
+#include <link.h>
+
 #include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -55,7 +62,9 @@
 #include "engine/core/byte_order.h"
 #include "engine/display/input_device.h"
 #include "engine/sprite/sprite.h"
+#include "platform/fs.h"
 #include "platform/input.h"
+#include "platform/system_info.h"
 #include "testkit/data_writers.h"
 #include "testkit/demo_mini_pets.h"
 #include "testkit/guild_message_writers.h"
@@ -87,11 +96,143 @@ std::vector<uint8_t> bytesOf(const T& value) {
     return std::vector<uint8_t>(p, p + sizeof(T));
 }
 
-// What a character's state shows: the records as bytes and the rest as named lines.
+// What a character's state shows: the records as bytes and the rest as named lines, and the
+// bytes of every word the way back puts back (by the word check's list).
 struct Snapshot {
     std::vector<uint8_t> hero, guild, party, unitEventWords, detailValues;
     std::vector<std::string> lines;
+    std::map<std::string, std::vector<uint8_t>> putBack;
 };
+
+// Where a word the way back puts back lies in this program: the word check's lifetime list
+// names, for each word in plain bytes, the variable's symbol with its file, and the word's
+// offset and size in it; the symbol table of the program gives the variable's address.
+struct PutBackWord {
+    std::string name;  // "FILE NAME", as the list writes it
+    const uint8_t* at = nullptr;
+    size_t size = 0;
+};
+
+// The word's bytes. The optimiser may keep a variable that holds only two values in one
+// byte; the bytes read past it are the sanitizer's padding, which nothing writes, so they
+// compare equal and the byte that matters is still compared.
+__attribute__((no_sanitize("address"))) std::vector<uint8_t> bytesAt(const PutBackWord& w) {
+    std::vector<uint8_t> out(w.size);
+    for (size_t i = 0; i < w.size; ++i) out[i] = static_cast<const volatile uint8_t*>(w.at)[i];
+    return out;
+}
+
+std::string sourceRoot() {
+    const std::string file = __FILE__;
+    const std::string tail = "tests/client/app/next_character_test.cpp";
+    std::string root = file.substr(0, file.size() - tail.size());
+    if (root.empty() || root[0] != '/') {
+        const std::string exe = plat::nativePath(plat::executablePath());
+        root = exe.substr(0, exe.find_last_of('/')) + "/../" + root;
+    }
+    return root;
+}
+
+// The program's symbols of data: by name, each with the source file of a local one.
+struct SymbolTable {
+    struct Symbol {
+        uintptr_t address;
+        size_t size;
+        std::string file;  // the source's base name, for a local symbol
+        bool local;
+    };
+    std::multimap<std::string, Symbol> symbols;
+    std::string error;
+};
+
+SymbolTable readSymbols() {
+    SymbolTable t;
+    std::ifstream in("/proc/self/exe", std::ios::binary);
+    std::vector<char> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (image.size() < sizeof(Elf64_Ehdr)) {
+        t.error = "the program's file cannot be read";
+        return t;
+    }
+    const auto* eh = reinterpret_cast<const Elf64_Ehdr*>(image.data());
+    const auto* sections = reinterpret_cast<const Elf64_Shdr*>(image.data() + eh->e_shoff);
+    uintptr_t bias = 0;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            *static_cast<uintptr_t*>(out) = info->dlpi_addr;
+            return 1;  // the first is the program itself
+        },
+        &bias);
+    for (int i = 0; i < eh->e_shnum; ++i) {
+        if (sections[i].sh_type != SHT_SYMTAB) continue;
+        const Elf64_Shdr& strings = sections[sections[i].sh_link];
+        const auto* syms = reinterpret_cast<const Elf64_Sym*>(image.data() + sections[i].sh_offset);
+        const size_t count = sections[i].sh_size / sizeof(Elf64_Sym);
+        std::string file;
+        for (size_t k = 0; k < count; ++k) {
+            const char* name = image.data() + strings.sh_offset + syms[k].st_name;
+            const int type = ELF64_ST_TYPE(syms[k].st_info);
+            if (type == STT_FILE) file = name;
+            if (type != STT_OBJECT || syms[k].st_shndx == SHN_UNDEF) continue;
+            t.symbols.emplace(name, SymbolTable::Symbol{bias + syms[k].st_value, syms[k].st_size, file, ELF64_ST_BIND(syms[k].st_info) == STB_LOCAL});
+        }
+    }
+    if (t.symbols.empty()) t.error = "the program has no symbol table";
+    return t;
+}
+
+// Every word of the list's [reset] section that lies in plain bytes ("-- at ..."). The
+// lines "not compared" (a pointer, a container) and "kept out" (a stamp of the clock or the
+// frame counter) are left to the named lines above.
+std::vector<PutBackWord> putBackWords(std::string& error) {
+    std::vector<PutBackWord> words;
+    const SymbolTable table = readSymbols();
+    if (!table.error.empty()) {
+        error = table.error;
+        return words;
+    }
+    std::ifstream list(sourceRoot() + "tools/wordcheck/lifetime.txt");
+    if (!list) {
+        error = "tools/wordcheck/lifetime.txt cannot be read";
+        return words;
+    }
+    bool inReset = false;
+    for (std::string line; std::getline(list, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        if (line[0] == '[') inReset = line == "[reset]";
+        const size_t at = line.find(" -- at ");
+        if (!inReset || at == std::string::npos) continue;
+        const size_t kind = line.find(" reset ");
+        const std::string name = line.substr(0, kind) + " " + line.substr(kind + 7, at - kind - 7);
+        std::istringstream places(line.substr(at + 7));
+        for (std::string place; places >> place;) {
+            // SYMBOL@FILE+OFFSET:SIZE
+            const size_t a = place.find('@'), plus = place.rfind('+'), colon = place.rfind(':');
+            const std::string symbol = place.substr(0, a), file = place.substr(a + 1, plus - a - 1);
+            const std::string base = file.substr(file.find_last_of('/') + 1);
+            const SymbolTable::Symbol* found = nullptr;
+            int candidates = 0;
+            auto [from, to] = table.symbols.equal_range(symbol);
+            for (auto it = from; it != to; ++it) {
+                if (it->second.local && it->second.file != base) continue;
+                found = &it->second;
+                ++candidates;
+            }
+            // Startgate's and the tools' variables are not in the client; a variable the
+            // optimiser split into its members (SYMBOL.0, SYMBOL.1) has no bytes of its own.
+            const bool elsewhere = file.rfind("launcher/", 0) == 0 || file.rfind("tools/", 0) == 0;
+            if (candidates == 0 && (elsewhere || table.symbols.count(symbol + ".0"))) continue;
+            if (candidates != 1) {
+                error += name + ": " + std::to_string(candidates) + " symbols " + symbol + " of " + file + "; ";
+                continue;
+            }
+            const size_t offset = std::stoull(place.substr(plus + 1, colon - plus - 1));
+            const size_t size = std::stoull(place.substr(colon + 1));
+            if (offset + size > found->size && found->size < 8) continue;  // narrowed past its padding
+            words.push_back({name, reinterpret_cast<const uint8_t*>(found->address + offset), size});
+        }
+    }
+    return words;
+}
 
 // The byte ranges where two records differ, as "offset+length".
 std::string differences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
@@ -331,6 +472,7 @@ protected:
     // The state a fresh client or the next character is compared by.
     Snapshot snapshot() const {
         Snapshot s;
+        for (const PutBackWord& w : m_putBack) s.putBack[w.name] = bytesAt(w);
         // The frame the hero's actor was last let go at: a stamp of the frame counter, which
         // counts on from the map's start however long the play took.
         CHero hero = s_hero;
@@ -401,12 +543,21 @@ protected:
         EXPECT_EQ(differences(fresh.detailValues, next.detailValues), "") << "detail values";
         ASSERT_EQ(fresh.lines.size(), next.lines.size());
         for (size_t i = 0; i < fresh.lines.size(); ++i) EXPECT_EQ(fresh.lines[i], next.lines[i]);
+        std::string differing;
+        for (const auto& [name, bytes] : fresh.putBack)
+            if (next.putBack.at(name) != bytes) differing += "\n  " + name + " at " + differences(bytes, next.putBack.at(name));
+        EXPECT_EQ(differing, "") << "words the way back puts back";
     }
+    std::vector<PutBackWord> m_putBack;
 };
 
 // Both ways back to character select: the game menu's leave and a lost connection, each
 // followed by a new login.
 TEST_F(NextCharacter, ACharacterChosenAfterAnotherStartsAsOneChosenFirst) {
+    std::string error;
+    m_putBack = putBackWords(error);
+    ASSERT_EQ(error, "");
+    ASSERT_FALSE(m_putBack.empty());
     ASSERT_NO_FATAL_FAILURE(play("Lantern"));
     const Snapshot fresh = snapshot();
     EXPECT_EQ(characterPageText(9), "No guild") << "Lantern has no guild";
