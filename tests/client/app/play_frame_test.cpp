@@ -30,6 +30,7 @@
 #include "client/field/actor.h"
 #include "client/field/chest_list.h"
 #include "client/field/field_object_list.h"
+#include "client/field/floating_labels.h"
 #include "client/field/hover_state.h"
 #include "client/field/map_objects.h"
 #include "client/hero/hero.h"
@@ -412,25 +413,30 @@ TEST_F(PlayFrame, MapObjectsTrapsAndSignsUnderTheMouseChooseTheirCursor) {
     resetField();
 }
 
-// The chest's step runs before the HUD bar and the panels take the frame's press, and the
-// chest it sees under the mouse is the one the world's picking left. A chest near the hero
-// whose box reaches under the bar stays hovered when the pointer moves onto the bar (or a box
-// opens over it): the press there is not the chest's, and its menu stays shut.
-TEST_F(PlayFrame, APressTheBarOrABoxTakesDoesNotOpenTheChestUnderIt) {
+// The field's lists run before the HUD bar and the panels take the frame's press, and what
+// they see under the mouse is what the world's picking left. A chest near the hero whose box
+// reaches under the bar stays hovered when the pointer moves onto the bar (or a box opens
+// over it), and a field label stands under the bar as well: the press there is neither the
+// chest's (its menu stays shut) nor the label's (no text request).
+TEST_F(PlayFrame, APressTheBarOrABoxTakesIsNoPressOnTheChestOrTheLabelUnderIt) {
     ASSERT_EQ(setUpPopupMenu(), 1);
     const auto savedHudInput = s_panelSteps.hudInput;
     s_panelSteps.hudInput = updateHudInput;
     resetField();
     resetHero();
     resetArcaList();
+    resetFloatingLabels();
     resetHoverState();
     cACTOR& hero = liveActor(1, 1, 0);
     hero.setPosition(400, 520);
     s_pPlayerActor = &hero;
     // The view at the map's origin: the chest's box runs from y 436 to 532, under the bar
-    // that starts at y 516.
+    // that starts at y 516; the label's foot stands under the bar, its board (the 20 pixels
+    // above the foot) holds the pointer there. A second label stands in the open field.
     s_arcaList.add(4, 420, 500, 0);
     const uint16_t chestObject = s_arcaList.find(4)->mapObject;
+    ASSERT_TRUE(s_floatingLabels.set(7, 420, 530, 0, 0, false, "Well").stored);
+    ASSERT_TRUE(s_floatingLabels.set(8, 250, 470, 0, 0, false, "Gate").stored);
     const auto frame = [](int x, int y, int pressed) {
         s_mousePos = {x, y};
         if (pressed) s_leftClickPos = {x, y};
@@ -439,6 +445,8 @@ TEST_F(PlayFrame, APressTheBarOrABoxTakesDoesNotOpenTheChestUnderIt) {
         s_leftPressed = s_leftDown = 0;
         updatePlayFrame();
     };
+    // The label's click is its text request: the wait flag goes up with the message.
+    const auto labelClicked = [] { return s_floatingLabels.blinkFlag != 0; };
     const struct Case {
         const char* what;
         bool onBar;  // else a box opens over the chest
@@ -446,6 +454,7 @@ TEST_F(PlayFrame, APressTheBarOrABoxTakesDoesNotOpenTheChestUnderIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         s_arcaList.currentChest = 0xffff;
+        s_floatingLabels.blinkFlag = 0;
         frame(420, 480, 0);
         ASSERT_EQ(s_field.hoverObject, chestObject) << "the world's picking hovers the chest";
         if (c.onBar) {
@@ -459,16 +468,23 @@ TEST_F(PlayFrame, APressTheBarOrABoxTakesDoesNotOpenTheChestUnderIt) {
         }
         EXPECT_FALSE(s_popupMenu.m_bOpen);
         EXPECT_EQ(s_arcaList.currentChest, 0xffff);
+        EXPECT_FALSE(labelClicked());
         s_mousePos = {420, 300};
         updatePlayFrame();
     }
-    // Off the bar, with nothing over it, the same press opens the chest's menu.
+    // Off the bar, with nothing over them, the same press opens the chest's menu and clicks
+    // the label.
     frame(420, 480, 0);
     frame(420, 480, 1);
     EXPECT_TRUE(s_popupMenu.m_bOpen);
     EXPECT_EQ(s_arcaList.currentChest, 4);
     s_popupMenu.Release();
+    s_popupMenu.Close();
+    frame(250, 460, 0);
+    frame(250, 460, 1);
+    EXPECT_TRUE(labelClicked());
     s_panelSteps.hudInput = savedHudInput;
+    resetFloatingLabels();
     resetHoverState();
     resetArcaList();
     resetField();
