@@ -73,6 +73,18 @@
 #include "testkit/temp_dir.h"
 #include "testkit/ui_surface.h"
 #include "tests/client/hud/real_mouse.h"
+#include "tests/client/hud/box_over_window.h"
+#include "testkit/actor_fixtures.h"
+#include "testkit/ui_sprites.h"
+#include "client/panels/party_window.h"
+#include "client/panels/panel_widgets.h"
+#include "client/state/ground_items.h"
+#include "client/hud/count_popup.h"
+#include "client/panels/npc_dialog.h"
+#include "client/panels/inventory_panel.h"
+#include "client/net/messages/npc_quest_shop_messages.h"
+#include "client/state/world_input.h"
+#include "testkit/npc_shop_writers.h"
 
 namespace {
 
@@ -744,11 +756,25 @@ TEST_F(PlayFrame, OnlyTheBoxAndAWorldChangeCountAsOpenWindowsSoFar) {
 
 namespace {
 
-// One press, one action, over the play frame's own list of overlays: each overlay is opened
-// with the entry it is picked by lying over a thing that takes a press of its own, then the
-// press and release on that entry run through the real input device and the real frame (the
-// draw of the menu between frames, as the frame's draw does). The entry does what it does, and
-// the thing under it sees neither the press nor the release.
+// A rectangle of screen pixels, both edges inside.
+struct ScreenBox {
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    bool empty() const { return x1 < x0 || y1 < y0; }
+    bool holds(InputPoint p) const { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
+    ScreenBox meet(const ScreenBox& o) const {
+        return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    }
+    // Inside by four pixels where it is wide enough: a point a hand would press.
+    InputPoint inner() const { return {std::min(x0 + 4, (x0 + x1) / 2), (y0 + y1) / 2}; }
+};
+
+// One press, one action, over the play frame's own list of overlays and everything a press of
+// its own lands on: each overlay is opened, through what opens it in play, with the entry it is
+// picked by lying over one thing of each kind, and the press and release on that entry run
+// through the real input device and the client's real frame (the box's update, the play frame,
+// then the draw of the menu between frames, as the frame's draw does). The entry does what it
+// does, and the thing under it sees neither the press nor the release: no action of its own, no
+// walk, no pick, no panel or bar button.
 class PlayFrameOverlays : public PlayFrame {
 protected:
     void SetUp() override {
@@ -756,13 +782,37 @@ protected:
         surface = std::make_unique<testkit::UiSurface>(800, 600);
         testkit::useCellFontSlots();
         s_mainText.SetFont(0, 1);
+        // The interface set: the panels' close button (frames 27, 28) at 16 x 16, the count
+        // popup's frame (143) and its buttons (3-5).
+        std::vector<testkit::SolidFrame> frames(300, testkit::SolidFrame{1, 1, 0});
+        frames[27] = frames[28] = {16, 16, 0x7C00};
+        frames[143] = {200, 95, 0x0010};
+        for (int f : {3, 4, 5}) frames[f] = {30, 16, 0x7FFF};
+        ASSERT_TRUE(testkit::loadSolidSprite(s_interfaceSprite, dir.file("interface.sd"), frames));
+        initPanelWidgets();
+        initPanelScrollBars();
+        // What the start-up installs: the count popup's results taken by the inventory's step,
+        // the open popup and the NPC talk counted as open windows.
+        installInventoryPanel();
+        installCountPopupHooks();
+        installNpcDialog();
+        resetNpcDialog();
+        // The box's look; the client's frame then runs the play frame again.
+        box = std::make_unique<hudtest::BoxOverWindow>(dir);
+        ASSERT_TRUE(box->ok());
+        s_gameModeState.currentMode = s_gameModeState.nextMode = kModeInGame;
         ASSERT_EQ(setUpPopupMenu(), 1);
+        savedHudInput = s_panelSteps.hudInput;
+        s_panelSteps.hudInput = updateHudInput;
         resetField();
         resetHero();
         resetArcaList();
+        resetFloatingLabels();
         resetHoverState();
         resetSceneContext();
         s_actorManager.clearMarkedNames();
+        s_actorManager.m_inputBox[2] = 800;
+        s_actorManager.m_inputBox[3] = 600;
         messages.assign(1200, nullptr);
         for (int n : {313, 231, 352, 380, 425, 955, 1110}) messages[static_cast<size_t>(n)] = const_cast<char*>("Entry");
         g_textTables[kMessageSlot] = messages.data();
@@ -774,19 +824,30 @@ protected:
         s_popupMenu.Close();
         s_popupMenu.Release();
         s_actorManager.clearMarkedNames();
+        resetNpcDialog();
+        resetCountPopup();
+        s_windowOpenHooks = WindowOpenHooks{};
+        resetPanelManager();
+        s_panelSteps.hudInput = savedHudInput;
+        resetPartyWindow();
         resetMessageBox();
+        box.reset();
         resetSceneContext();
+        resetFloatingLabels();
         resetHoverState();
         resetArcaList();
         resetField();
         resetInputDevice();
+        resetPanelWidgets();
+        s_interfaceSprite.Release();
         surface.reset();
         testkit::resetUiState();
         PlayFrame::TearDown();
     }
+    // The client's frame: the box's update, the play frame, then the scene's draw.
     static void frameAndDraw() {
-        updatePlayFrame();
-        drawPopupMenu();
+        updateFrame();
+        drawInGameScene();
     }
     // A chest whose box holds the screen point (x, y) at the view's origin, with the hero
     // standing within reach of it.
@@ -794,109 +855,325 @@ protected:
         cACTOR& hero = liveActor(1, 1, 0);
         hero.setPosition(x - 20, y + 40);
         s_pPlayerActor = &hero;
+        s_hero.m_side = 1;
         s_arcaList.add(4, x, y + 20, 0);
         return s_arcaList.find(4)->mapObject;
     }
-    // What the world took of the press: the map object's click that walks the hero to it.
-    static bool worldTookPress() { return s_field.hoverLock != kNoMapObject; }
+    // An actor with the test body whose box (20 x 40 above the feet) holds the point.
+    cACTOR& bodyUnder(uint16_t id, InputPoint p, uint16_t side, uint16_t kind, uint32_t flags = 0) {
+        cACTOR& a = liveActor(id, side, kind, flags);
+        a.m_wJob = a.m_wMotion = kBody;
+        a.m_wVanishTimer = 0xffff;
+        a.m_iHP = a.m_iMaxHP = 100;
+        a.setPosition(p.x, p.y + 30);
+        s_actorManager.rebuildActiveList();
+        return a;
+    }
+    // What the world took of the press: a map object's click, an actor's action, a pick-up, a
+    // walk, a trap's use.
+    static bool worldTookPress() {
+        const int o = s_hoverOwner;
+        return s_field.hoverLock != kNoMapObject || o == kHoverMapObject || o == kHoverActorAction ||
+               o == kHoverGroundWalk || o == kHoverGroundItem || o == kHoverTrap || s_hero.m_moveFlag != 0;
+    }
 
     // The hand of the running test, for its openers.
     static hudtest::RealMouse& mouse() { return *s_mouse; }
     static inline hudtest::RealMouse* s_mouse = nullptr;
+    static constexpr int kBody = 150;
 
+    testkit::TempDir dir;
+    testkit::InstalledBody body{dir, kBody, testkit::uniformBodySet(8, 4)};
+    std::unique_ptr<hudtest::BoxOverWindow> box;
     std::unique_ptr<testkit::UiSurface> surface;
     std::vector<char*> messages;
+    decltype(s_panelSteps.hudInput) savedHudInput = nullptr;
 };
 
 TEST_F(PlayFrameOverlays, APressThatPicksAnOverlaysEntryIsNoPressOnWhatLiesUnderIt) {
+    ASSERT_TRUE(body.loaded());
     hudtest::RealMouse hand(frameAndDraw);
     ASSERT_TRUE(hand.ok());
     s_mouse = &hand;
-    // Each overlay's ways to open. `open` leaves the overlay up (a frame drawn) and gives the
-    // point of the entry to pick; `done` says the entry did what it does. The thing under the
-    // entry is placed and hovered before the overlay opens, as a player's pointer finds it.
+    // The loader's count popup step, on the main window.
+    ASSERT_EQ(buildCountPopup(&s_mainText, hand.window()), 1);
+    // The point where the menus opened at the pointer are opened, in the open field.
+    constexpr InputPoint kOpenAt{300, 240};
+    const auto entryRow = [](int row) {
+        const int top = s_popupMenu.RowTop(row), height = s_popupMenu.m_desc.text->m_iFontHeight;
+        return ScreenBox{s_popupMenu.m_iLeft + 2, top + 1, s_popupMenu.m_iRight - 3, top + height - 2};
+    };
+
+    // The things a press lands on. `place` puts one under the point (a thing of the world
+    // stands wherever it is put) or sets up one that stands where it stands, and gives the
+    // screen box its press lands in; `acted` says the press was its own.
+    struct Target {
+        const char* name;
+        std::function<ScreenBox(InputPoint)> place;
+        std::function<bool()> acted;
+        bool fixed;  // it stands where it stands: the overlay is opened over it
+        std::function<bool()> stands = [] { return true; };
+    };
+    const auto at = [](InputPoint p) { return ScreenBox{p.x, p.y, p.x, p.y}; };
+    const Target targets[] = {
+        {"a chest",
+         [&](InputPoint p) {
+             chestUnder(p.x, p.y);
+             return at(p);
+         },
+         [] { return isPopupMenuOpen() && s_arcaList.currentChest == 4; }, false},
+        {"an actor of the other side",
+         [&](InputPoint p) {
+             bodyUnder(11, p, 2, 0);
+             return at(p);
+         },
+         [] { return s_hero.m_pendingTargetActor == 11; }, false},
+        {"an NPC",
+         [&](InputPoint p) {
+             bodyUnder(12, p, 0, 1, 0x10);
+             return at(p);
+         },
+         [] { return s_hero.m_pendingTargetActor == 12; }, false},
+        {"a field label",
+         [&](InputPoint p) {
+             s_floatingLabels.set(7, static_cast<uint16_t>(p.x), static_cast<uint16_t>(p.y + 5), 0, 0, false, "Well");
+             return at(p);
+         },
+         [] { return s_floatingLabels.blinkFlag != 0; }, false},
+        {"the HUD bar's drop-clean switch",
+         [](InputPoint) {
+             HudRect r;
+             getDropCleanRect(&r);
+             return ScreenBox{r.x0, r.y0, r.x1, r.y1};
+         },
+         [] { return s_groundItems.filterOn != 1; }, true},
+        {"the open panel's close button",
+         [](InputPoint) {
+             openPartyWindow();
+             ButtonRect r{};
+             if (s_currentPanel != kPanelPartyWindow || s_panelCloseButton.GetButtonRect(0, &r) != 1) return ScreenBox{};
+             return ScreenBox{r.left, r.top, r.right - 1, r.bottom - 1};
+         },
+         [] { return s_currentPanel == kPanelNone; }, true, [] { return s_currentPanel == kPanelPartyWindow; }},
+    };
+
+    // Each overlay's ways to open. `open` leaves the overlay up (a frame drawn), opened at the
+    // point where the pointer opens it (the menus; the others stand where they stand), and
+    // gives the box of the entry to pick (empty when it did not open); `done` says the entry
+    // did what it does.
     struct Way {
         const char* what;
-        std::function<InputPoint()> open;
+        std::function<ScreenBox(InputPoint)> open;
         std::function<bool()> done;
-        bool opensOverItsThing;  // the chest's own menu opens from a press on its chest
-    };
-    const auto entryRow = [](int row) {
-        return InputPoint{s_popupMenu.m_iLeft + 5, s_popupMenu.RowTop(row) + s_popupMenu.m_desc.text->m_iFontHeight / 2};
+        bool opensOverAChest;  // the chest's menu opens from a press on its chest
     };
     std::map<std::string, std::vector<Way>> ways;
+    ways["message box"] = {
+        {"a notice's button",
+         [](InputPoint) {
+             s_messageBox.open("", "notice", "OK");
+             mouse().frame();
+             ButtonRect r{};
+             if (!s_messageBox.m_bActive || s_messageBox.buttons.GetButtonRect(s_messageBox.buttons.m_pEntries[0].m_iId, &r) != 1)
+                 return ScreenBox{};
+             return ScreenBox{r.left + 1, r.top + 1, r.right - 2, r.bottom - 2};
+         },
+         [] { return !s_messageBox.m_bActive; }, false},
+    };
     ways["popup menu"] = {
         {"the chest's menu: Open",
-         [&] {
-             mouse().click(420, 480);
-             return isPopupMenuOpen() ? entryRow(0) : InputPoint{-1, -1};
+         [&](InputPoint p) {
+             chestUnder(p.x, p.y);
+             mouse().click(p.x, p.y);
+             return isPopupMenuOpen() ? entryRow(0) : ScreenBox{};
          },
          [] { return s_arcaList.currentChest == 4; }, true},
-        {"the player menu: Mark",
-         [&] {
-             openPlayerMenu(400, 400, "Ash");
+        {"the player menu (Shift and a right click on a player): Mark",
+         [&](InputPoint p) {
+             bodyUnder(20, p, 1, 0);
+             std::snprintf(s_actors[20].m_szName, sizeof s_actors[20].m_szName, "Ash");
+             mouse().moveTo(p.x, p.y);
+             plat::injectKey(plat::kKeyLeftShift, true);
+             mouse().click(p.x, p.y, 1);
+             plat::injectKey(plat::kKeyLeftShift, false);
              mouse().frame();
-             return entryRow(4);
+             return isPopupMenuOpen() ? entryRow(4) : ScreenBox{};
          },
          [] { return s_actorManager.isMarkedName("Ash") != 0; }, false},
     };
     ways["chat line"] = {
         {"a press on the open line",
-         [] {
+         [](InputPoint) {
              setUpChatInput(mouse().window(), &s_mainText);
              openChatInput(1, -1);
              mouse().frame();
-             const int x = s_screenWidth - kChatBoxRightInset + 20, y = s_screenHeight - kChatBoxBottomInset + 5;
-             return isChatInputOpen() ? InputPoint{x, y} : InputPoint{-1, -1};
+             const int x = s_screenWidth - kChatBoxRightInset, y = s_screenHeight - kChatBoxBottomInset;
+             return isChatInputOpen() ? ScreenBox{x + 10, y + 2, x + 40, y + 8} : ScreenBox{};
          },
          [] { return isChatInputOpen() != 0; }, false},
     };
-    // Overlays of the list this table does not open yet.
-    const std::set<std::string> notOpenedHere = {"message box", "count popup", "drop-down list", "search results",
-                                                 "NPC talk"};
+    ways["count popup"] = {
+        {"the drop's count (opened where the item menu's drop opens it): Cancel",
+         [](InputPoint p) {
+             s_countPopup.open(p.x, p.y, 0, nullptr, 2, 100, 0xFFFF, nullptr);
+             mouse().frame();
+             ButtonRect r{};
+             if (!s_countPopup.isOpen() || s_countPopup.m_buttons.GetButtonRect(kCountCancel, &r) != 1) return ScreenBox{};
+             return ScreenBox{r.left + 1, r.top + 1, r.right - 2, r.bottom - 2};
+         },
+         [] { return !s_countPopup.isOpen(); }, false},
+    };
+    ways["NPC talk"] = {
+        {"a talk without answers in its window: a press closes it",
+         [&](InputPoint) {
+             cACTOR& speaker = bodyUnder(30, {40, 400}, 0, 1, 0x10);
+             speaker.m_wVanishTimer = 0xffff;
+             NpcDialogRecord r{};
+             if (!decodeNpcDialog(testkit::makeNpcDialog(30, kNpcValueNone, 7, 1, "Well met", {}).data(), r))
+                 return ScreenBox{};
+             onNpcDialog(r);
+             mouse().frame();
+             if (!isNpcDialogShown() || s_npcDialog.m_layoutHeight == -1) return ScreenBox{};
+             const NpcDialogRect& b = s_npcDialog.m_boxRect;
+             const int shift = s_npcDialog.m_shiftX;
+             return ScreenBox{b.left + shift + 2, b.top + 2, b.right + shift - 3, b.bottom - 3};
+         },
+         [] { return !isNpcDialogShown(); }, false},
+    };
+    // Overlays of the list this table does not open, each with the reason.
+    const std::map<std::string, std::string> notOpenedHere = {
+        {"drop-down list", "not driven yet"},
+        {"search results", "not driven yet"},
+    };
+    // Cells that cannot occur: the overlay's entry never lies over that thing.
+    const std::map<std::pair<std::string, std::string>, std::string> cannotOccur = {
+        {{"message box, a notice's button", "the HUD bar's drop-clean switch"},
+         "the box stands in the middle of the screen, its button row well above the bar"},
+        {{"message box, a notice's button", "the open panel's close button"},
+         "the box stands in the middle of the screen, the close button in the top right corner"},
+        {{"popup menu, the player menu (Shift and a right click on a player): Mark", "the open panel's close button"},
+         "Mark is the fifth row under the pointer that opens the menu, and the close button stands in "
+         "the screen's top 16 pixels"},
+        {{"count popup, the drop's count (opened where the item menu's drop opens it): Cancel",
+          "the open panel's close button"},
+         "the popup is kept on the screen with its Cancel button 68 pixels under its top edge, and the close "
+         "button stands in the screen's top 16 pixels"},
+        {{"NPC talk, a talk without answers in its window: a press closes it", "the HUD bar's drop-clean switch"},
+         "the talk's window ends above the bar"},
+        {{"NPC talk, a talk without answers in its window: a press closes it", "the open panel's close button"},
+         "opening the talk closes the open panel"},
+        {{"chat line, a press on the open line", "the HUD bar's drop-clean switch"},
+         "the line stands at the bottom left, the switch at the bar's right end"},
+        {{"chat line, a press on the open line", "the open panel's close button"},
+         "the line stands at the bottom left, the close button in the top right corner"},
+    };
+
     const auto freshWorld = [&] {
         s_popupMenu.Close();
         releaseChatInput();
-        resetMessageBox();
+        s_countPopup.close();
+        resetNpcDialog();
+        s_messageBox.close();
+        s_messageBox.m_iResult = 0;
+        resetPanelState();
+        resetPartyWindow();
         resetArcaList();
+        resetFloatingLabels();
         resetField();
         resetHero();
         resetHoverState();
+        resetActorTable();
+        s_actorManager.rebuildActiveList();
         s_actorManager.clearMarkedNames();
+        s_groundItems.filterOn = 1;
+        cACTOR& hero = liveActor(1, 1, 0);
+        hero.setPosition(60, 60);
+        s_pPlayerActor = &hero;
+        s_hero.m_side = 1;
         hand.moveTo(10, 10);
+        hand.frame();
     };
+
+    // Each thing takes a press of its own where nothing lies over it.
+    for (const Target& t : targets) {
+        SCOPED_TRACE(std::string(t.name) + ", nothing over it");
+        freshWorld();
+        const ScreenBox b = t.place(kOpenAt);
+        ASSERT_FALSE(b.empty());
+        const InputPoint p = b.inner();
+        hand.press(p.x, p.y);
+        bool acted = t.acted();
+        hand.releaseAt(p.x, p.y);
+        acted = acted || t.acted();
+        hand.frame();
+        EXPECT_TRUE(acted || t.acted());
+    }
+
     for (int i = 0; i < kPlayOverlayCount; ++i) {
         const std::string name = kPlayOverlays[i].name;
         if (notOpenedHere.count(name)) continue;
         ASSERT_TRUE(ways.count(name)) << "no way to open the overlay " << name;
         for (const Way& w : ways[name]) {
-            SCOPED_TRACE(name + ", " + w.what + ", over a chest");
-            InputPoint entry{420, 480};
-            if (!w.opensOverItsThing) {
-                // Where the entry lies, then the chest under it, hovered, then the overlay again.
-                entry = w.open();
+            for (const Target& t : targets) {
+                SCOPED_TRACE(name + ", " + w.what + ", over " + t.name);
+                const bool itsOwnChest = w.opensOverAChest && std::strcmp(t.name, "a chest") == 0;
+                // Where the entry lies, and the thing under it. A thing that stands where it
+                // stands has the overlay opened so that the entry's box reaches over it.
                 freshWorld();
+                InputPoint openAt = kOpenAt;
+                ScreenBox entry = w.open(openAt);
+                ASSERT_FALSE(entry.empty()) << "the overlay opens";
+                ScreenBox under;
+                if (t.fixed) {
+                    freshWorld();
+                    under = t.place(kOpenAt);
+                    ASSERT_FALSE(under.empty());
+                    // The pointer that opens a menu moves with the entry onto the thing.
+                    const InputPoint goal = under.inner(), from = entry.inner();
+                    openAt = {openAt.x + goal.x - from.x, openAt.y + goal.y - from.y};
+                    // The thing first, then the overlay over it: an overlay whose opening puts
+                    // the thing away never lies over it.
+                    freshWorld();
+                    t.place(kOpenAt);
+                    entry = w.open(openAt);
+                    if (!t.stands()) entry = ScreenBox{};
+                }
+                const auto declared = cannotOccur.find({name + ", " + w.what, t.name});
+                const ScreenBox both = t.fixed ? entry.meet(under) : entry;
+                if (declared != cannotOccur.end()) {
+                    EXPECT_TRUE(both.empty()) << "named as a cell that cannot occur (" << declared->second
+                                              << "), yet the entry lies over the thing";
+                    continue;
+                }
+                ASSERT_FALSE(both.empty()) << "the entry never lies over the thing: name the cell";
+                const InputPoint p = t.fixed ? both.inner() : InputPoint{entry.x1 - 4, (entry.y0 + entry.y1) / 2};
+                freshWorld();
+                if (!t.fixed && !itsOwnChest) t.place(p);
+                if (t.fixed) t.place(kOpenAt);
+                hand.moveTo(p.x, p.y);
+                const int panel = s_currentPanel;
+                const ScreenBox again = w.open(openAt);
+                ASSERT_TRUE(again.holds(p)) << "the entry opens where it lay";
+                if (itsOwnChest) ASSERT_EQ(s_arcaList.currentChest, 4);
+                ASSERT_FALSE(worldTookPress());
+                ASSERT_FALSE(t.acted() && !w.opensOverAChest);
+                hand.press(p.x, p.y);
+                EXPECT_FALSE(worldTookPress()) << "the press";
+                if (!itsOwnChest) EXPECT_FALSE(t.acted()) << "the press";
+                hand.releaseAt(p.x, p.y);
+                EXPECT_FALSE(worldTookPress()) << "the release";
+                if (!itsOwnChest) EXPECT_FALSE(t.acted()) << "the release";
+                hand.frame();
+                EXPECT_TRUE(w.done());
+                EXPECT_FALSE(worldTookPress());
+                EXPECT_FALSE(isPopupMenuOpen()) << "no menu left or opened by what lies under it";
+                if (!itsOwnChest) EXPECT_FALSE(t.acted());
+                if (!t.fixed || std::strcmp(t.name, "the open panel's close button") != 0)
+                    EXPECT_EQ(s_currentPanel, panel) << "no panel opened or closed";
             }
-            chestUnder(entry.x, entry.y);
-            hand.moveTo(entry.x, entry.y);
-            ASSERT_NE(s_field.hoverObject, kNoMapObject) << "the chest is hovered";
-            const InputPoint at = w.open();
-            if (!w.opensOverItsThing) {
-                ASSERT_EQ(at, entry);
-            }
-            entry = at;
-            ASSERT_FALSE(worldTookPress());
-            hand.press(entry.x, entry.y);
-            EXPECT_FALSE(worldTookPress()) << "the press";
-            hand.releaseAt(entry.x, entry.y);
-            EXPECT_FALSE(worldTookPress()) << "the release";
-            hand.frame();
-            EXPECT_TRUE(w.done());
-            EXPECT_FALSE(worldTookPress());
-            EXPECT_FALSE(isPopupMenuOpen()) << "no menu left or opened by the chest under it";
-            freshWorld();
         }
     }
+    freshWorld();
     s_mouse = nullptr;
 }
 
