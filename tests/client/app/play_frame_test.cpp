@@ -85,6 +85,12 @@
 #include "client/net/messages/npc_quest_shop_messages.h"
 #include "client/state/world_input.h"
 #include "testkit/npc_shop_writers.h"
+#include "client/data/item_model.h"
+#include "client/hud/drop_clean_profiles.h"
+#include "client/hud/keyed_text.h"
+#include "testkit/drop_clean_writers.h"
+#include "client/field/hud_cover_hooks.h"
+#include "testkit/item_writers.h"
 
 namespace {
 
@@ -793,10 +799,29 @@ protected:
         initPanelScrollBars();
         // What the start-up installs: the count popup's results taken by the inventory's step,
         // the open popup and the NPC talk counted as open windows.
+        installPanelManager();
         installInventoryPanel();
         installCountPopupHooks();
-        installNpcDialog();
+        installDropCleanHooks();
         resetNpcDialog();
+        // The drop-clean window's templates, texts and profile folder.
+        resetItemTables();
+        const char* names[] = {"Short Sword", "Hunting Bow", "Healing Potion", "Iron Ore"};
+        const uint16_t classes[] = {18, 20, 34, 36};
+        for (uint16_t i = 0; i < 4; ++i) {
+            testkit::TemplateSpec form;
+            form.id = i;
+            form.name = names[i];
+            form.itemClass = classes[i];
+            itemTemplateTable()[i] = testkit::itemTemplate(form);
+        }
+        g_itemTemplateCount = 4;
+        const std::string textPath = dir.file("dropclean_text.dat");
+        ASSERT_TRUE(testkit::writeKeyedTextFile(textPath, testkit::demoDropCleanTexts()));
+        loadDropCleanTexts(textPath.c_str());
+        resetDropCleanProfiles();
+        setDropCleanFolder(dir.path() + "/DC");
+        resetDropCleanWindow();
         // The box's look; the client's frame then runs the play frame again.
         box = std::make_unique<hudtest::BoxOverWindow>(dir);
         ASSERT_TRUE(box->ok());
@@ -826,7 +851,14 @@ protected:
         s_actorManager.clearMarkedNames();
         resetNpcDialog();
         resetCountPopup();
+        closeDropCleanWindow();
+        resetDropCleanWindow();
+        resetDropCleanProfiles();
+        s_dropCleanTexts.clear();
+        resetItemTables();
         s_windowOpenHooks = WindowOpenHooks{};
+        s_hudBarHooks = HudBarHooks{};
+        s_hudCoverHooks = HudCoverHooks{};
         resetPanelManager();
         s_panelSteps.hudInput = savedHudInput;
         resetPartyWindow();
@@ -897,6 +929,7 @@ TEST_F(PlayFrameOverlays, APressThatPicksAnOverlaysEntryIsNoPressOnWhatLiesUnder
     s_mouse = &hand;
     // The loader's count popup step, on the main window.
     ASSERT_EQ(buildCountPopup(&s_mainText, hand.window()), 1);
+    setUpDropCleanWindow(hand.window(), &s_mainText, nullptr);
     // The point where the menus opened at the pointer are opened, in the open field.
     constexpr InputPoint kOpenAt{300, 240};
     const auto entryRow = [](int row) {
@@ -1040,11 +1073,68 @@ TEST_F(PlayFrameOverlays, APressThatPicksAnOverlaysEntryIsNoPressOnWhatLiesUnder
          },
          [] { return !isNpcDialogShown(); }, false},
     };
-    // Overlays of the list this table does not open, each with the reason.
-    const std::map<std::string, std::string> notOpenedHere = {
-        {"drop-down list", "not driven yet"},
-        {"search results", "not driven yet"},
+    // The drop-clean window's lists: opened by a click on their button; the entry is a row of
+    // the open list, which it selects.
+    const auto listRow = [](const DropDownList& l, int index) {
+        ScreenBox b{l.m_iX + 2, 0, l.m_iX + l.m_iWidth - 3, -1};
+        for (int y = l.m_iY; y < l.m_iY + (kDropDownRows + 2) * kDropDownRowHeight; ++y) {
+            if (l.entryAt(l.m_iX + 4, y) != index) continue;
+            if (b.empty()) b.y0 = y;
+            b.y1 = y;
+        }
+        return b;
     };
+    static int chosenCategory = -1;
+    ways["drop-down list"] = {
+        {"the drop-clean window's category list: its last row",
+         [&](InputPoint) {
+             openDropCleanWindow();
+             const DropDownList& l = s_dropCleanWindow.categoryList;
+             if (!isDropCleanWindowOpen()) return ScreenBox{};
+             mouse().click(l.m_iX + 10, l.m_iY + 5);
+             if (!l.m_bOpen) return ScreenBox{};
+             chosenCategory = l.m_iFirstShown + l.shownRows() - 1;
+             return listRow(l, chosenCategory);
+         },
+         [] {
+             const DropDownList& l = s_dropCleanWindow.categoryList;
+             return !l.m_bOpen && l.m_iSelected == chosenCategory;
+         },
+         false},
+    };
+    // The drop-clean window's search: a letter typed into its box lists the names holding it
+    // over the rows; the entry is the last result, which highlights its row. Where the results
+    // stand is found once by the hover of the pointer moved down from the box.
+    static int chosenResult = -1;
+    static ScreenBox lastResult;
+    ways["search results"] = {
+        {"the drop-clean window's results: the last one",
+         [&](InputPoint) {
+             openDropCleanWindow();
+             const DropCleanWindow& dw = s_dropCleanWindow;
+             cEDITBOX* box = s_dropCleanWindow.searchBox.Box(0);
+             if (!isDropCleanWindowOpen() || !box) return ScreenBox{};
+             plat::sendMessage(box->m_hWnd, plat::kMsgChar, 'o', 0);
+             mouse().frame();
+             if (!dw.resultsShown || dw.resultCount < 2) return ScreenBox{};
+             const int last = dw.resultCount - 1;
+             chosenResult = dw.results[last];
+             if (lastResult.empty()) {
+                 const int x = box->m_iLeft + 20;
+                 for (int y = box->m_iBottom; y < box->m_iBottom + (last + 2) * kDropCleanRowHeight; ++y) {
+                     mouse().moveTo(x, y);
+                     if (dw.hoveredResult != last) continue;
+                     if (lastResult.empty()) lastResult = {box->m_iLeft + 2, y, box->m_iLeft + 60, y};
+                     lastResult.y1 = y;
+                 }
+                 mouse().moveTo(10, 10);
+             }
+             return dw.resultsShown ? lastResult : ScreenBox{};
+         },
+         [] { return !s_dropCleanWindow.resultsShown && s_dropCleanWindow.highlighted == chosenResult; }, false},
+    };
+    // Overlays of the list this table does not open, each with the reason.
+    const std::map<std::string, std::string> notOpenedHere = {};
     // Cells that cannot occur: the overlay's entry never lies over that thing.
     const std::map<std::pair<std::string, std::string>, std::string> cannotOccur = {
         {{"message box, a notice's button", "the HUD bar's drop-clean switch"},
@@ -1062,6 +1152,16 @@ TEST_F(PlayFrameOverlays, APressThatPicksAnOverlaysEntryIsNoPressOnWhatLiesUnder
          "the talk's window ends above the bar"},
         {{"NPC talk, a talk without answers in its window: a press closes it", "the open panel's close button"},
          "opening the talk closes the open panel"},
+        {{"drop-down list, the drop-clean window's category list: its last row", "the HUD bar's drop-clean switch"},
+         "the lists hang from the top of the drop-clean window, far above the bar"},
+        {{"drop-down list, the drop-clean window's category list: its last row", "the open panel's close button"},
+         "the drop-clean window is a panel itself: opening it closes the open one (the window's own test "
+         "drives its lists over its own buttons and rows)"},
+        {{"search results, the drop-clean window's results: the last one", "the HUD bar's drop-clean switch"},
+         "the results hang under the window's search box, far above the bar"},
+        {{"search results, the drop-clean window's results: the last one", "the open panel's close button"},
+         "the drop-clean window is a panel itself: opening it closes the open one (the window's own test "
+         "drives its results over its own rows)"},
         {{"chat line, a press on the open line", "the HUD bar's drop-clean switch"},
          "the line stands at the bottom left, the switch at the bar's right end"},
         {{"chat line, a press on the open line", "the open panel's close button"},
@@ -1073,6 +1173,7 @@ TEST_F(PlayFrameOverlays, APressThatPicksAnOverlaysEntryIsNoPressOnWhatLiesUnder
         releaseChatInput();
         s_countPopup.close();
         resetNpcDialog();
+        closeDropCleanWindow();
         s_messageBox.close();
         s_messageBox.m_iResult = 0;
         resetPanelState();
@@ -1151,8 +1252,8 @@ TEST_F(PlayFrameOverlays, APressThatPicksAnOverlaysEntryIsNoPressOnWhatLiesUnder
                 if (!t.fixed && !itsOwnChest) t.place(p);
                 if (t.fixed) t.place(kOpenAt);
                 hand.moveTo(p.x, p.y);
-                const int panel = s_currentPanel;
                 const ScreenBox again = w.open(openAt);
+                const int panel = s_currentPanel;
                 ASSERT_TRUE(again.holds(p)) << "the entry opens where it lay";
                 if (itsOwnChest) ASSERT_EQ(s_arcaList.currentChest, 4);
                 ASSERT_FALSE(worldTookPress());
