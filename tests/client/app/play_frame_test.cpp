@@ -90,6 +90,8 @@
 #include "client/hud/keyed_text.h"
 #include "testkit/drop_clean_writers.h"
 #include "client/field/hud_cover_hooks.h"
+#include "client/field/ground_item_hooks.h"
+#include "client/hud/ground_items.h"
 #include "testkit/item_writers.h"
 
 namespace {
@@ -815,7 +817,15 @@ protected:
             form.itemClass = classes[i];
             itemTemplateTable()[i] = testkit::itemTemplate(form);
         }
-        g_itemTemplateCount = 4;
+        // A ground item's template: field shape frame 1, 20 x 20.
+        testkit::TemplateSpec pebble;
+        pebble.id = kPebble;
+        pebble.name = "Pebble";
+        itemTemplateTable()[kPebble] = testkit::itemTemplate(pebble);
+        itemTemplateTable()[kPebble].setU16(148, 1);
+        g_itemTemplateCount = kPebble + 1;
+        ASSERT_TRUE(testkit::loadSolidSprite(s_itemFieldShapeSprite, dir.file("field.sd"), {{1, 1, 0}, {20, 20, 0x03E0}}));
+        installGroundItemHooks();
         const std::string textPath = dir.file("dropclean_text.dat");
         ASSERT_TRUE(testkit::writeKeyedTextFile(textPath, testkit::demoDropCleanTexts()));
         loadDropCleanTexts(textPath.c_str());
@@ -855,6 +865,9 @@ protected:
         resetDropCleanWindow();
         resetDropCleanProfiles();
         s_dropCleanTexts.clear();
+        resetGroundItemList();
+        resetGroundItemHooks();
+        s_itemFieldShapeSprite.Release();
         resetItemTables();
         s_windowOpenHooks = WindowOpenHooks{};
         s_hudBarHooks = HudBarHooks{};
@@ -913,6 +926,7 @@ protected:
     static hudtest::RealMouse& mouse() { return *s_mouse; }
     static inline hudtest::RealMouse* s_mouse = nullptr;
     static constexpr int kBody = 150;
+    static constexpr uint16_t kPebble = 4;
 
     testkit::TempDir dir;
     testkit::InstalledBody body{dir, kBody, testkit::uniformBodySet(8, 4)};
@@ -973,6 +987,18 @@ TEST_F(PlayFrameOverlays, APressThatPicksAnOverlaysEntryIsNoPressOnWhatLiesUnder
              return at(p);
          },
          [] { return s_floatingLabels.blinkFlag != 0; }, false},
+        {"a ground item",
+         [&](InputPoint p) {
+             GroundItem g;
+             g.id = 9;
+             g.templateIndex = kPebble;
+             g.amount = 1;
+             g.x = p.x;
+             g.y = p.y;
+             s_groundItems.addItem(g);
+             return at(p);
+         },
+         [] { return s_groundItems.selected != kNoGroundItem || s_hoverOwner == kHoverGroundItem; }, false},
         {"the HUD bar's drop-clean switch",
          [](InputPoint) {
              HudRect r;
@@ -1186,7 +1212,7 @@ TEST_F(PlayFrameOverlays, APressThatPicksAnOverlaysEntryIsNoPressOnWhatLiesUnder
         resetActorTable();
         s_actorManager.rebuildActiveList();
         s_actorManager.clearMarkedNames();
-        s_groundItems.filterOn = 1;
+        resetGroundItemList();
         cACTOR& hero = liveActor(1, 1, 0);
         hero.setPosition(60, 60);
         s_pPlayerActor = &hero;
