@@ -92,6 +92,9 @@
 #include "client/field/hud_cover_hooks.h"
 #include "client/field/ground_item_hooks.h"
 #include "client/hud/ground_items.h"
+#include "client/field/field_messages.h"
+#include "client/field/field_map.h"
+#include "testkit/picture_writers.h"
 #include "testkit/item_writers.h"
 
 namespace {
@@ -826,6 +829,14 @@ protected:
         g_itemTemplateCount = kPebble + 1;
         ASSERT_TRUE(testkit::loadSolidSprite(s_itemFieldShapeSprite, dir.file("field.sd"), {{1, 1, 0}, {20, 20, 0x03E0}}));
         installGroundItemHooks();
+        // A door's picture: object image 1, 120 x 120 of one colour around its anchor.
+        testkit::SpriteBody door;
+        door.bitsPerPixel = 8;
+        door.palette.assign(256, 0);
+        door.palette[1] = 0x7FE0;
+        door.frames = {testkit::buildRleFrame8(120, 120, 60, 60, std::vector<uint8_t>(120 * 120, 1), uint8_t{0})};
+        testkit::writeDataFile(dir.path(), "door.rso", testkit::buildObjectFile({.body = door, .objectValue = 1u}));
+        doorImagePath = dir.path() + "/door.rso";
         const std::string textPath = dir.file("dropclean_text.dat");
         ASSERT_TRUE(testkit::writeKeyedTextFile(textPath, testkit::demoDropCleanTexts()));
         loadDropCleanTexts(textPath.c_str());
@@ -916,9 +927,12 @@ protected:
     }
     // What the world took of the press: a map object's click, an actor's action, a pick-up, a
     // walk, a trap's use.
-    static bool worldTookPress() {
+    // A map object the world holds from the press that opened the overlay (the door's own
+    // press, until its menu lets the mouse go) is no new pick.
+    static bool worldTookPress(uint32_t openersLock = kNoMapObject) {
         const int o = s_hoverOwner;
-        return s_field.hoverLock != kNoMapObject || o == kHoverMapObject || o == kHoverActorAction ||
+        const bool newLock = s_field.hoverLock != kNoMapObject && s_field.hoverLock != openersLock;
+        return newLock || o == kHoverMapObject || o == kHoverActorAction ||
                o == kHoverGroundWalk || o == kHoverGroundItem || o == kHoverTrap || s_hero.m_moveFlag != 0;
     }
 
@@ -927,6 +941,34 @@ protected:
     static inline hudtest::RealMouse* s_mouse = nullptr;
     static constexpr int kBody = 150;
     static constexpr uint16_t kPebble = 4;
+    std::string doorImagePath;
+    // A closed door whose box (and picture) holds the point, the hero standing inside its box
+    // (the door's menu opens for a hero at the door), as a map's door record and object give it.
+    int doorUnder(InputPoint p) {
+        if (s_field.objects.objectImages.slot(1).Load(doorImagePath.c_str(), 1) != 1) return -1;
+        s_field.objects.objectImages.slot(1).m_scale = static_cast<uint16_t>(s_imageScale);
+        s_field.doorCount = 1;
+        s_field.doors[0] = DoorRecord{};
+        s_field.doors[0].x = static_cast<uint16_t>(p.x / 64);
+        s_field.doors[0].y = static_cast<uint16_t>(p.y / 32);
+        s_field.doors[0].image = 1;
+        uint8_t r[kMapObjectRecordSize] = {};
+        writeI32LE(r + 2, p.x - 40);
+        writeI32LE(r + 6, p.y - 40);
+        writeI32LE(r + 10, p.x + 40);
+        writeI32LE(r + 14, p.y + 40);
+        writeU16LE(r + 18, kMapObjectDoor);
+        const int slot = s_field.addMapObject(r);
+        if (slot < 0) return -1;
+        MapObject& o = s_field.mapObjects[slot];
+        o.doors[0] = 0;
+        o.keyItem = 0xffff;
+        o.state = 0;
+        cACTOR& hero = liveActor(1, 1, 0);
+        hero.setPosition(p.x + 30, p.y + 30);
+        s_pPlayerActor = &hero;
+        return slot;
+    }
 
     testkit::TempDir dir;
     testkit::InstalledBody body{dir, kBody, testkit::uniformBodySet(8, 4)};
@@ -969,6 +1011,13 @@ TEST_F(PlayFrameOverlays, APressThatPicksAnOverlaysEntryIsNoPressOnWhatLiesUnder
              return at(p);
          },
          [] { return isPopupMenuOpen() && s_arcaList.currentChest == 4; }, false},
+        {"a door",
+         [&](InputPoint p) {
+             doorUnder(p);
+             return at(p);
+         },
+         [] { return isPopupMenuOpen() && s_popupMenu.m_iCount == 1 && s_popupMenu.m_pItems[0].id == kDoorMenuEntry; },
+         false},
         {"an actor of the other side",
          [&](InputPoint p) {
              bodyUnder(11, p, 2, 0);
@@ -1024,7 +1073,7 @@ TEST_F(PlayFrameOverlays, APressThatPicksAnOverlaysEntryIsNoPressOnWhatLiesUnder
         const char* what;
         std::function<ScreenBox(InputPoint)> open;
         std::function<bool()> done;
-        bool opensOverAChest;  // the chest's menu opens from a press on its chest
+        const char* opensOver = nullptr;  // the thing whose own press opens it (the chest's, the door's menu)
     };
     std::map<std::string, std::vector<Way>> ways;
     ways["message box"] = {
@@ -1037,7 +1086,7 @@ TEST_F(PlayFrameOverlays, APressThatPicksAnOverlaysEntryIsNoPressOnWhatLiesUnder
                  return ScreenBox{};
              return ScreenBox{r.left + 1, r.top + 1, r.right - 2, r.bottom - 2};
          },
-         [] { return !s_messageBox.m_bActive; }, false},
+         [] { return !s_messageBox.m_bActive; }},
     };
     ways["popup menu"] = {
         {"the chest's menu: Open",
@@ -1046,7 +1095,15 @@ TEST_F(PlayFrameOverlays, APressThatPicksAnOverlaysEntryIsNoPressOnWhatLiesUnder
              mouse().click(p.x, p.y);
              return isPopupMenuOpen() ? entryRow(0) : ScreenBox{};
          },
-         [] { return s_arcaList.currentChest == 4; }, true},
+         [] { return s_arcaList.currentChest == 4; }, "a chest"},
+        {"the door's menu: Open",
+         [&](InputPoint p) {
+             doorUnder(p);
+             mouse().click(p.x, p.y);
+             return isPopupMenuOpen() ? entryRow(0) : ScreenBox{};
+         },
+         // The entry's answer goes to the server (none listens here): the pick closes the menu.
+         [] { return !isPopupMenuOpen(); }, "a door"},
         {"the player menu (Shift and a right click on a player): Mark",
          [&](InputPoint p) {
              bodyUnder(20, p, 1, 0);
@@ -1058,7 +1115,7 @@ TEST_F(PlayFrameOverlays, APressThatPicksAnOverlaysEntryIsNoPressOnWhatLiesUnder
              mouse().frame();
              return isPopupMenuOpen() ? entryRow(4) : ScreenBox{};
          },
-         [] { return s_actorManager.isMarkedName("Ash") != 0; }, false},
+         [] { return s_actorManager.isMarkedName("Ash") != 0; }},
     };
     ways["chat line"] = {
         {"a press on the open line",
@@ -1069,7 +1126,7 @@ TEST_F(PlayFrameOverlays, APressThatPicksAnOverlaysEntryIsNoPressOnWhatLiesUnder
              const int x = s_screenWidth - kChatBoxRightInset, y = s_screenHeight - kChatBoxBottomInset;
              return isChatInputOpen() ? ScreenBox{x + 10, y + 2, x + 40, y + 8} : ScreenBox{};
          },
-         [] { return isChatInputOpen() != 0; }, false},
+         [] { return isChatInputOpen() != 0; }},
     };
     ways["count popup"] = {
         {"the drop's count (opened where the item menu's drop opens it): Cancel",
@@ -1080,7 +1137,7 @@ TEST_F(PlayFrameOverlays, APressThatPicksAnOverlaysEntryIsNoPressOnWhatLiesUnder
              if (!s_countPopup.isOpen() || s_countPopup.m_buttons.GetButtonRect(kCountCancel, &r) != 1) return ScreenBox{};
              return ScreenBox{r.left + 1, r.top + 1, r.right - 2, r.bottom - 2};
          },
-         [] { return !s_countPopup.isOpen(); }, false},
+         [] { return !s_countPopup.isOpen(); }},
     };
     ways["NPC talk"] = {
         {"a talk without answers in its window: a press closes it",
@@ -1097,7 +1154,7 @@ TEST_F(PlayFrameOverlays, APressThatPicksAnOverlaysEntryIsNoPressOnWhatLiesUnder
              const int shift = s_npcDialog.m_shiftX;
              return ScreenBox{b.left + shift + 2, b.top + 2, b.right + shift - 3, b.bottom - 3};
          },
-         [] { return !isNpcDialogShown(); }, false},
+         [] { return !isNpcDialogShown(); }},
     };
     // The drop-clean window's lists: opened by a click on their button; the entry is a row of
     // the open list, which it selects.
@@ -1125,8 +1182,7 @@ TEST_F(PlayFrameOverlays, APressThatPicksAnOverlaysEntryIsNoPressOnWhatLiesUnder
          [] {
              const DropDownList& l = s_dropCleanWindow.categoryList;
              return !l.m_bOpen && l.m_iSelected == chosenCategory;
-         },
-         false},
+         }},
     };
     // The drop-clean window's search: a letter typed into its box lists the names holding it
     // over the rows; the entry is the last result, which highlights its row. Where the results
@@ -1157,7 +1213,7 @@ TEST_F(PlayFrameOverlays, APressThatPicksAnOverlaysEntryIsNoPressOnWhatLiesUnder
              }
              return dw.resultsShown ? lastResult : ScreenBox{};
          },
-         [] { return !s_dropCleanWindow.resultsShown && s_dropCleanWindow.highlighted == chosenResult; }, false},
+         [] { return !s_dropCleanWindow.resultsShown && s_dropCleanWindow.highlighted == chosenResult; }},
     };
     // Overlays of the list this table does not open, each with the reason.
     const std::map<std::string, std::string> notOpenedHere = {};
@@ -1243,7 +1299,7 @@ TEST_F(PlayFrameOverlays, APressThatPicksAnOverlaysEntryIsNoPressOnWhatLiesUnder
         for (const Way& w : ways[name]) {
             for (const Target& t : targets) {
                 SCOPED_TRACE(name + ", " + w.what + ", over " + t.name);
-                const bool itsOwnChest = w.opensOverAChest && std::strcmp(t.name, "a chest") == 0;
+                const bool itsOwn = w.opensOver && std::strcmp(t.name, w.opensOver) == 0;
                 // Where the entry lies, and the thing under it. A thing that stands where it
                 // stands has the overlay opened so that the entry's box reaches over it.
                 freshWorld();
@@ -1275,26 +1331,26 @@ TEST_F(PlayFrameOverlays, APressThatPicksAnOverlaysEntryIsNoPressOnWhatLiesUnder
                 ASSERT_FALSE(both.empty()) << "the entry never lies over the thing: name the cell";
                 const InputPoint p = t.fixed ? both.inner() : InputPoint{entry.x1 - 4, (entry.y0 + entry.y1) / 2};
                 freshWorld();
-                if (!t.fixed && !itsOwnChest) t.place(p);
+                if (!t.fixed && !itsOwn) t.place(p);
                 if (t.fixed) t.place(kOpenAt);
                 hand.moveTo(p.x, p.y);
                 const ScreenBox again = w.open(openAt);
                 const int panel = s_currentPanel;
                 ASSERT_TRUE(again.holds(p)) << "the entry opens where it lay";
-                if (itsOwnChest) ASSERT_EQ(s_arcaList.currentChest, 4);
-                ASSERT_FALSE(worldTookPress());
-                ASSERT_FALSE(t.acted() && !w.opensOverAChest);
+                const uint32_t openersLock = w.opensOver ? s_field.hoverLock : kNoMapObject;
+                ASSERT_FALSE(worldTookPress(openersLock));
+                ASSERT_FALSE(t.acted() && !w.opensOver);
                 hand.press(p.x, p.y);
-                EXPECT_FALSE(worldTookPress()) << "the press";
-                if (!itsOwnChest) EXPECT_FALSE(t.acted()) << "the press";
+                EXPECT_FALSE(worldTookPress(openersLock)) << "the press";
+                if (!itsOwn) EXPECT_FALSE(t.acted()) << "the press";
                 hand.releaseAt(p.x, p.y);
-                EXPECT_FALSE(worldTookPress()) << "the release";
-                if (!itsOwnChest) EXPECT_FALSE(t.acted()) << "the release";
+                EXPECT_FALSE(worldTookPress(openersLock)) << "the release";
+                if (!itsOwn) EXPECT_FALSE(t.acted()) << "the release";
                 hand.frame();
                 EXPECT_TRUE(w.done());
                 EXPECT_FALSE(worldTookPress());
                 EXPECT_FALSE(isPopupMenuOpen()) << "no menu left or opened by what lies under it";
-                if (!itsOwnChest) EXPECT_FALSE(t.acted());
+                if (!itsOwn) EXPECT_FALSE(t.acted());
                 if (!t.fixed || std::strcmp(t.name, "the open panel's close button") != 0)
                     EXPECT_EQ(s_currentPanel, panel) << "no panel opened or closed";
             }
