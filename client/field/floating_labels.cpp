@@ -235,6 +235,9 @@ void FloatingLabelList::updateLabels(uint32_t nowMs) {
     // pointer, a button held down), as the frame that answered the box keeps it too.
     if (s_boxWasActive || !hoverOwnerAllows(kHoverNone)) return;
     selectedLabel = 0xffff;
+    // Nor is a label under the minimap or the open panel pointed at or clicked: the press
+    // there is theirs, and theirs come after the field's in the frame.
+    if (isFieldCoveredAt(s_mousePos.x, s_mousePos.y)) return;
     for (const FloatingLabel& l : entries) {
         if (l.id != -1 && hitLabel(l, s_worldMouseX, s_worldMouseY)) {
             selectedLabel = static_cast<uint16_t>(l.id);

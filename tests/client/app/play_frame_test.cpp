@@ -51,6 +51,8 @@
 #include "client/field/open_panel.h"
 #include "client/field/view_globals.h"
 #include "client/hud/hud_bar.h"
+#include "client/hud/minimap.h"
+#include "client/field/minimap_state.h"
 #include "client/net/agent.h"
 #include "client/net/net_services.h"
 #include "client/state/message_box.h"
@@ -495,6 +497,32 @@ TEST_F(PlayFrame, APressTheBarOrABoxTakesIsNoPressOnTheChestOrTheLabelUnderIt) {
         s_mousePos = {420, 300};
         updatePlayFrame();
     }
+    // The minimap's strip stands over the field at the screen's top right: a label under it
+    // takes no press there either.
+    installMinimapHooks();
+    ASSERT_TRUE(s_floatingLabels.set(9, 795, 12, 0, 0, false, "Pier").stored);
+    s_floatingLabels.blinkFlag = 0;
+    frame(795, 5, 0);
+    ASSERT_EQ(minimapCoversScreenPoint(795, 5), 1);
+    frame(795, 5, 1);
+    EXPECT_FALSE(labelClicked()) << "the label under the minimap";
+    s_floatingLabels.remove(9);
+    // Nor one under the open panel at the right edge (the party window, 270 x 478).
+    testkit::TempDir dir;
+    std::vector<testkit::SolidFrame> frames(330, testkit::SolidFrame{1, 1, 0});
+    frames[7] = {270, 478, 0};
+    ASSERT_TRUE(testkit::loadSolidSprite(s_interfaceSprite, dir.file("interface.sd"), frames));
+    openPartyWindow();
+    ASSERT_EQ(isPointInPanel(795, 300), 1);
+    ASSERT_TRUE(s_floatingLabels.set(9, 795, 310, 0, 0, false, "Pier").stored);
+    frame(795, 300, 0);
+    frame(795, 300, 1);
+    EXPECT_FALSE(labelClicked()) << "the label under the open panel";
+    s_floatingLabels.remove(9);
+    resetPanelState();
+    resetPartyWindow();
+    s_interfaceSprite.Release();
+    s_minimapHooks = MinimapHooks{};
     // Off the bar, with nothing over them, the same press opens the chest's menu and clicks
     // the label.
     frame(420, 480, 0);
@@ -809,7 +837,9 @@ protected:
         installCountPopupHooks();
         installDropCleanHooks();
         resetNpcDialog();
-        // The drop-clean window's templates, texts and profile folder.
+        // The drop-clean window's templates, texts and profile folder; its rows draw the item
+        // icons, which an earlier loader's test may have left on an arena it gave back.
+        s_itemIcons.Release();
         resetItemTables();
         const char* names[] = {"Short Sword", "Hunting Bow", "Healing Potion", "Iron Ore"};
         const uint16_t classes[] = {18, 20, 34, 36};
