@@ -1118,6 +1118,10 @@ TEST_F(PlayFrameOverlays, APressThatPicksAnOverlaysEntryIsNoPressOnWhatLiesUnder
          },
          [] { return !s_messageBox.m_bActive; }},
     };
+    // The menus of the field and of another player. The same menu opened by the chat pane
+    // (a sender's line) and by the panels over themselves (the item menu, the inventory's
+    // service entry, the title page, the friend list, the party and guild windows, the guild
+    // storage) is not opened here.
     ways["popup menu"] = {
         {"the chest's menu: Open",
          [&](InputPoint p) {
