@@ -35,6 +35,7 @@
 #include "client/field/map_objects.h"
 #include "client/hero/hero.h"
 #include "client/hud/chat_input.h"
+#include "client/hud/chat_pane.h"
 #include "client/hud/drop_clean_window.h"
 #include "client/hud/system_log.h"
 #include "client/field/center_notice.h"
@@ -902,6 +903,8 @@ protected:
         s_actorManager.clearMarkedNames();
         resetNpcDialog();
         resetCountPopup();
+        releaseChatInput();
+        resetChatPane();
         closeDropCleanWindow();
         resetDropCleanWindow();
         resetDropCleanProfiles();
@@ -1118,10 +1121,10 @@ TEST_F(PlayFrameOverlays, APressThatPicksAnOverlaysEntryIsNoPressOnWhatLiesUnder
          },
          [] { return !s_messageBox.m_bActive; }},
     };
-    // The menus of the field and of another player. The same menu opened by the chat pane
-    // (a sender's line) and by the panels over themselves (the item menu, the inventory's
-    // service entry, the title page, the friend list, the party and guild windows, the guild
-    // storage) is not opened here.
+    // The menus of the field, of another player and of a sender's line in the chat pane. The
+    // same menu opened by the panels over themselves (the item menu, the inventory's service
+    // entry, the title page, the friend list, the party and guild windows, the guild storage)
+    // is not opened here.
     ways["popup menu"] = {
         {"the chest's menu: Open",
          [&](InputPoint p) {
@@ -1138,6 +1141,27 @@ TEST_F(PlayFrameOverlays, APressThatPicksAnOverlaysEntryIsNoPressOnWhatLiesUnder
          },
          // The entry's answer goes to the server (none listens here): the pick closes the menu.
          [] { return !isPopupMenuOpen(); }, "a door"},
+        {"the chat pane's sender menu (Shift and a right click on a player's line): Whisper",
+         [&](InputPoint) {
+             setUpChatInput(mouse().window(), &s_mainText);
+             onChatMessage(static_cast<uint32_t>(kChatNormal) << 22 | 0x7ff, "Ann", "hi", 0);
+             mouse().frame();
+             const int x = s_chatTextRect.left + 20;
+             int y = s_chatTextRect.top;
+             for (; y <= s_chatTextRect.bottom; ++y) {
+                 const int line = s_chatLog.HitTest(x, y);
+                 if (line >= 0 && std::strcmp(s_chatLog.GetColumn(line, 1), "Ann") == 0) break;
+             }
+             if (y > s_chatTextRect.bottom) return ScreenBox{};
+             mouse().moveTo(x, y + 2);
+             plat::injectKey(plat::kKeyLeftShift, true);
+             mouse().click(x, y + 2, 1);
+             plat::injectKey(plat::kKeyLeftShift, false);
+             mouse().frame();
+             return isPopupMenuOpen() ? entryRow(1) : ScreenBox{};
+         },
+         // The whisper entry starts a line to the sender.
+         [] { return isChatInputOpen() != 0; }},
         {"the player menu (Shift and a right click on a player): Mark",
          [&](InputPoint p) {
              bodyUnder(20, p, 1, 0);
@@ -1260,6 +1284,12 @@ TEST_F(PlayFrameOverlays, APressThatPicksAnOverlaysEntryIsNoPressOnWhatLiesUnder
         {{"popup menu, the player menu (Shift and a right click on a player): Mark", "the open panel's close button"},
          "Mark is the fifth row under the pointer that opens the menu, and the close button stands in "
          "the screen's top 16 pixels"},
+        {{"popup menu, the chat pane's sender menu (Shift and a right click on a player's line): Whisper",
+          "the HUD bar's drop-clean switch"},
+         "the menu opens over the chat pane at the bottom left, the switch stands at the bar's right end"},
+        {{"popup menu, the chat pane's sender menu (Shift and a right click on a player's line): Whisper",
+          "the open panel's close button"},
+         "the menu opens over the chat pane at the bottom left, the close button in the top right corner"},
         {{"count popup, the drop's count (opened where the item menu's drop opens it): Cancel",
           "the open panel's close button"},
          "the popup is kept on the screen with its Cancel button 68 pixels under its top edge, and the close "
@@ -1287,6 +1317,9 @@ TEST_F(PlayFrameOverlays, APressThatPicksAnOverlaysEntryIsNoPressOnWhatLiesUnder
     const auto freshWorld = [&] {
         s_popupMenu.Close();
         releaseChatInput();
+        resetChatPane();
+        setUpChat();
+        s_chatText.SetFont(0, 1);
         s_countPopup.close();
         resetNpcDialog();
         closeDropCleanWindow();
