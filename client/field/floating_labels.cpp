@@ -230,10 +230,14 @@ void FloatingLabelList::draw(int entry, int x, int y, uint32_t nowMs) const {
 
 void FloatingLabelList::updateLabels(uint32_t nowMs) {
     if (isAnyWindowOpen()) return;
-    // The press that answers a box or takes a menu entry (the menu keeps the mouse until it
-    // is let go) is no click on a label under it.
-    if (overlayHoldsMouse()) return;
+    // The label takes no hold of its own: whoever holds the mouse keeps its press off the
+    // labels under it (the box or the menu until their press is let go, the HUD bar under the
+    // pointer, a button held down), as the frame that answered the box keeps it too.
+    if (s_boxWasActive || !hoverOwnerAllows(kHoverNone)) return;
     selectedLabel = 0xffff;
+    // Nor is a label under the minimap or the open panel pointed at or clicked: the press
+    // there is theirs, and theirs come after the field's in the frame.
+    if (isFieldCoveredAt(s_mousePos.x, s_mousePos.y)) return;
     for (const FloatingLabel& l : entries) {
         if (l.id != -1 && hitLabel(l, s_worldMouseX, s_worldMouseY)) {
             selectedLabel = static_cast<uint16_t>(l.id);

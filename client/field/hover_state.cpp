@@ -1,5 +1,7 @@
 #include "client/field/hover_state.h"
 
+#include "client/field/minimap_state.h"
+#include "client/field/open_panel.h"
 #include "client/field/view_globals.h"
 #include "client/state/scene_context.h"
 #include "engine/display/input_device.h"
@@ -21,6 +23,8 @@ int isAnythingHovered() {
 int isCtrlHeld() { return s_worldCtrlHeld; }
 
 int isLeftShiftHeld() { return s_keyDown[plat::kKeyLeftShift] ? 1 : 0; }
+
+int isFieldCoveredAt(int x, int y) { return minimapCoversPoint(x, y) || isPointInPanel(x, y) ? 1 : 0; }
 
 int isMouseInBox(const int32_t box[4]) {
     return s_mousePos.x >= box[0] && s_mousePos.x <= box[2] && s_mousePos.y >= box[1] && s_mousePos.y <= box[3] ? 1

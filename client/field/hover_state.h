@@ -45,6 +45,9 @@ inline void releaseHoverOwner(int owner) {
 // Ctrl as the game keys saw it in their last step (s_worldCtrlHeld), and left Shift this frame.
 int isCtrlHeld();
 int isLeftShiftHeld();
+// 1 while the minimap or the open panel stands over the screen point: the field drawn under
+// them takes neither the pointer nor a press there.
+int isFieldCoveredAt(int x, int y);
 // 1 while the cursor (screen pixels) lies inside the box {left, top, right, bottom}.
 int isMouseInBox(const int32_t box[4]);
 

@@ -109,7 +109,7 @@ void cActorManager::pickHoveredActor() {
     if (isAnythingHovered() || isCtrlHeld() || !player) return;
     if ((player->m_dwStatus[3] & kPickBlockStatus3) || (player->m_dwStatus[4] & kPickBlockStatus4)) return;
     // The minimap's rectangles and the open panel's rectangle keep the mouse from the actors.
-    if (minimapCoversPoint(s_mousePos.x, s_mousePos.y) || isPointInPanel(s_mousePos.x, s_mousePos.y)) return;
+    if (isFieldCoveredAt(s_mousePos.x, s_mousePos.y)) return;
     // Of the chat pane only its edge strips: a creature behind its text is hovered.
     if (chatPaneEdgeCoversPoint(s_mousePos.x, s_mousePos.y)) return;
 

@@ -30,10 +30,12 @@
 #include "client/field/actor.h"
 #include "client/field/chest_list.h"
 #include "client/field/field_object_list.h"
+#include "client/field/floating_labels.h"
 #include "client/field/hover_state.h"
 #include "client/field/map_objects.h"
 #include "client/hero/hero.h"
 #include "client/hud/chat_input.h"
+#include "client/hud/chat_pane.h"
 #include "client/hud/drop_clean_window.h"
 #include "client/hud/system_log.h"
 #include "client/field/center_notice.h"
@@ -50,6 +52,8 @@
 #include "client/field/open_panel.h"
 #include "client/field/view_globals.h"
 #include "client/hud/hud_bar.h"
+#include "client/hud/minimap.h"
+#include "client/field/minimap_state.h"
 #include "client/net/agent.h"
 #include "client/net/net_services.h"
 #include "client/state/message_box.h"
@@ -72,6 +76,29 @@
 #include "testkit/temp_dir.h"
 #include "testkit/ui_surface.h"
 #include "tests/client/hud/real_mouse.h"
+#include "tests/client/hud/box_over_window.h"
+#include "testkit/actor_fixtures.h"
+#include "testkit/ui_sprites.h"
+#include "client/panels/party_window.h"
+#include "client/panels/panel_widgets.h"
+#include "client/state/ground_items.h"
+#include "client/hud/count_popup.h"
+#include "client/panels/npc_dialog.h"
+#include "client/panels/inventory_panel.h"
+#include "client/net/messages/npc_quest_shop_messages.h"
+#include "client/state/world_input.h"
+#include "testkit/npc_shop_writers.h"
+#include "client/data/item_model.h"
+#include "client/hud/drop_clean_profiles.h"
+#include "client/hud/keyed_text.h"
+#include "testkit/drop_clean_writers.h"
+#include "client/field/hud_cover_hooks.h"
+#include "client/field/ground_item_hooks.h"
+#include "client/hud/ground_items.h"
+#include "client/field/field_messages.h"
+#include "client/field/field_map.h"
+#include "testkit/picture_writers.h"
+#include "testkit/item_writers.h"
 
 namespace {
 
@@ -412,25 +439,30 @@ TEST_F(PlayFrame, MapObjectsTrapsAndSignsUnderTheMouseChooseTheirCursor) {
     resetField();
 }
 
-// The chest's step runs before the HUD bar and the panels take the frame's press, and the
-// chest it sees under the mouse is the one the world's picking left. A chest near the hero
-// whose box reaches under the bar stays hovered when the pointer moves onto the bar (or a box
-// opens over it): the press there is not the chest's, and its menu stays shut.
-TEST_F(PlayFrame, APressTheBarOrABoxTakesDoesNotOpenTheChestUnderIt) {
+// The field's lists run before the HUD bar and the panels take the frame's press, and what
+// they see under the mouse is what the world's picking left. A chest near the hero whose box
+// reaches under the bar stays hovered when the pointer moves onto the bar (or a box opens
+// over it), and a field label stands under the bar as well: the press there is neither the
+// chest's (its menu stays shut) nor the label's (no text request).
+TEST_F(PlayFrame, APressTheBarOrABoxTakesIsNoPressOnTheChestOrTheLabelUnderIt) {
     ASSERT_EQ(setUpPopupMenu(), 1);
     const auto savedHudInput = s_panelSteps.hudInput;
     s_panelSteps.hudInput = updateHudInput;
     resetField();
     resetHero();
     s_arcaList.clear();
+    resetFloatingLabels();
     resetHoverState();
     cACTOR& hero = liveActor(1, 1, 0);
     hero.setPosition(400, 520);
     s_pPlayerActor = &hero;
     // The view at the map's origin: the chest's box runs from y 436 to 532, under the bar
-    // that starts at y 516.
+    // that starts at y 516; the label's foot stands under the bar, its board (the 20 pixels
+    // above the foot) holds the pointer there. A second label stands in the open field.
     s_arcaList.add(4, 420, 500, 0);
     const uint16_t chestObject = s_arcaList.find(4)->mapObject;
+    ASSERT_TRUE(s_floatingLabels.set(7, 420, 530, 0, 0, false, "Well").stored);
+    ASSERT_TRUE(s_floatingLabels.set(8, 250, 470, 0, 0, false, "Gate").stored);
     const auto frame = [](int x, int y, int pressed) {
         s_mousePos = {x, y};
         if (pressed) s_leftClickPos = {x, y};
@@ -439,6 +471,8 @@ TEST_F(PlayFrame, APressTheBarOrABoxTakesDoesNotOpenTheChestUnderIt) {
         s_leftPressed = s_leftDown = 0;
         updatePlayFrame();
     };
+    // The label's click is its text request: the wait flag goes up with the message.
+    const auto labelClicked = [] { return s_floatingLabels.blinkFlag != 0; };
     const struct Case {
         const char* what;
         bool onBar;  // else a box opens over the chest
@@ -446,6 +480,7 @@ TEST_F(PlayFrame, APressTheBarOrABoxTakesDoesNotOpenTheChestUnderIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         s_arcaList.currentChest = 0xffff;
+        s_floatingLabels.blinkFlag = 0;
         frame(420, 480, 0);
         ASSERT_EQ(s_field.hoverObject, chestObject) << "the world's picking hovers the chest";
         if (c.onBar) {
@@ -459,16 +494,49 @@ TEST_F(PlayFrame, APressTheBarOrABoxTakesDoesNotOpenTheChestUnderIt) {
         }
         EXPECT_FALSE(s_popupMenu.m_bOpen);
         EXPECT_EQ(s_arcaList.currentChest, 0xffff);
+        EXPECT_FALSE(labelClicked());
         s_mousePos = {420, 300};
         updatePlayFrame();
     }
-    // Off the bar, with nothing over it, the same press opens the chest's menu.
+    // The minimap's strip stands over the field at the screen's top right: a label under it
+    // takes no press there either.
+    installMinimapHooks();
+    ASSERT_TRUE(s_floatingLabels.set(9, 795, 12, 0, 0, false, "Pier").stored);
+    s_floatingLabels.blinkFlag = 0;
+    frame(795, 5, 0);
+    ASSERT_EQ(minimapCoversScreenPoint(795, 5), 1);
+    frame(795, 5, 1);
+    EXPECT_FALSE(labelClicked()) << "the label under the minimap";
+    s_floatingLabels.remove(9);
+    // Nor one under the open panel at the right edge (the party window, 270 x 478).
+    testkit::TempDir dir;
+    std::vector<testkit::SolidFrame> frames(330, testkit::SolidFrame{1, 1, 0});
+    frames[7] = {270, 478, 0};
+    ASSERT_TRUE(testkit::loadSolidSprite(s_interfaceSprite, dir.file("interface.sd"), frames));
+    openPartyWindow();
+    ASSERT_EQ(isPointInPanel(795, 300), 1);
+    ASSERT_TRUE(s_floatingLabels.set(9, 795, 310, 0, 0, false, "Pier").stored);
+    frame(795, 300, 0);
+    frame(795, 300, 1);
+    EXPECT_FALSE(labelClicked()) << "the label under the open panel";
+    s_floatingLabels.remove(9);
+    resetPanelState();
+    resetPartyWindow();
+    s_interfaceSprite.Release();
+    s_minimapHooks = MinimapHooks{};
+    // Off the bar, with nothing over them, the same press opens the chest's menu and clicks
+    // the label.
     frame(420, 480, 0);
     frame(420, 480, 1);
     EXPECT_TRUE(s_popupMenu.m_bOpen);
     EXPECT_EQ(s_arcaList.currentChest, 4);
     s_popupMenu.Release();
+    s_popupMenu.Close();
+    frame(250, 460, 0);
+    frame(250, 460, 1);
+    EXPECT_TRUE(labelClicked());
     s_panelSteps.hudInput = savedHudInput;
+    resetFloatingLabels();
     resetHoverState();
     s_arcaList.clear();
     resetField();
@@ -728,11 +796,25 @@ TEST_F(PlayFrame, OnlyTheBoxAndAWorldChangeCountAsOpenWindowsSoFar) {
 
 namespace {
 
-// One press, one action, over the play frame's own list of overlays: each overlay is opened
-// with the entry it is picked by lying over a thing that takes a press of its own, then the
-// press and release on that entry run through the real input device and the real frame (the
-// draw of the menu between frames, as the frame's draw does). The entry does what it does, and
-// the thing under it sees neither the press nor the release.
+// A rectangle of screen pixels, both edges inside.
+struct ScreenBox {
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    bool empty() const { return x1 < x0 || y1 < y0; }
+    bool holds(InputPoint p) const { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
+    ScreenBox meet(const ScreenBox& o) const {
+        return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    }
+    // Inside by four pixels where it is wide enough: a point a hand would press.
+    InputPoint inner() const { return {std::min(x0 + 4, (x0 + x1) / 2), (y0 + y1) / 2}; }
+};
+
+// One press, one action, over the play frame's own list of overlays and everything a press of
+// its own lands on: each overlay is opened, through what opens it in play, with the entry it is
+// picked by lying over one thing of each kind, and the press and release on that entry run
+// through the real input device and the client's real frame (the box's update, the play frame,
+// then the draw of the menu between frames, as the frame's draw does). The entry does what it
+// does, and the thing under it sees neither the press nor the release: no action of its own, no
+// walk, no pick, no panel or bar button.
 class PlayFrameOverlays : public PlayFrame {
 protected:
     void SetUp() override {
@@ -740,13 +822,74 @@ protected:
         surface = std::make_unique<testkit::UiSurface>(800, 600);
         testkit::useCellFontSlots();
         s_mainText.SetFont(0, 1);
+        // The interface set: the panels' close button (frames 27, 28) at 16 x 16, the count
+        // popup's frame (143) and its buttons (3-5).
+        std::vector<testkit::SolidFrame> frames(300, testkit::SolidFrame{1, 1, 0});
+        frames[27] = frames[28] = {16, 16, 0x7C00};
+        frames[143] = {200, 95, 0x0010};
+        for (int f : {3, 4, 5}) frames[f] = {30, 16, 0x7FFF};
+        ASSERT_TRUE(testkit::loadSolidSprite(s_interfaceSprite, dir.file("interface.sd"), frames));
+        initPanelWidgets();
+        initPanelScrollBars();
+        // What the start-up installs: the count popup's results taken by the inventory's step,
+        // the open popup and the NPC talk counted as open windows.
+        installPanelManager();
+        installInventoryPanel();
+        installCountPopupHooks();
+        installDropCleanHooks();
+        resetNpcDialog();
+        // The drop-clean window's templates, texts and profile folder; its rows draw the item
+        // icons, which an earlier loader's test may have left on an arena it gave back.
+        s_itemIcons.Release();
+        resetItemTables();
+        const char* names[] = {"Short Sword", "Hunting Bow", "Healing Potion", "Iron Ore"};
+        const uint16_t classes[] = {18, 20, 34, 36};
+        for (uint16_t i = 0; i < 4; ++i) {
+            testkit::TemplateSpec form;
+            form.id = i;
+            form.name = names[i];
+            form.itemClass = classes[i];
+            itemTemplateTable()[i] = testkit::itemTemplate(form);
+        }
+        // A ground item's template: field shape frame 1, 20 x 20.
+        testkit::TemplateSpec pebble;
+        pebble.id = kPebble;
+        pebble.name = "Pebble";
+        itemTemplateTable()[kPebble] = testkit::itemTemplate(pebble);
+        itemTemplateTable()[kPebble].setU16(148, 1);
+        g_itemTemplateCount = kPebble + 1;
+        ASSERT_TRUE(testkit::loadSolidSprite(s_itemFieldShapeSprite, dir.file("field.sd"), {{1, 1, 0}, {20, 20, 0x03E0}}));
+        installGroundItemHooks();
+        // A door's picture: object image 1, 120 x 120 of one colour around its anchor.
+        testkit::SpriteBody door;
+        door.bitsPerPixel = 8;
+        door.palette.assign(256, 0);
+        door.palette[1] = 0x7FE0;
+        door.frames = {testkit::buildRleFrame8(120, 120, 60, 60, std::vector<uint8_t>(120 * 120, 1), uint8_t{0})};
+        testkit::writeDataFile(dir.path(), "door.rso", testkit::buildObjectFile({.body = door, .objectValue = 1u}));
+        doorImagePath = dir.path() + "/door.rso";
+        const std::string textPath = dir.file("dropclean_text.dat");
+        ASSERT_TRUE(testkit::writeKeyedTextFile(textPath, testkit::demoDropCleanTexts()));
+        loadDropCleanTexts(textPath.c_str());
+        resetDropCleanProfiles();
+        setDropCleanFolder(dir.path() + "/DC");
+        resetDropCleanWindow();
+        // The box's look; the client's frame then runs the play frame again.
+        box = std::make_unique<hudtest::BoxOverWindow>(dir);
+        ASSERT_TRUE(box->ok());
+        s_gameModeState.currentMode = s_gameModeState.nextMode = kModeInGame;
         ASSERT_EQ(setUpPopupMenu(), 1);
+        savedHudInput = s_panelSteps.hudInput;
+        s_panelSteps.hudInput = updateHudInput;
         resetField();
         resetHero();
         s_arcaList.clear();
+        resetFloatingLabels();
         resetHoverState();
         resetSceneContext();
         s_actorManager.clearMarkedNames();
+        s_actorManager.m_inputBox[2] = 800;
+        s_actorManager.m_inputBox[3] = 600;
         messages.assign(1200, nullptr);
         for (int n : {313, 231, 352, 380, 425, 955, 1110}) messages[static_cast<size_t>(n)] = const_cast<char*>("Entry");
         g_textTables[kMessageSlot] = messages.data();
@@ -758,19 +901,42 @@ protected:
         s_popupMenu.Close();
         s_popupMenu.Release();
         s_actorManager.clearMarkedNames();
+        resetNpcDialog();
+        resetCountPopup();
+        releaseChatInput();
+        resetChatPane();
+        closeDropCleanWindow();
+        resetDropCleanWindow();
+        resetDropCleanProfiles();
+        s_dropCleanTexts.clear();
+        resetGroundItemList();
+        resetGroundItemHooks();
+        s_itemFieldShapeSprite.Release();
+        resetItemTables();
+        s_windowOpenHooks = WindowOpenHooks{};
+        s_hudBarHooks = HudBarHooks{};
+        s_hudCoverHooks = HudCoverHooks{};
+        resetPanelManager();
+        s_panelSteps.hudInput = savedHudInput;
+        resetPartyWindow();
         resetMessageBox();
+        box.reset();
         resetSceneContext();
+        resetFloatingLabels();
         resetHoverState();
         s_arcaList.clear();
         resetField();
         resetInputDevice();
+        resetPanelWidgets();
+        s_interfaceSprite.Release();
         surface.reset();
         testkit::resetUiState();
         PlayFrame::TearDown();
     }
+    // The client's frame: the box's update, the play frame, then the scene's draw.
     static void frameAndDraw() {
-        updatePlayFrame();
-        drawPopupMenu();
+        updateFrame();
+        drawInGameScene();
     }
     // A chest whose box holds the screen point (x, y) at the view's origin, with the hero
     // standing within reach of it.
@@ -778,109 +944,486 @@ protected:
         cACTOR& hero = liveActor(1, 1, 0);
         hero.setPosition(x - 20, y + 40);
         s_pPlayerActor = &hero;
+        s_hero.m_side = 1;
         s_arcaList.add(4, x, y + 20, 0);
         return s_arcaList.find(4)->mapObject;
     }
-    // What the world took of the press: the map object's click that walks the hero to it.
-    static bool worldTookPress() { return s_field.hoverLock != kNoMapObject; }
+    // An actor with the test body whose box (20 x 40 above the feet) holds the point.
+    cACTOR& bodyUnder(uint16_t id, InputPoint p, uint16_t side, uint16_t kind, uint32_t flags = 0) {
+        cACTOR& a = liveActor(id, side, kind, flags);
+        a.m_wJob = a.m_wMotion = kBody;
+        a.m_wVanishTimer = 0xffff;
+        a.m_iHP = a.m_iMaxHP = 100;
+        a.setPosition(p.x, p.y + 30);
+        s_actorManager.rebuildActiveList();
+        return a;
+    }
+    // What the world took of the press: a map object's click, an actor's action, a pick-up, a
+    // walk, a trap's use.
+    // A map object the world holds from the press that opened the overlay (the door's own
+    // press, until its menu lets the mouse go) is no new pick.
+    static bool worldTookPress(uint32_t openersLock = kNoMapObject) {
+        const int o = s_hoverOwner;
+        const bool newLock = s_field.hoverLock != kNoMapObject && s_field.hoverLock != openersLock;
+        return newLock || o == kHoverMapObject || o == kHoverActorAction ||
+               o == kHoverGroundWalk || o == kHoverGroundItem || o == kHoverTrap || s_hero.m_moveFlag != 0;
+    }
 
     // The hand of the running test, for its openers.
     static hudtest::RealMouse& mouse() { return *s_mouse; }
     static inline hudtest::RealMouse* s_mouse = nullptr;
+    static constexpr int kBody = 150;
+    static constexpr uint16_t kPebble = 4;
+    std::string doorImagePath;
+    // A closed door whose box (and picture) holds the point, the hero standing inside its box
+    // (the door's menu opens for a hero at the door), as a map's door record and object give it.
+    int doorUnder(InputPoint p) {
+        if (s_field.objects.objectImages.slot(1).Load(doorImagePath.c_str(), 1) != 1) return -1;
+        s_field.objects.objectImages.slot(1).m_scale = static_cast<uint16_t>(s_imageScale);
+        s_field.doorCount = 1;
+        s_field.doors[0] = DoorRecord{};
+        s_field.doors[0].x = static_cast<uint16_t>(p.x / 64);
+        s_field.doors[0].y = static_cast<uint16_t>(p.y / 32);
+        s_field.doors[0].image = 1;
+        uint8_t r[kMapObjectRecordSize] = {};
+        writeI32LE(r + 2, p.x - 40);
+        writeI32LE(r + 6, p.y - 40);
+        writeI32LE(r + 10, p.x + 40);
+        writeI32LE(r + 14, p.y + 40);
+        writeU16LE(r + 18, kMapObjectDoor);
+        const int slot = s_field.addMapObject(r);
+        if (slot < 0) return -1;
+        MapObject& o = s_field.mapObjects[slot];
+        o.doors[0] = 0;
+        o.keyItem = 0xffff;
+        o.state = 0;
+        cACTOR& hero = liveActor(1, 1, 0);
+        hero.setPosition(p.x + 30, p.y + 30);
+        s_pPlayerActor = &hero;
+        return slot;
+    }
 
+    testkit::TempDir dir;
+    testkit::InstalledBody body{dir, kBody, testkit::uniformBodySet(8, 4)};
+    std::unique_ptr<hudtest::BoxOverWindow> box;
     std::unique_ptr<testkit::UiSurface> surface;
     std::vector<char*> messages;
+    decltype(s_panelSteps.hudInput) savedHudInput = nullptr;
 };
 
 TEST_F(PlayFrameOverlays, APressThatPicksAnOverlaysEntryIsNoPressOnWhatLiesUnderIt) {
+    ASSERT_TRUE(body.loaded());
     hudtest::RealMouse hand(frameAndDraw);
     ASSERT_TRUE(hand.ok());
     s_mouse = &hand;
-    // Each overlay's ways to open. `open` leaves the overlay up (a frame drawn) and gives the
-    // point of the entry to pick; `done` says the entry did what it does. The thing under the
-    // entry is placed and hovered before the overlay opens, as a player's pointer finds it.
+    // The loader's count popup step, on the main window.
+    ASSERT_EQ(buildCountPopup(&s_mainText, hand.window()), 1);
+    setUpDropCleanWindow(hand.window(), &s_mainText, nullptr);
+    // The point where the menus opened at the pointer are opened, in the open field.
+    constexpr InputPoint kOpenAt{300, 240};
+    const auto entryRow = [](int row) {
+        const int top = s_popupMenu.RowTop(row), height = s_popupMenu.m_desc.text->m_iFontHeight;
+        return ScreenBox{s_popupMenu.m_iLeft + 2, top + 1, s_popupMenu.m_iRight - 3, top + height - 2};
+    };
+
+    // The things a press lands on. `place` puts one under the point (a thing of the world
+    // stands wherever it is put) or sets up one that stands where it stands, and gives the
+    // screen box its press lands in; `acted` says the press was its own.
+    struct Target {
+        const char* name;
+        std::function<ScreenBox(InputPoint)> place;
+        std::function<bool()> acted;
+        bool fixed;  // it stands where it stands: the overlay is opened over it
+        std::function<bool()> stands = [] { return true; };
+    };
+    const auto at = [](InputPoint p) { return ScreenBox{p.x, p.y, p.x, p.y}; };
+    const Target targets[] = {
+        {"a chest",
+         [&](InputPoint p) {
+             chestUnder(p.x, p.y);
+             return at(p);
+         },
+         [] { return isPopupMenuOpen() && s_arcaList.currentChest == 4; }, false},
+        {"a door",
+         [&](InputPoint p) {
+             doorUnder(p);
+             return at(p);
+         },
+         [] { return isPopupMenuOpen() && s_popupMenu.m_iCount == 1 && s_popupMenu.m_pItems[0].id == kDoorMenuEntry; },
+         false},
+        {"an actor of the other side",
+         [&](InputPoint p) {
+             bodyUnder(11, p, 2, 0);
+             return at(p);
+         },
+         [] { return s_hero.m_pendingTargetActor == 11; }, false},
+        {"an NPC",
+         [&](InputPoint p) {
+             bodyUnder(12, p, 0, 1, 0x10);
+             return at(p);
+         },
+         [] { return s_hero.m_pendingTargetActor == 12; }, false},
+        {"a field label",
+         [&](InputPoint p) {
+             s_floatingLabels.set(7, static_cast<uint16_t>(p.x), static_cast<uint16_t>(p.y + 5), 0, 0, false, "Well");
+             return at(p);
+         },
+         [] { return s_floatingLabels.blinkFlag != 0; }, false},
+        {"a ground item",
+         [&](InputPoint p) {
+             GroundItem g;
+             g.id = 9;
+             g.templateIndex = kPebble;
+             g.amount = 1;
+             g.x = p.x;
+             g.y = p.y;
+             s_groundItems.addItem(g);
+             return at(p);
+         },
+         [] { return s_groundItems.selected != kNoGroundItem || s_hoverOwner == kHoverGroundItem; }, false},
+        {"the HUD bar's drop-clean switch",
+         [](InputPoint) {
+             HudRect r;
+             getDropCleanRect(&r);
+             return ScreenBox{r.x0, r.y0, r.x1, r.y1};
+         },
+         [] { return s_groundItems.filterOn != 1; }, true},
+        {"the open panel's close button",
+         [](InputPoint) {
+             openPartyWindow();
+             ButtonRect r{};
+             if (s_currentPanel != kPanelPartyWindow || s_panelCloseButton.GetButtonRect(0, &r) != 1) return ScreenBox{};
+             return ScreenBox{r.left, r.top, r.right - 1, r.bottom - 1};
+         },
+         [] { return s_currentPanel == kPanelNone; }, true, [] { return s_currentPanel == kPanelPartyWindow; }},
+    };
+
+    // Each overlay's ways to open. `open` leaves the overlay up (a frame drawn), opened at the
+    // point where the pointer opens it (the menus; the others stand where they stand), and
+    // gives the box of the entry to pick (empty when it did not open); `done` says the entry
+    // did what it does.
     struct Way {
         const char* what;
-        std::function<InputPoint()> open;
+        std::function<ScreenBox(InputPoint)> open;
         std::function<bool()> done;
-        bool opensOverItsThing;  // the chest's own menu opens from a press on its chest
-    };
-    const auto entryRow = [](int row) {
-        return InputPoint{s_popupMenu.m_iLeft + 5, s_popupMenu.RowTop(row) + s_popupMenu.m_desc.text->m_iFontHeight / 2};
+        const char* opensOver = nullptr;  // the thing whose own press opens it (the chest's, the door's menu)
     };
     std::map<std::string, std::vector<Way>> ways;
+    ways["message box"] = {
+        {"a notice's button",
+         [](InputPoint) {
+             s_messageBox.open("", "notice", "OK");
+             mouse().frame();
+             ButtonRect r{};
+             if (!s_messageBox.m_bActive || s_messageBox.buttons.GetButtonRect(s_messageBox.buttons.m_pEntries[0].m_iId, &r) != 1)
+                 return ScreenBox{};
+             return ScreenBox{r.left + 1, r.top + 1, r.right - 2, r.bottom - 2};
+         },
+         [] { return !s_messageBox.m_bActive; }},
+    };
+    // The menus of the field, of another player and of a sender's line in the chat pane. The
+    // same menu opened by the panels over themselves (the item menu, the inventory's service
+    // entry, the title page, the friend list, the party and guild windows, the guild storage)
+    // is not opened here.
     ways["popup menu"] = {
         {"the chest's menu: Open",
-         [&] {
-             mouse().click(420, 480);
-             return isPopupMenuOpen() ? entryRow(0) : InputPoint{-1, -1};
+         [&](InputPoint p) {
+             chestUnder(p.x, p.y);
+             mouse().click(p.x, p.y);
+             return isPopupMenuOpen() ? entryRow(0) : ScreenBox{};
          },
-         [] { return s_arcaList.currentChest == 4; }, true},
-        {"the player menu: Mark",
-         [&] {
-             openPlayerMenu(400, 400, "Ash");
+         [] { return s_arcaList.currentChest == 4; }, "a chest"},
+        {"the door's menu: Open",
+         [&](InputPoint p) {
+             doorUnder(p);
+             mouse().click(p.x, p.y);
+             return isPopupMenuOpen() ? entryRow(0) : ScreenBox{};
+         },
+         // The entry's answer goes to the server (none listens here): the pick closes the menu.
+         [] { return !isPopupMenuOpen(); }, "a door"},
+        {"the chat pane's sender menu (Shift and a right click on a player's line): Whisper",
+         [&](InputPoint) {
+             setUpChatInput(mouse().window(), &s_mainText);
+             onChatMessage(static_cast<uint32_t>(kChatNormal) << 22 | 0x7ff, "Ann", "hi", 0);
              mouse().frame();
-             return entryRow(4);
+             const int x = s_chatTextRect.left + 20;
+             int y = s_chatTextRect.top;
+             for (; y <= s_chatTextRect.bottom; ++y) {
+                 const int line = s_chatLog.HitTest(x, y);
+                 if (line >= 0 && std::strcmp(s_chatLog.GetColumn(line, 1), "Ann") == 0) break;
+             }
+             if (y > s_chatTextRect.bottom) return ScreenBox{};
+             mouse().moveTo(x, y + 2);
+             plat::injectKey(plat::kKeyLeftShift, true);
+             mouse().click(x, y + 2, 1);
+             plat::injectKey(plat::kKeyLeftShift, false);
+             mouse().frame();
+             return isPopupMenuOpen() ? entryRow(1) : ScreenBox{};
          },
-         [] { return s_actorManager.isMarkedName("Ash") != 0; }, false},
+         // The whisper entry starts a line to the sender.
+         [] { return isChatInputOpen() != 0; }},
+        {"the player menu (Shift and a right click on a player): Mark",
+         [&](InputPoint p) {
+             bodyUnder(20, p, 1, 0);
+             std::snprintf(s_actors[20].m_szName, sizeof s_actors[20].m_szName, "Ash");
+             mouse().moveTo(p.x, p.y);
+             plat::injectKey(plat::kKeyLeftShift, true);
+             mouse().click(p.x, p.y, 1);
+             plat::injectKey(plat::kKeyLeftShift, false);
+             mouse().frame();
+             return isPopupMenuOpen() ? entryRow(4) : ScreenBox{};
+         },
+         [] { return s_actorManager.isMarkedName("Ash") != 0; }},
     };
     ways["chat line"] = {
         {"a press on the open line",
-         [] {
+         [](InputPoint) {
              setUpChatInput(mouse().window(), &s_mainText);
              openChatInput(1, -1);
              mouse().frame();
-             const int x = s_screenWidth - kChatBoxRightInset + 20, y = s_screenHeight - kChatBoxBottomInset + 5;
-             return isChatInputOpen() ? InputPoint{x, y} : InputPoint{-1, -1};
+             const int x = s_screenWidth - kChatBoxRightInset, y = s_screenHeight - kChatBoxBottomInset;
+             return isChatInputOpen() ? ScreenBox{x + 10, y + 2, x + 40, y + 8} : ScreenBox{};
          },
-         [] { return isChatInputOpen() != 0; }, false},
+         [] { return isChatInputOpen() != 0; }},
     };
-    // Overlays of the list this table does not open yet.
-    const std::set<std::string> notOpenedHere = {"message box", "count popup", "drop-down list", "search results",
-                                                 "NPC talk"};
+    ways["count popup"] = {
+        {"the drop's count (opened where the item menu's drop opens it): Cancel",
+         [](InputPoint p) {
+             s_countPopup.open(p.x, p.y, 0, nullptr, 2, 100, 0xFFFF, nullptr);
+             mouse().frame();
+             ButtonRect r{};
+             if (!s_countPopup.isOpen() || s_countPopup.m_buttons.GetButtonRect(kCountCancel, &r) != 1) return ScreenBox{};
+             return ScreenBox{r.left + 1, r.top + 1, r.right - 2, r.bottom - 2};
+         },
+         [] { return !s_countPopup.isOpen(); }},
+    };
+    ways["NPC talk"] = {
+        {"a talk without answers in its window: a press closes it",
+         [&](InputPoint) {
+             cACTOR& speaker = bodyUnder(30, {40, 400}, 0, 1, 0x10);
+             speaker.m_wVanishTimer = 0xffff;
+             NpcDialogRecord r{};
+             if (!decodeNpcDialog(testkit::makeNpcDialog(30, kNpcValueNone, 7, 1, "Well met", {}).data(), r))
+                 return ScreenBox{};
+             onNpcDialog(r);
+             mouse().frame();
+             if (!isNpcDialogShown() || s_npcDialog.m_layoutHeight == -1) return ScreenBox{};
+             const NpcDialogRect& b = s_npcDialog.m_boxRect;
+             const int shift = s_npcDialog.m_shiftX;
+             return ScreenBox{b.left + shift + 2, b.top + 2, b.right + shift - 3, b.bottom - 3};
+         },
+         [] { return !isNpcDialogShown(); }},
+    };
+    // The drop-clean window's lists: opened by a click on their button; the entry is a row of
+    // the open list, which it selects.
+    const auto listRow = [](const DropDownList& l, int index) {
+        ScreenBox b{l.m_iX + 2, 0, l.m_iX + l.m_iWidth - 3, -1};
+        for (int y = l.m_iY; y < l.m_iY + (kDropDownRows + 2) * kDropDownRowHeight; ++y) {
+            if (l.entryAt(l.m_iX + 4, y) != index) continue;
+            if (b.empty()) b.y0 = y;
+            b.y1 = y;
+        }
+        return b;
+    };
+    static int chosenCategory = -1;
+    ways["drop-down list"] = {
+        {"the drop-clean window's category list: its last row",
+         [&](InputPoint) {
+             openDropCleanWindow();
+             const DropDownList& l = s_dropCleanWindow.categoryList;
+             if (!isDropCleanWindowOpen()) return ScreenBox{};
+             mouse().click(l.m_iX + 10, l.m_iY + 5);
+             if (!l.m_bOpen) return ScreenBox{};
+             chosenCategory = l.m_iFirstShown + l.shownRows() - 1;
+             return listRow(l, chosenCategory);
+         },
+         [] {
+             const DropDownList& l = s_dropCleanWindow.categoryList;
+             return !l.m_bOpen && l.m_iSelected == chosenCategory;
+         }},
+    };
+    // The drop-clean window's search: a letter typed into its box lists the names holding it
+    // over the rows; the entry is the last result, which highlights its row. Where the results
+    // stand is found once by the hover of the pointer moved down from the box.
+    static int chosenResult = -1;
+    static ScreenBox lastResult;
+    ways["search results"] = {
+        {"the drop-clean window's results: the last one",
+         [&](InputPoint) {
+             openDropCleanWindow();
+             const DropCleanWindow& dw = s_dropCleanWindow;
+             cEDITBOX* box = s_dropCleanWindow.searchBox.Box(0);
+             if (!isDropCleanWindowOpen() || !box) return ScreenBox{};
+             plat::sendMessage(box->m_hWnd, plat::kMsgChar, 'o', 0);
+             mouse().frame();
+             if (!dw.resultsShown || dw.resultCount < 2) return ScreenBox{};
+             const int last = dw.resultCount - 1;
+             chosenResult = dw.results[last];
+             if (lastResult.empty()) {
+                 const int x = box->m_iLeft + 20;
+                 for (int y = box->m_iBottom; y < box->m_iBottom + (last + 2) * kDropCleanRowHeight; ++y) {
+                     mouse().moveTo(x, y);
+                     if (dw.hoveredResult != last) continue;
+                     if (lastResult.empty()) lastResult = {box->m_iLeft + 2, y, box->m_iLeft + 60, y};
+                     lastResult.y1 = y;
+                 }
+                 mouse().moveTo(10, 10);
+             }
+             return dw.resultsShown ? lastResult : ScreenBox{};
+         },
+         [] { return !s_dropCleanWindow.resultsShown && s_dropCleanWindow.highlighted == chosenResult; }},
+    };
+    // Overlays of the list this table does not open, each with the reason.
+    const std::map<std::string, std::string> notOpenedHere = {};
+    // Cells that cannot occur: the overlay's entry never lies over that thing.
+    const std::map<std::pair<std::string, std::string>, std::string> cannotOccur = {
+        {{"message box, a notice's button", "the HUD bar's drop-clean switch"},
+         "the box stands in the middle of the screen, its button row well above the bar"},
+        {{"message box, a notice's button", "the open panel's close button"},
+         "the box stands in the middle of the screen, the close button in the top right corner"},
+        {{"popup menu, the player menu (Shift and a right click on a player): Mark", "the open panel's close button"},
+         "Mark is the fifth row under the pointer that opens the menu, and the close button stands in "
+         "the screen's top 16 pixels"},
+        {{"popup menu, the chat pane's sender menu (Shift and a right click on a player's line): Whisper",
+          "the HUD bar's drop-clean switch"},
+         "the menu opens over the chat pane at the bottom left, the switch stands at the bar's right end"},
+        {{"popup menu, the chat pane's sender menu (Shift and a right click on a player's line): Whisper",
+          "the open panel's close button"},
+         "the menu opens over the chat pane at the bottom left, the close button in the top right corner"},
+        {{"count popup, the drop's count (opened where the item menu's drop opens it): Cancel",
+          "the open panel's close button"},
+         "the popup is kept on the screen with its Cancel button 68 pixels under its top edge, and the close "
+         "button stands in the screen's top 16 pixels"},
+        {{"NPC talk, a talk without answers in its window: a press closes it", "the HUD bar's drop-clean switch"},
+         "the talk's window ends above the bar"},
+        {{"NPC talk, a talk without answers in its window: a press closes it", "the open panel's close button"},
+         "opening the talk closes the open panel"},
+        {{"drop-down list, the drop-clean window's category list: its last row", "the HUD bar's drop-clean switch"},
+         "the lists hang from the top of the drop-clean window, far above the bar"},
+        {{"drop-down list, the drop-clean window's category list: its last row", "the open panel's close button"},
+         "the drop-clean window is a panel itself: opening it closes the open one (the window's own test "
+         "drives its lists over its own buttons and rows)"},
+        {{"search results, the drop-clean window's results: the last one", "the HUD bar's drop-clean switch"},
+         "the results hang under the window's search box, far above the bar"},
+        {{"search results, the drop-clean window's results: the last one", "the open panel's close button"},
+         "the drop-clean window is a panel itself: opening it closes the open one (the window's own test "
+         "drives its results over its own rows)"},
+        {{"chat line, a press on the open line", "the HUD bar's drop-clean switch"},
+         "the line stands at the bottom left, the switch at the bar's right end"},
+        {{"chat line, a press on the open line", "the open panel's close button"},
+         "the line stands at the bottom left, the close button in the top right corner"},
+    };
+
     const auto freshWorld = [&] {
         s_popupMenu.Close();
         releaseChatInput();
-        resetMessageBox();
+        resetChatPane();
+        setUpChat();
+        s_chatText.SetFont(0, 1);
+        s_countPopup.close();
+        resetNpcDialog();
+        closeDropCleanWindow();
+        s_messageBox.close();
+        s_messageBox.m_iResult = 0;
+        resetPanelState();
+        resetPartyWindow();
         s_arcaList.clear();
+        resetFloatingLabels();
         resetField();
         resetHero();
         resetHoverState();
+        resetActorTable();
+        s_actorManager.rebuildActiveList();
         s_actorManager.clearMarkedNames();
+        resetGroundItemList();
+        cACTOR& hero = liveActor(1, 1, 0);
+        hero.setPosition(60, 60);
+        s_pPlayerActor = &hero;
+        s_hero.m_side = 1;
         hand.moveTo(10, 10);
+        hand.frame();
     };
+
+    // Each thing takes a press of its own where nothing lies over it.
+    for (const Target& t : targets) {
+        SCOPED_TRACE(std::string(t.name) + ", nothing over it");
+        freshWorld();
+        const ScreenBox b = t.place(kOpenAt);
+        ASSERT_FALSE(b.empty());
+        const InputPoint p = b.inner();
+        hand.press(p.x, p.y);
+        bool acted = t.acted();
+        hand.releaseAt(p.x, p.y);
+        acted = acted || t.acted();
+        hand.frame();
+        EXPECT_TRUE(acted || t.acted());
+    }
+
     for (int i = 0; i < kPlayOverlayCount; ++i) {
         const std::string name = kPlayOverlays[i].name;
         if (notOpenedHere.count(name)) continue;
         ASSERT_TRUE(ways.count(name)) << "no way to open the overlay " << name;
         for (const Way& w : ways[name]) {
-            SCOPED_TRACE(name + ", " + w.what + ", over a chest");
-            InputPoint entry{420, 480};
-            if (!w.opensOverItsThing) {
-                // Where the entry lies, then the chest under it, hovered, then the overlay again.
-                entry = w.open();
+            for (const Target& t : targets) {
+                SCOPED_TRACE(name + ", " + w.what + ", over " + t.name);
+                const bool itsOwn = w.opensOver && std::strcmp(t.name, w.opensOver) == 0;
+                // Where the entry lies, and the thing under it. A thing that stands where it
+                // stands has the overlay opened so that the entry's box reaches over it.
                 freshWorld();
+                InputPoint openAt = kOpenAt;
+                ScreenBox entry = w.open(openAt);
+                ASSERT_FALSE(entry.empty()) << "the overlay opens";
+                ScreenBox under;
+                if (t.fixed) {
+                    freshWorld();
+                    under = t.place(kOpenAt);
+                    ASSERT_FALSE(under.empty());
+                    // The pointer that opens a menu moves with the entry onto the thing.
+                    const InputPoint goal = under.inner(), from = entry.inner();
+                    openAt = {openAt.x + goal.x - from.x, openAt.y + goal.y - from.y};
+                    // The thing first, then the overlay over it: an overlay whose opening puts
+                    // the thing away never lies over it.
+                    freshWorld();
+                    t.place(kOpenAt);
+                    entry = w.open(openAt);
+                    if (!t.stands()) entry = ScreenBox{};
+                }
+                const auto declared = cannotOccur.find({name + ", " + w.what, t.name});
+                const ScreenBox both = t.fixed ? entry.meet(under) : entry;
+                if (declared != cannotOccur.end()) {
+                    EXPECT_TRUE(both.empty()) << "named as a cell that cannot occur (" << declared->second
+                                              << "), yet the entry lies over the thing";
+                    continue;
+                }
+                ASSERT_FALSE(both.empty()) << "the entry never lies over the thing: name the cell";
+                const InputPoint p = t.fixed ? both.inner() : InputPoint{entry.x1 - 4, (entry.y0 + entry.y1) / 2};
+                freshWorld();
+                if (!t.fixed && !itsOwn) t.place(p);
+                if (t.fixed) t.place(kOpenAt);
+                hand.moveTo(p.x, p.y);
+                const ScreenBox again = w.open(openAt);
+                const int panel = s_currentPanel;
+                ASSERT_TRUE(again.holds(p)) << "the entry opens where it lay";
+                const uint32_t openersLock = w.opensOver ? s_field.hoverLock : kNoMapObject;
+                ASSERT_FALSE(worldTookPress(openersLock));
+                ASSERT_FALSE(t.acted() && !w.opensOver);
+                hand.press(p.x, p.y);
+                EXPECT_FALSE(worldTookPress(openersLock)) << "the press";
+                if (!itsOwn) EXPECT_FALSE(t.acted()) << "the press";
+                hand.releaseAt(p.x, p.y);
+                EXPECT_FALSE(worldTookPress(openersLock)) << "the release";
+                if (!itsOwn) EXPECT_FALSE(t.acted()) << "the release";
+                hand.frame();
+                EXPECT_TRUE(w.done());
+                EXPECT_FALSE(worldTookPress());
+                EXPECT_FALSE(isPopupMenuOpen()) << "no menu left or opened by what lies under it";
+                if (!itsOwn) EXPECT_FALSE(t.acted());
+                if (!t.fixed || std::strcmp(t.name, "the open panel's close button") != 0)
+                    EXPECT_EQ(s_currentPanel, panel) << "no panel opened or closed";
             }
-            chestUnder(entry.x, entry.y);
-            hand.moveTo(entry.x, entry.y);
-            ASSERT_NE(s_field.hoverObject, kNoMapObject) << "the chest is hovered";
-            const InputPoint at = w.open();
-            if (!w.opensOverItsThing) {
-                ASSERT_EQ(at, entry);
-            }
-            entry = at;
-            ASSERT_FALSE(worldTookPress());
-            hand.press(entry.x, entry.y);
-            EXPECT_FALSE(worldTookPress()) << "the press";
-            hand.releaseAt(entry.x, entry.y);
-            EXPECT_FALSE(worldTookPress()) << "the release";
-            hand.frame();
-            EXPECT_TRUE(w.done());
-            EXPECT_FALSE(worldTookPress());
-            EXPECT_FALSE(isPopupMenuOpen()) << "no menu left or opened by the chest under it";
-            freshWorld();
         }
     }
+    freshWorld();
     s_mouse = nullptr;
 }
 
