@@ -18,7 +18,8 @@ bool isCursorPicture(CursorPicture cursor);
 void setCursorPicture(CursorPicture cursor);
 // The picture set last (0: the cursor is hidden).
 CursorPicture currentCursorPicture();
-// Whether the window system shows this picture as the cursor now.
+// Whether the window system shows this picture as the cursor now; for 0, whether it shows no
+// cursor.
 bool cursorPictureOnScreen(CursorPicture cursor);
 
 // Tests: every picture destroyed, nothing set.

@@ -69,6 +69,7 @@ void setCursorPicture(CursorPicture cursor) {
 CursorPicture currentCursorPicture() { return g_current; }
 
 bool cursorPictureOnScreen(CursorPicture cursor) {
+    if (cursor == 0) return sdl::videoStarted() && SDL_ShowCursor(SDL_QUERY) == SDL_DISABLE;
     auto it = g_pictures.find(cursor);
     if (it == g_pictures.end() || !it->second.cursor || !sdl::videoStarted()) return false;
     return SDL_GetCursor() == it->second.cursor && SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;

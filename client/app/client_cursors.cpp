@@ -43,6 +43,10 @@ plat::CursorPicture clientCursor(const char* name) {
 }
 
 void showClientCursor(plat::CursorPicture cursor) {
+    if (cursor == kHiddenCursorPicture) {
+        plat::setCursorPicture(0);
+        return;
+    }
     if (cursor && plat::isCursorPicture(cursor)) {
         plat::setCursorPicture(cursor);
         return;

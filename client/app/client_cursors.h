@@ -12,6 +12,12 @@ extern plat::CursorPicture s_cursors[kClientCursorCount];
 int loadClientCursors();
 // The cursor loaded under the name; 0 for an unknown name or one without a picture.
 plat::CursorPicture clientCursor(const char* name);
-// Puts the cursor on the screen: its picture, or the system arrow for one without.
+// The cursor word's value for "no cursor": no picture handle, and not the 0 of a cursor whose
+// picture did not load (shown as the arrow).
+constexpr plat::CursorPicture kHiddenCursorPicture = 0xFFFFFFFFu;
+
+// Puts the cursor on the screen: its picture, none for the hidden one, or the system arrow for
+// one without a picture. The window's answer to every mouse move shows the cursor word through
+// this, so a hidden choice stays hidden while the mouse moves.
 void showClientCursor(plat::CursorPicture cursor);
 void releaseClientCursors();

@@ -307,10 +307,8 @@ const char* actorCursor(const cACTOR& a) {
     return nullptr;
 }
 
-// The name chosen while the cursor is hidden, and the word the cursor set last holds for it:
-// no picture handle, and not the 0 of a cursor whose picture did not load (shown as the arrow).
+// The name chosen while the cursor is hidden.
 constexpr char kHiddenCursor[] = "";
-constexpr plat::CursorPicture kHiddenCursorPicture = 0xFFFFFFFFu;
 
 // A locked door: open trapped, else by the lock level; a passage door (unlock mark A still
 // set) leads away only when it is passable and has a key item to pass with.
@@ -373,9 +371,7 @@ void updateCursorShape() {
     const char* name = chooseCursor();
     if (!name) return;
     // The cursor set last is one word for every mode: the title sets its own through it too.
-    if (!setCursorOnce(name == kHiddenCursor ? kHiddenCursorPicture : clientCursor(name))) return;
-    // A hidden cursor: the picture set is none, so the next named cursor shows again.
-    if (name == kHiddenCursor) plat::setCursorPicture(0);
+    setCursorOnce(name == kHiddenCursor ? kHiddenCursorPicture : clientCursor(name));
 }
 
 // ---- the play frame ----

@@ -3,6 +3,7 @@
 #include "client/app/target_action.h"
 #include "client/data/item_names.h"
 #include "client/field/duel_timer.h"
+#include "client/field/view_globals.h"
 #include "client/hero/hero.h"
 #include "client/hero/quick_slots.h"
 #include "client/hud/costume_bag.h"
@@ -83,6 +84,10 @@ void resetForNextCharacter() {
     // A duel cut off by the connection never gets its end: the next duel would count from
     // the old start and open no clock box of its own.
     resetDuelTimer();
+    // An operator's battle leaves the observer view on (no hover, world clicks or minimap) and
+    // the view at the whole screen's height: no message ends them, and the next character,
+    // an operator or not, would start inside them.
+    resetViewGlobals();
     // The server's boost seconds belong to the play that received them.
     resetBoostSeconds();
     resetUnitEventWords();  // the head counters and the words the unit events set are the character's

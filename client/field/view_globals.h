@@ -16,7 +16,7 @@ extern int s_observerView;       // an event's observer view: no world picking o
 extern int s_operatorView;       // an event's operator view: new characters asked for at once
 extern IntRect s_worldViewRect;  // map box inside which things are collected and drawn
 
-// Tests: back to the start values (full size, 100 %, no actor hovered, no pan, no event
-// or spectator view, an empty view box). A field battle's view is the battle's own flag
-// (s_battle.active).
+// Back to the start values (full size, 100 %, no actor hovered, no pan, no event or
+// spectator view, an empty view box): the way back, before the next character, and the
+// tests. A field battle's view is the battle's own flag (s_battle.active).
 void resetViewGlobals();

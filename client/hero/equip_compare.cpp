@@ -4,6 +4,7 @@
 
 #include "client/data/equip_slot.h"
 #include "client/data/item_model.h"
+#include "client/data/item_names_hero.h"
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
 #include "client/hero/equipment_bonuses.h"
@@ -39,12 +40,6 @@ void readValues(CHero& h, int32_t out[kCompareValues]) {
 
 bool isEmpty(const ItemInstance& item) { return item.templateIndex() == kNoItem; }
 
-uint32_t wornDigest(const CHero& h) {
-    uint32_t d = 0;
-    for (const ItemInstance& item : h.m_equip) d = d * 31 + getItemChecksum(item);
-    return d;
-}
-
 }  // namespace
 
 int equipCompareTarget(uint16_t position, const uint8_t* emptyRings, int job) {
@@ -61,8 +56,12 @@ int equipCompareTarget(uint16_t position, const uint8_t* emptyRings, int job) {
 const char* CHero::buildEquipCompare(const char* prefix, const ItemInstance& item) {
     EquipCompareCache& c = s_equipCompareCache;
     const ItemTemplate* t = getItemTemplate(item, 1);
+    // The text starts with the item's description, which reads more of the hero than the
+    // record sum holds (what is worn and carried, counters, waypoints): the key holds the same
+    // digest as the description's own cache, so neither a kept description nor a kept
+    // comparison outlives the hero state it was made from.
     const uint32_t keys[kCompareKeys] = {item.serial(), computeRecordSum(), getItemChecksum(item), t ? t->u32(0) : 0,
-                                         wornDigest(*this)};
+                                         heroItemStateDigest()};
     if (t && std::memcmp(keys, c.keys, sizeof keys) == 0 && c.text.length() > 0) return c.text.text();
     std::memcpy(c.keys, keys, sizeof keys);
     c.text.setText(prefix ? prefix : "");

@@ -114,20 +114,23 @@ int CHero::consumeTemplateItems(uint16_t templateIndex, int count, int includeEq
         else if (item->templateIndex() == templateIndex && getItem(slot, 0, 0)) remembered[flat] = true;
     }
     int left = count;
-    for (;;) {
+    bool taken = false;
+    while (!taken) {
         ItemInstance* item = findItemByTemplate(templateIndex, includeEquipment);
-        if (!item) return 0;
+        if (!item) break;
         const int k = item->count();
         if (isSpecialItem(*item, 0) || isTemplateFlag27Item(*item) || item->hasNoExtendedData() || k <= left)
             item->clear();
         else
             item->setCount(static_cast<uint8_t>(k - left));
         left -= k;
-        if (left <= 0) break;
+        taken = left <= 0;
     }
+    // Stacks emptied before the count ran out are gone all the same: their quick slots are
+    // cleared whether or not the whole count was found.
     for (int flat = 0; flat < kQuickSlotEntries; ++flat)
         if (remembered[flat] && !getItem(itemSlotOf(quickSlotValue(*this, flat)), 1, 0)) clearQuickSlot(*this, flat);
-    return 1;
+    return taken ? 1 : 0;
 }
 
 int CHero::removeQuestItems(int table, int quest) {

@@ -52,7 +52,10 @@ void repairCurrentSelection(CHero& hero, const Role& role) {
         if (s && !r)
             debugPrint("correctQuickSlotData : %s ability %d (skill %d) is not defined (job %d)", role.name, value, s->id,
                        hero.m_job);
-        if (!r || !SkillRecord::matchesWeapon(*r, hero.m_job) || !role.test(*r)) value = 0xffff;
+        // An unlearned slot (a skill reset took it back to level 0) is refused as its setter
+        // and the stored copy's test refuse it: kept here, the click would use a skill the hero
+        // no longer has, and the left would get no default.
+        if (!r || s->level == 0 || !SkillRecord::matchesWeapon(*r, hero.m_job) || !role.test(*r)) value = 0xffff;
     }
     hero.m_abilities[role.position] = value;
 }

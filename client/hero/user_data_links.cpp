@@ -1,5 +1,6 @@
 #include "client/field/field_messages.h"
 #include "client/field/map_list.h"
+#include "client/field/open_panel.h"
 #include "client/hero/hero.h"
 #include "client/hero/net_links.h"
 #include "client/net/messages/friend_messages.h"
@@ -43,7 +44,10 @@ void installUserDataNetServices() {
         *guildIndex = s_hero.findGuildMemberIndex();
     };
     sv.applyRelayUserData = [](const uint8_t* data, uint32_t size) {
-        if (size >= kUserDataRelaySize) s_hero.applyRelayUserData(data);
+        if (size < kUserDataRelaySize) return;
+        s_hero.applyRelayUserData(data);
+        // The record brings its own friends and groups: an open friend list shows them now.
+        if (s_panelHooks.refreshFriendList) s_panelHooks.refreshFriendList();
     };
     sv.setRelayId = [](uint16_t relayId) { s_hero.m_relayId = relayId; };
     sv.checkQuickSlots = [] { s_hero.checkAbilitiesAfterRelay(); };

@@ -88,6 +88,17 @@ void setRect(int* r, int x0, int y0, int x1, int y1) {
 int wx() { return s_panelRect[0]; }
 int wy() { return s_panelRect[1]; }
 
+// The shown results are the drop-down and its scroll bar beside it: a press there is the
+// search's, not the search box's "elsewhere" nor a press on the cards, tabs or cart under it.
+bool onShownResults() {
+    const CarrotShop& s = shop();
+    if (!s.dropDownShown) return false;
+    const cSCROLLBAR& bar = s.resultsScroll;
+    const bool onBar = s.resultsScroll.m_iTotal > 0 &&
+                       mouseIn(bar.m_iX, bar.m_iY, bar.m_iX + bar.m_iArrowWidth, bar.m_iY + bar.m_iLength);
+    return onBar || in(s.dropDownRect);
+}
+
 bool featured(int list, int offer) { return (carrotOffer(list, offer).flags & kCarrotOfferFeatured) != 0; }
 
 int tabCount() { return 2 + carrotListCount(); }
@@ -714,11 +725,12 @@ void updateCarrotShopLarge() {
         if (in(s.largeTabRects[tab])) s.hoveredLargeTab = tab;
     cardTooltip();
     const bool boxOpen = s_messageBox.m_bActive != 0;
+    const bool pressOnResults = s_leftPressed && onShownResults();
     if (s_leftPressed && !boxOpen) {
         if (s.hoveredTopButton != kCarrotNone) {
             topButtonPressed(s.hoveredTopButton);
             if (!isCarrotShopOpen()) return;
-        } else if (s.hoveredLargeTab != kCarrotNone && !(s.dropDownShown && in(s.dropDownRect))) {
+        } else if (s.hoveredLargeTab != kCarrotNone && !pressOnResults) {
             s.currentTab = s.hoveredLargeTab;
             static CarrotOfferRef offers[kAllOffers];
             setGridRange(carrotTabOffers(s.currentTab, offers, kAllOffers));
@@ -727,7 +739,7 @@ void updateCarrotShopLarge() {
         }
     }
     s.gridScroll.Process(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown);
-    if (s_leftPressed && !boxOpen) {
+    if (s_leftPressed && !boxOpen && !pressOnResults) {
         for (int i = 0; i < s.cardsShown; ++i)
             if (in(s.cardRects[i][kRectCard])) cardPressed(i);
         if (in(s.cartButtonRects[0]) || in(s.cartButtonRects[1])) openNoticeBox("", panelText(kTextNotYet), -1);
@@ -748,7 +760,7 @@ void updateCarrotShopLarge() {
                 makeSearchBox();
                 s.searchBox.SetText(0, "");
             }
-        } else if (!(s.dropDownShown && in(s.dropDownRect))) {
+        } else if (!pressOnResults) {
             dropSearchBox();
         }
     }

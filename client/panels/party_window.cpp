@@ -332,7 +332,10 @@ void updatePartyWindow() {
     if (s_currentPanel != kPanelPartyWindow) return;
     PartyWindow& pw = s_partyWindow;
     const int mx = s_mousePos.x, my = s_mousePos.y;
-    if (s_hoverOwner == kHoverNone || s_hoverOwner == kPartyOwnerScroll) {
+    // The options' bar is drawn with the member view only: in the board view the place where
+    // it would lie is the board's, and nothing there scrolls the hidden options.
+    const bool memberView = inParty() && pw.m_mode != kPartyModeLeaderBoard;
+    if (memberView && (s_hoverOwner == kHoverNone || s_hoverOwner == kPartyOwnerScroll)) {
         s_panelScrollB.Process(mx, my, s_keyPressed, s_leftPressed, s_leftDown);
         if (s_panelScrollB.m_bDragging) {
             s_hoverOwner = kPartyOwnerScroll;

@@ -1,6 +1,6 @@
 // The client's cursors on a real X display, from the demo data set: hidden after start-up,
 // the current one shown once the mouse moves over the window, a changed choice shown at
-// once. The sixteen pictures are written side by side as a PNG for a person to look at.
+// once, a hidden one kept hidden while the mouse moves. The sixteen pictures are written side by side as a PNG for a person to look at.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -78,6 +78,15 @@ bool writeSheet(const std::string& folder, const std::string& png) {
     plat::injectMouseMove(window, 120, 100);
     pump();
     expect(plat::cursorPictureOnScreen(attack), "and kept while the mouse moves");
+
+    // The play frame hides the cursor under a boss event or a chapter scene that hides it.
+    setCursorOnce(kHiddenCursorPicture);
+    expect(plat::cursorPictureOnScreen(0), "a hidden choice hides the cursor at once");
+    plat::injectMouseMove(window, 140, 110);
+    pump();
+    expect(plat::cursorPictureOnScreen(0), "and it stays hidden while the mouse moves");
+    setCursorOnce(normal);
+    expect(plat::cursorPictureOnScreen(normal), "the next named cursor shows again");
 
     if (writeSheet(folder, png)) std::fprintf(stderr, "cursors: %s\n", png.c_str());
     else expect(false, "cursor sheet");

@@ -31,7 +31,9 @@
 #include "client/data/skill_table.h"
 #include "client/data/sprite_registry.h"
 #include "client/field/combat_services_install.h"
+#include "client/field/field_messages.h"
 #include "client/field/map_list.h"
+#include "client/field/view_globals.h"
 #include "client/hero/quick_slots.h"
 #include "client/hero/title_manager.h"
 #include "client/hud/hud_bar.h"
@@ -67,6 +69,7 @@
 #include "platform/system_info.h"
 #include "testkit/data_writers.h"
 #include "testkit/demo_mini_pets.h"
+#include "testkit/field_event_writers.h"
 #include "testkit/guild_message_writers.h"
 #include "testkit/guild_title_file_writers.h"
 #include "testkit/item_use_writers.h"
@@ -575,6 +578,28 @@ TEST_F(NextCharacter, ACharacterChosenAfterAnotherStartsAsOneChosenFirst) {
         expectSame(fresh, snapshot());
         ASSERT_NO_FATAL_FAILURE(loseTheConnection());
     }
+}
+
+// An operator (level 4) watches a field battle from the observer view: the whole screen's
+// height, and no hover, world click or minimap. No message ends that view; the next login
+// starts without it, as the first did.
+TEST_F(NextCharacter, AnOperatorsBattleViewEndsWithTheLogin) {
+    world.join.flags = 4u << 10;
+    testkit::serveDemoWorld(server, world);
+    ASSERT_NO_FATAL_FAILURE(play("Lantern"));
+    ASSERT_EQ(s_hero.m_privilege, 4);
+    const int32_t viewY = s_field.viewY;
+    server.send(server.lastConnection(), testkit::makeBattleTeams("Lions", "Wolves", 0, 0, 0));
+    ASSERT_TRUE(framesUntil(server, [] { return s_battle.active != 0; }));
+    settle(server, 4);
+    ASSERT_EQ(s_observerView, 1);
+    ASSERT_NE(s_field.viewY, viewY) << "the view is centred in the whole screen's height";
+    ASSERT_NO_FATAL_FAILURE(loseTheConnection());
+
+    ASSERT_NO_FATAL_FAILURE(play("Lantern"));
+    EXPECT_EQ(s_field.viewY, viewY);
+    EXPECT_EQ(s_observerView, 0) << "the world's hover and clicks and the minimap are back";
+    EXPECT_EQ(s_operatorView, 0);
 }
 
 // An item's description shows the hero's level against the item's: Wanderer (12) meets a

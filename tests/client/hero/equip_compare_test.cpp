@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/data/item_model.h"
+#include "client/data/item_names_hero.h"
 #include "client/data/text_table.h"
 #include "client/hero/equip_compare.h"
 #include "client/hero/hero.h"
@@ -51,8 +52,10 @@ protected:
         setOption(heavy, 0, 69, 0, 1);
         heavy.setU16(kTplRequiredLevel, 99);
         s_hero.recomputeStats(0, 0, 1);
+        installItemNameHeroServices();
     }
     void TearDown() override {
+        resetItemNameHeroServices();
         g_textTables[kMessageSlot] = nullptr;
         s_loadTextData.m_counts[kMessageSlot] = 0;
         resetEquipCompare();
@@ -155,6 +158,10 @@ TEST_F(EquipCompare, TheCacheSparesTheRecomputeUntilAKeyChanges) {
     // What the hero wears, which the record sum leaves out.
     s_hero.m_equip[9] = makeItem(kRing, 1);
     EXPECT_EQ(prefixOf(s_hero.buildEquipCompare("F", other)), "F");
+    // What the hero carries, which the description before the comparison reads (a set
+    // member carried): the new description shows, not the old one kept with the comparison.
+    s_hero.m_bag[0] = makeItem(kCharm);
+    EXPECT_EQ(prefixOf(s_hero.buildEquipCompare("G", other)), "G");
     // A result that is the prefix alone is not empty either: it is kept.
     s_hero.buildEquipCompare("P", makeItem(kPlainRing));
     EXPECT_STREQ(s_hero.buildEquipCompare("Q", makeItem(kPlainRing)), "P");

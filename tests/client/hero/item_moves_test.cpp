@@ -490,6 +490,11 @@ TEST_F(ItemMoves, QuestAndServiceRemovals) {
     EXPECT_EQ(h.m_bag[4].count(), 2);
     EXPECT_EQ(h.m_userData.m_wQuickSlots[0][0][0], 0xffff);
     EXPECT_EQ(h.m_userData.m_wQuickSlots[0][1][0], 204);
+    // More than is left: the stack still taken leaves no quick slot on its empty cell (the
+    // HUD would keep drawing the spent item).
+    receive(testkit::makeItemsTaken(kPotion, 9, false, false, 3));
+    EXPECT_EQ(h.m_bag[4].templateIndex(), kNoItem);
+    EXPECT_EQ(h.m_userData.m_wQuickSlots[0][1][0], 0xffff) << "the stack taken before the count ran out";
     EXPECT_EQ(h.consumeTemplateItems(kPotion, 9, 0), 0) << "not enough left";
     // A server naming the empty template (or one past the table) takes nothing: every empty
     // cell would match it and clearing one leaves it empty, so the search never ended.

@@ -159,6 +159,7 @@ TEST_F(QuickSlots, RepairEmptiesWhatNamesNothingAndReportsEachChange) {
     u.m_wPinnedSkills[1][2] = 60;
     u.m_wAbilityRight[0] = 1;
     u.m_wAbilitySub[1] = 2;
+    u.m_wAbilityLeft[0] = 2;  // not learned: the left gets its default, as the setter would
     const struct {
         int page, slot, form;
         uint16_t value;

@@ -691,6 +691,46 @@ TEST_F(CarrotShopPanel, DownWalksPastTheFifthResultAndTheListFollows) {
     testkit::closeHeadlessEditSession(session);
 }
 
+// The results' scroll bar belongs to the shown results: a press on it scrolls them and keeps
+// the search, so the next press on a result still chooses it.
+TEST_F(CarrotShopPanel, APressOnTheResultsBarKeepsTheSearchAndAResultStillChosen) {
+    s_clientConfig.gameOption33 = 1;
+    std::unique_ptr<testkit::EditSession> session = testkit::openHeadlessEditSession();
+    ASSERT_TRUE(session->ok());
+    s_inputWindow = session->main();
+    setBlock(testkit::carrotShopBlock({{"Many", 0, 0, std::vector<CarrotOfferSpec>(30, {0, 0, 5})}}));
+    openCarrotShop(1);
+    const int* box = s_carrotShop.searchRect;
+    const auto press = [](int x, int y) {
+        s_mousePos = {x, y};
+        s_leftPressed = s_leftDown = 1;
+        updateCarrotShop();
+        s_leftPressed = s_leftDown = 0;
+        updateCarrotShop();
+    };
+    press(box[0] + 2, box[1] + 2);
+    ASSERT_EQ(s_carrotShop.searchBoxCreated, 1);
+    s_carrotShop.searchBox.SetText(0, "ca");
+    updateCarrotShop();
+    ASSERT_EQ(s_carrotShop.resultCount, 30);
+    const cSCROLLBAR& bar = s_carrotShop.resultsScroll;
+    // The bar's down arrow, beside the drop-down.
+    press(bar.m_iX + 1, bar.m_iY + bar.m_iTrackLength + 1);
+    EXPECT_EQ(s_carrotShop.searchBoxCreated, 1);
+    EXPECT_EQ(s_carrotShop.dropDownShown, 1);
+    EXPECT_EQ(s_carrotShop.firstShownResult, 1);
+    // The first shown row now holds the second result; a press on it shows it in the grid.
+    const int* r = s_carrotShop.dropDownRect;
+    press(r[0] + 4, r[1] + 4);
+    EXPECT_EQ(s_carrotShop.viewMode, 3);
+    EXPECT_EQ(s_carrotShop.chosenResult, 1);
+    EXPECT_EQ(s_carrotShop.resultsInGrid, 1);
+    EXPECT_EQ(s_carrotShop.dropDownShown, 0);
+    closeCarrotShop();
+    s_inputWindow = 0;
+    testkit::closeHeadlessEditSession(session);
+}
+
 // The close mark takes a click: a press on it that is let go elsewhere closes nothing.
 TEST_F(CarrotShopPanel, TheCloseMarkClosesOnTheReleaseOverIt) {
     s_clientConfig.gameOption33 = 1;

@@ -72,7 +72,6 @@ protected:
         resetPartyWindow();
         registerPartyMessageHandlers();
         initPanelWidgets();
-        initPanelScrollBars();
         installPartyInfo();
         installPartyWindow();
         s_targetBits = 0;
@@ -100,7 +99,12 @@ protected:
         frames[kPartyFrameBody] = {kPanelW, kPanelH, kPanelPixel};
         frames[kPartyFrameTop] = {kPanelW, kTopH, 0x2222};
         frames[kPartyFrameSelected] = {250, 40, kSelectedPixel};
+        // The scroll bars' arrows (87-92) and thumb pieces (93-98), as wide as the real ones.
+        for (int f = 87; f <= 92; ++f) frames[f] = {12, 12, 0x3333};
+        for (int f = 93; f <= 98; ++f) frames[f] = {12, 4, 0x4444};
         ASSERT_TRUE(testkit::loadSolidSprite(s_interfaceSprite, dir.file("interface.sd"), frames));
+        // As the scene does: the bars take their sizes from the loaded pictures.
+        initPanelScrollBars();
         PopupDesc menu;
         menu.frame = &s_frameBox;
         menu.text = &text;
@@ -488,6 +492,38 @@ TEST_F(PartyWindowTest, TheBoardViewShowsTheChosenEntry) {
     EXPECT_NE(surface->at(x, top + 70), kPanelPixel);
     EXPECT_EQ(surface->at(x, top + 74), kPanelPixel);
     EXPECT_EQ(surface->at(x, top - 75 + 1), kPanelPixel);
+}
+
+// The options' scroll bar belongs to the member view: in the board view nothing is drawn
+// there, and a press where its thumb or track would lie chooses the board's row under it and
+// scrolls nothing.
+TEST_F(PartyWindowTest, TheBoardViewHasNoOptionsScrollBar) {
+    openPartyWindow();
+    testkit::BoardEntryFields a;
+    a.id = 3;
+    a.leader = "Rook";
+    a.members = {{30, 2}};
+    const Frame page = testkit::makeBoardPage(6, {a, a, a, a, a, a});
+    storeBoardPage(6, page.data() + 8);
+    const cSCROLLBAR& bar = s_panelScrollB;
+    ASSERT_GT(bar.m_iArrowWidth, 0);
+    const struct {
+        const char* where;
+        int y;
+    } cases[] = {
+        {"the thumb", bar.m_iY + bar.m_iArrowHeight + 2 * bar.m_iCapSize},
+        {"the track below it", bar.m_iY + bar.m_iArrowHeight + bar.m_iTrackLength + bar.m_iCapSize + 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        g_party.m_boardSelected = -1;
+        const int x = bar.m_iX + 2;
+        frame(x, c.y, true);
+        EXPECT_EQ(g_party.m_boardSelected, partyBoardRowAt(x, c.y));
+        EXPECT_EQ(bar.m_iPosition, 0);
+        EXPECT_EQ(s_hoverOwner, kHoverNone);
+    }
+    ASSERT_EQ(partyBoardRowAt(bar.m_iX + 2, cases[0].y), 5);
 }
 
 TEST_F(PartyWindowTest, ThePageButtonsAskTheRelay) {

@@ -28,6 +28,8 @@
 #include "client/panels/priced_item_list.h"
 #include "client/panels/trade_window.h"
 #include "client/state/guild_info.h"
+#include "client/state/user_data_record.h"
+#include "engine/core/byte_order.h"
 #include "engine/ui/scroll_bar.h"
 #include "engine/ui/text.h"
 #include "engine/ui/tooltip.h"
@@ -273,6 +275,49 @@ TEST_F(SharedControls, AMessageForAnotherPanelLeavesTheOpenWindowsControlsAsThey
         EXPECT_EQ(controls(), was);
         closeCurrentPanel();
     }
+}
+
+// The relay's copy of the user record (0x7008) brings the character's friends and groups. The
+// open friend list shows them at once; while another window is open, that window's controls
+// stay as they were, and the list counts its rows at its own opening.
+TEST_F(SharedControls, TheRelaysRecordReachesTheOpenFriendListOnly) {
+    // The group headers (frames 116 and 117) in a colour of their own, 10 pixels square.
+    constexpr uint16_t kHeader = 0x7C1F;
+    std::vector<testkit::SolidFrame> frames(300, testkit::SolidFrame{1, 1, 0});
+    frames[116] = frames[117] = {10, 10, kHeader};
+    s_interface2Sprite.Release();
+    ASSERT_TRUE(testkit::loadSolidSprite(s_interface2Sprite, dir.file("interface2_headers.sd"), frames));
+    const auto headersShown = [&] {
+        surface->clear(0);
+        drawFriendList();
+        return surface->count(0, 0, 800, 600, kHeader) / 100;
+    };
+
+    joinGuild();
+    openOn(Page::kMembersScrolled);
+    const std::string was = controls();
+    ASSERT_NO_FATAL_FAILURE(relayUp());
+    EXPECT_EQ(controls(), was);
+    closeCurrentPanel();
+    openFriendList();
+    EXPECT_EQ(headersShown(), 2) << "Tessel's group and Lantern's";
+
+    // The relay answers again with a friend in a third group.
+    UserDataRecord record = testkit::demoRelayRecord();
+    FriendEntry quill{};
+    quill.m_wFlags = static_cast<uint16_t>((2u << 1) | (4u << 5));
+    std::snprintf(quill.m_szName, sizeof quill.m_szName, "Quill");
+    record.insertFriend(quill);
+    testkit::Frame answer = testkit::makeFrame(0x7008, 12 + kUserDataRelaySize);
+    writeU16LE(answer.data() + 6, 1);
+    writeU16LE(answer.data() + 10, 12);
+    const std::vector<uint8_t> bytes = testkit::relayBytes(record);
+    std::memcpy(answer.data() + 12, bytes.data(), bytes.size());
+    relay.send(0, answer);
+    ASSERT_TRUE(pumpUntil(relay, [] { return s_agent.m_queue.count() >= 1; }));
+    s_agent.dispatchPackets();
+    ASSERT_NE(s_hero.findFriend("Quill"), nullptr);
+    EXPECT_EQ(headersShown(), 3) << surface->savePng("friend_groups");
 }
 
 }  // namespace
