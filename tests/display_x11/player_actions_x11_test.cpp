@@ -34,6 +34,7 @@
 #include "engine/core/byte_order.h"
 #include "engine/core/text_log.h"
 #include "engine/display/input_device.h"
+#include "platform/clock.h"
 #include "platform/fs.h"
 #include "testkit/demo_action_objects.h"
 #include "testkit/demo_skill_tree.h"
@@ -256,6 +257,9 @@ TEST_F(X11PlayerActions, ClicksKeysAndTheRelayBecomeRequestsAndTheDoorOpens) {
     x11test::SceneScript script = x11test::showScript<&g_stage, kDone, kFailed>(stepStage);
     script.input = scriptedInput;
     script.started = [] { s_relayServerPort = g_relayPort; };
+    // The banner lasts the notice's seconds: on the test's clock, which the frames advance,
+    // a slow frame on a busy machine does not end it before the step looks.
+    script.prepare = [] { plat::useManualClock(1'000'000); };
     const int exitCode = play(script, [&] { relay.poll(2); });
 
     // The relay took Wanderer's login and answered with its copy.

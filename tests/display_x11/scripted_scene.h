@@ -40,6 +40,7 @@ struct SceneScript {
     StepHook hook = StepHook::kPresent;
     void (*input)() = nullptr;       // the test's own mouse or keys, after the real poll
     void (*started)() = nullptr;     // frame steps the test puts in once the client has started
+    void (*prepare)() = nullptr;     // before the client starts (the test's clock, say)
 };
 
 // The mouse of a scene: a click holds the button for a few frames, as a hand does (the
@@ -154,6 +155,7 @@ SceneScript stagedScript(void (*step)(), int maxFrames, int selectFrames) {
     detail::SceneHooks& h = detail::sceneHooks();
     h.script = script;
     h.enter = EnterOnCharacterList{script.selectFrames};
+    if (script.prepare) script.prepare();
     startDemoClient(display, folder, port, detail::scenePresent, &h.realPresent, detail::scenePoll, &h.realPoll);
     if (script.started) script.started();
     playWithDemoLogin([] {
