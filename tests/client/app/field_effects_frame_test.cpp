@@ -120,21 +120,47 @@ TEST_F(FieldEffectsFrame, ThePlayFrameStepsThePoolsTheShakeTheFireworksAndTheCou
     EXPECT_EQ(s_countdowns[0].secondsLeft(), 9);
 }
 
-// Space is the launch key only while nothing is being typed: a blank in a chat line spends
-// no launch, and the same press with the box shut sends one and spends it.
-TEST_F(FieldEffectsFrame, ASpaceTypedInTheChatBoxLaunchesNoFirework) {
+// Space launches only while the keys are the game's, as it picks up: a blank typed in a chat
+// line, or a press while a message box holds the keys, spends no launch and sends nothing;
+// the same press with neither sends one and spends it.
+TEST_F(FieldEffectsFrame, ASpaceTheChatLineOrABoxTakesLaunchesNoFirework) {
     testkit::TestServer server;
     ASSERT_TRUE(connectTo(server));
     setUpChatInput(window, nullptr);
     s_fireworkShow.setLauncher(9, 0, 2);
-    ASSERT_EQ(openChatInput(1, -1), 0);
-    s_keyPressed[plat::kKeySpace] = 1;
-    updatePlayFrame();
-    EXPECT_EQ(s_fireworkShow.launcher().launches, 2);
+    const struct Case {
+        const char* name;
+        void (*take)();
+        void (*give)();
+    } cases[] = {
+        {"chat line", [] { ASSERT_EQ(openChatInput(1, -1), 0); }, [] { hideChatInput(); }},
+        // The frame marks the box it found open before the mode's update runs.
+        {"message box",
+         [] {
+             s_messageBox.open("Fireworks", "Light one?");
+             s_boxWasActive = 1;
+         },
+         [] {
+             s_messageBox.close();
+             s_boxWasActive = 0;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.take();
+        s_keyPressed[plat::kKeySpace] = 1;
+        updatePlayFrame();
+        EXPECT_EQ(s_fireworkShow.launcher().launches, 2);
+        EXPECT_EQ(s_fireworkShow.launcher().timerRunning, 0);
+        c.give();
+        s_keyPressed[plat::kKeySpace] = 0;
+        ++s_frameCounter;
+    }
+    pumpRounds(server, 20);
+    EXPECT_EQ(server.countOf(0x10bf), 0);
 
-    hideChatInput();
     ASSERT_FALSE(isChatInputOpen());
-    s_frameCounter = 1;
+    s_keyPressed[plat::kKeySpace] = 1;
     updatePlayFrame();
     EXPECT_EQ(s_fireworkShow.launcher().launches, 1);
     EXPECT_TRUE(pumpUntil(server, [&] { return server.countOf(0x10bf) == 1; }));
