@@ -277,9 +277,11 @@ int sendOperatorMove(uint16_t x, uint16_t y) {
     return s_agent.sendPacket(f, sizeof f);
 }
 
+// The drop-clean window takes the keys while it is open (its search and name boxes).
+int gameKeysHeldBack() { return s_boxWasActive || isDropCleanWindowOpen() ? 1 : 0; }
+
 void handleGameKeys() {
-    // The drop-clean window takes the keys while it is open (its search and name boxes).
-    if (s_boxWasActive || isDropCleanWindowOpen()) return;
+    if (gameKeysHeldBack()) return;
     if (!s_leftDown && !s_rightDown) {
         // A skill drag the window did not finish (it was closed, or the drag began on the HUD).
         if (s_draggedSkill != kNoSkillSlot) {

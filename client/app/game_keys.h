@@ -11,6 +11,9 @@ constexpr int kAltKeepFrames = kGroundLabelKeepTicks;
 
 // Once per play frame, after the server's messages are dispatched.
 void handleGameKeys();
+// 1 while a message box or the drop-clean window holds the keyboard: the game keys stand
+// back, and so does every other reading of a game key in the frame (the firework launch).
+int gameKeysHeldBack();
 
 // The operator's move of the hero to a map point (0x105b).
 int sendOperatorMove(uint16_t x, uint16_t y);

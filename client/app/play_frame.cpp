@@ -384,8 +384,9 @@ void updateFieldEffects() {
     for (SpriteEffectPool& pool : s_spriteEffectPools) pool.update();
     const int playerX = s_pPlayerActor ? s_pPlayerActor->m_iX : 0;
     const int playerY = s_pPlayerActor ? s_pPlayerActor->m_iY : 0;
-    // A blank typed into the chat line is no launch, as it is no pick-up.
-    const bool launchPressed = s_keyPressed[plat::kKeySpace] && !isChatInputOpen();
+    // Space launches as it picks up: not while a box or the drop-clean window holds the keys,
+    // and a blank typed into the chat line is no launch.
+    const bool launchPressed = s_keyPressed[plat::kKeySpace] && !gameKeysHeldBack() && !isChatInputOpen();
     s_fireworkShow.update(launchPressed, playerX, playerY, s_worldMouseX, s_worldMouseY, s_secondTick);
 }
 

@@ -11,6 +11,7 @@
 #include "client/data/item_pieces.h"
 #include "client/data/item_sets.h"
 #include "client/data/job_table.h"
+#include "client/data/pet_skills.h"
 #include "client/data/quest_table.h"
 #include "client/data/skill_table.h"
 #include "client/data/text_table.h"
@@ -485,9 +486,9 @@ void describeCompanionItem(const ItemInstance& item, const ItemTemplate& t, Item
     if (s_itemNameHero.creatureSkillWords && s_itemNameHero.creatureSkillWords(item, words)) {
         bool first = true;
         for (const uint16_t word : words) {
-            const int level = (word >> 11) & 0xf;
+            const int level = petSkillLevel(word);
             if (!level) continue;
-            const SkillRecord* skill = getSkillRecord(word & 0x7ff);
+            const SkillRecord* skill = getSkillRecord(petSkillNumber(word));
             out.addf("%s[%s:Lv %d]", first ? "" : ",", skill ? skill->name() : "", level);
             first = false;
         }

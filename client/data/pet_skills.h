@@ -35,6 +35,14 @@ inline int hasPetSetBoost(const SkillRecord& r) { return (r.aimFlags() & kPetSki
 // Pet value k of the pet block (k from 0).
 inline int petValue(const SkillRecord& r, int k) { return r.i16(kPetBlockAt + 2 * k); }
 
+// A pet's skill word: the skill number in bits 0-10, its level in bits 11-14 (0 not learned).
+// The pet's own record and the pet item's description read it through these.
+inline int petSkillNumber(uint16_t word) { return word & 0x7ff; }
+inline int petSkillLevel(uint16_t word) { return (word >> 11) & 0xf; }
+inline uint16_t makePetSkillWord(int number, int level) {
+    return static_cast<uint16_t>((number & 0x7ff) | ((level & 0xf) << 11));
+}
+
 constexpr int kPetSetCapacity = 256;
 constexpr int kPetSetSlots = 16;
 

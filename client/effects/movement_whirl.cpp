@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kTurnDegrees = 5625;  // divided by the speed: degrees a turn step takes
 constexpr int kRadiusStep = 10;
+constexpr uint16_t kNoWhirlWord = 0xFFFF;  // a creator word the creating call did not give
 
 void strike(SkillEffect& e) {
     cACTOR& owner = *e.m_owner;
@@ -59,6 +60,12 @@ int startWhirl(SkillEffect& e) {
                                                  0xffff)));
     for (int w : {whirl_words::angleSum, whirl_words::turns, whirl_words::mpGiven, whirl_words::hitsDone})
         e.setDataWord(w, 0);
+    // Only the two-word call gives the turns and the closing radius; the actor's own cast
+    // leaves them at the slot's 0xFFFF. Read as counts that is a whirl of 65535 turns flying
+    // its caster outward: "not given" is one turn on the circle the caster stands on.
+    if (e.dataWord(whirl_words::turnsToDo) == kNoWhirlWord) e.setDataWord(whirl_words::turnsToDo, 1);
+    if (e.dataWord(whirl_words::radiusGoal) == kNoWhirlWord)
+        e.setDataWord(whirl_words::radiusGoal, e.dataWord(whirl_words::radius));
     playSkillSound(e, 1);
     if (ownerIsHero(e)) s_hero.m_pendingFlags |= kHeroWhirlFlag;
     s_whirlReturnX = owner.m_iX;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "client/effects/movement_attacks.h"
 #include "client/effects/wall_effects.h"
 
 cSkillManager s_skillManager;
@@ -94,6 +95,8 @@ void cSkillManager::clearAll() {
     for (SkillEffect& effect : m_effects) resetSkillEffect(effect);
     m_liveCount = 0;
     m_freeHint = 0;
+    // The whirls' shared return point goes with the whirls.
+    s_whirlReturnX = s_whirlReturnY = 0;
 }
 
 SkillEffect* cSkillManager::takeSlot(int selfSlot) {

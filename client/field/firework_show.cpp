@@ -162,14 +162,16 @@ bool FireworkShow::advance(Firework& f) {
 
 void FireworkShow::update(int launchPressed, int playerX, int playerY, int targetX, int targetY, int secondChanged) {
     FireworkLauncher& l = m_launcher;
-    if (launchPressed && l.launches > 0) {
+    // A launch is the server's to show: one whose request did not go out (no connection, the
+    // send held back) neither starts the allowance's timer nor spends a launch.
+    if (launchPressed && l.launches > 0 &&
+        s_agent.sendCommand(kFireworkLaunchCommand, l.item, static_cast<uint16_t>(playerX),
+                            static_cast<uint16_t>(playerY), static_cast<uint16_t>(targetX),
+                            static_cast<uint16_t>(targetY))) {
         if (!l.timerRunning) {
             l.timerRunning = 1;
             l.secondsLeft = l.pendingSeconds;
         }
-        s_agent.sendCommand(kFireworkLaunchCommand, l.item, static_cast<uint16_t>(playerX),
-                            static_cast<uint16_t>(playerY), static_cast<uint16_t>(targetX),
-                            static_cast<uint16_t>(targetY));
         --l.launches;
     }
     if (secondChanged && l.timerRunning) {

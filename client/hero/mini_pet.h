@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "client/data/item_model.h"
+#include "client/data/pet_skills.h"
 #include "client/data/skill_table.h"
 
 class cDATETIME;
@@ -74,12 +75,6 @@ static_assert(sizeof(MiniPetRecord) == 52);
 constexpr int kMiniPetExperienceLevels = 100;
 inline int miniPetExperienceNeeded(int level) { return 5 * level * (level + 1); }
 
-// Skill word fields.
-inline int petSkillNumber(uint16_t word) { return word & 0x7ff; }
-inline int petSkillLevel(uint16_t word) { return (word >> 11) & 0xf; }
-inline uint16_t makePetSkillWord(int number, int level) {
-    return static_cast<uint16_t>((number & 0x7ff) | ((level & 0xf) << 11));
-}
 
 // The 24 kind names: built-in until loadMiniPetNames copies the message texts over them.
 extern char s_miniPetNames[kMiniPetKinds][kMiniPetNameSlot];

@@ -8,6 +8,7 @@
 #include "client/hud/chat_commands.h"
 #include "client/hud/chat_input_links.h"
 #include "client/hud/chat_pane.h"
+#include "client/hud/forbidden_words.h"
 #include "client/hud/hud_bar.h"
 #include "client/hud/system_log.h"
 #include "client/state/config_record.h"
@@ -218,7 +219,7 @@ void recallChatInput(int older) {
 int enterChatLine(const char* typed) {
     char text[kChatLineSize];
     copyLine(text, typed);
-    if (ordinaryPlayer() && lineHasForbiddenWord(text)) {
+    if (ordinaryPlayer() && containsTableWord(text, kForbiddenWordSlot)) {
         setChatInputText("");
         printSystemMessage(kRed, "%s", messageText(kTextForbidden) ? messageText(kTextForbidden) : "");
         return 1;

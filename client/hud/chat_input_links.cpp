@@ -1,13 +1,11 @@
 #include "client/hud/chat_input_links.h"
 
-#include "client/data/text_table.h"
 #include "client/field/actor.h"
 #include "client/field/form_panel_hooks.h"
 #include "client/field/open_panel.h"
 #include "client/hud/chat_history.h"
 #include "client/hud/chat_pane.h"
 #include "client/hud/drop_clean_window.h"
-#include "client/hud/forbidden_words.h"
 #include "client/net/agent.h"
 #include "client/state/hud_flags.h"
 
@@ -27,10 +25,6 @@ void switchChatTab(int tab) {
 }
 
 const char* lastWhisperFrom() { return s_lastWhisperFrom; }
-
-int lineHasForbiddenWord(const char* text) {
-    return containsForbiddenWord(text, g_textTables[kForbiddenWordSlot], s_loadTextData.m_counts[kForbiddenWordSlot]);
-}
 
 int sendChatLine(const char* text, int tab, int shout) { return s_agent.sendChat(text, tab, shout); }
 

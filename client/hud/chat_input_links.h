@@ -1,6 +1,6 @@
 #pragma once
 // What the chat line asks of its neighbours: the chat pane's tab and whisper memory, the
-// word list, the chat builders, the party, and the windows that hold the line back. One
+// chat builders, the party, and the windows that hold the line back. One
 // place, so that the rules in chat_input.cpp and chat_commands.cpp read as they run.
 #include <cstdint>
 
@@ -9,7 +9,6 @@ int currentChatTab();
 void switchChatTab(int tab);
 // The name of the last player who whispered to us, or null.
 const char* lastWhisperFrom();
-int lineHasForbiddenWord(const char* text);
 int sendChatLine(const char* text, int tab, int shout);
 int sendWhisperLine(const char* name, const char* text);
 // 1 when the REPORT capture started, 0 when it was running (and restarted).

@@ -165,7 +165,7 @@ void onChatMessage(uint32_t word, const char* name, const char* text, int replay
         char raw[kChatCleanSize];
         copyTextDbcs(raw, text, sizeof raw);
         disarmTags(raw, sizeof raw);
-        if (s_hero.m_privilege < kPrivilegeUnfiltered && containsTableWord(raw, 9)) return;
+        if (s_hero.m_privilege < kPrivilegeUnfiltered && containsTableWord(raw, kForbiddenWordSlot)) return;
         if (!cleanChatText(raw, body)) return;
     } else {
         copyTextDbcs(body, text, sizeof body);

@@ -176,7 +176,7 @@ int submitNameChoice(const char* typed) {
     char name[kNameChoiceTypedSize];
     copyTextDbcs(name, typed ? typed : "", sizeof name);
     const int valid = s_formPanelHooks.isValidCharacterName ? s_formPanelHooks.isValidCharacterName(name) : 0;
-    if (!valid || containsForbiddenWord(name, g_textTables[kForbiddenWordSlot], s_loadTextData.m_counts[kForbiddenWordSlot])) {
+    if (!valid || containsTableWord(name, kForbiddenWordSlot)) {
         openNoticeBox("", panelText(kTextNameRefused), -1);
         return 0;
     }

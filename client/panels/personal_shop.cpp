@@ -48,7 +48,6 @@ constexpr uint32_t kYellow = 0x00FFFF, kGreen = 0x00FF00;
 constexpr uint16_t kLookKeptOnClear = static_cast<uint16_t>(~(0xfu | 0x100u | 0x200u));
 constexpr int kShopAction = 7;
 constexpr int kShopFacing = 4;
-constexpr int kForbiddenTable = 9;
 constexpr uint32_t kPendingLongTitle = 0x20000;
 constexpr int kTitleShort = 30, kTitleLong = 60;
 // m_pendingFlags bits that unlock sign kinds 1-5, then tab buttons 5, 6, 7.
@@ -439,7 +438,7 @@ int openPersonalShopForBusiness() {
         printLine(kTextEmptyShop, kYellow);
         return 0;
     }
-    if (containsTableWord(s.titleBuffer, kForbiddenTable)) {
+    if (containsTableWord(s.titleBuffer, kForbiddenWordSlot)) {
         printLine(kTextForbidden, kYellow);
         return 0;
     }

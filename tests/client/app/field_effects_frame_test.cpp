@@ -35,14 +35,16 @@
 #include "testkit/sprite_effect_writers.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_surface.h"
+#include "tests/client/net/net_fixture.h"
 
 namespace {
 
 constexpr uint16_t kRed = 5, kGreen = 6, kBlue = 7;
 
-class FieldEffectsFrame : public ::testing::Test {
+class FieldEffectsFrame : public nettest::NetTest {
 protected:
     void SetUp() override {
+        NetTest::SetUp();
         plat::useManualClock(50'000'000);
         resetAll();
         s_gameModeState.currentMode = s_gameModeState.nextMode = kModeInGame;
@@ -61,7 +63,7 @@ protected:
     }
     void TearDown() override {
         resetAll();
-        plat::useSystemClock();
+        NetTest::TearDown();
     }
     static void resetAll() {
         resetGameModes();
@@ -70,7 +72,6 @@ protected:
         resetActorTable();
         resetViewGlobals();
         resetField();
-        resetAgent();
         resetCanvas();
         resetInputDevice();
         resetSpriteRegistry();
@@ -98,8 +99,9 @@ TEST_F(FieldEffectsFrame, ThePlayFrameStepsThePoolsTheShakeTheFireworksAndTheCou
     for (const SpriteEffectPool& pool : s_spriteEffectPools) EXPECT_EQ(pool.entry(0)->ticks, 1);
     EXPECT_EQ(s_canvas.m_layer.m_iShakeY, -4);
     EXPECT_EQ(s_screenShakePool.lastOffset().y, -4);
-    // With no connection the request goes nowhere, but the launch is spent.
-    EXPECT_EQ(s_fireworkShow.launcher().launches, 1);
+    // With no connection the request goes nowhere, and the launch stays to be used.
+    EXPECT_EQ(s_fireworkShow.launcher().launches, 2);
+    EXPECT_EQ(s_fireworkShow.launcher().timerRunning, 0);
 
     s_keyPressed[plat::kKeySpace] = 0;
     s_frameCounter = 1;
@@ -108,7 +110,7 @@ TEST_F(FieldEffectsFrame, ThePlayFrameStepsThePoolsTheShakeTheFireworksAndTheCou
     EXPECT_EQ(s_screenShakePool.lastOffset().y, -4);  // odd frame: no shake step
     EXPECT_EQ(s_countdowns[0].secondsLeft(), 9);
     EXPECT_EQ(s_countdowns[1].secondsLeft(), 9);
-    EXPECT_EQ(s_fireworkShow.launcher().launches, 1);
+    EXPECT_EQ(s_fireworkShow.launcher().launches, 2);
 
     s_frameCounter = 2;
     s_inputBlocked = 1;
@@ -118,33 +120,53 @@ TEST_F(FieldEffectsFrame, ThePlayFrameStepsThePoolsTheShakeTheFireworksAndTheCou
     EXPECT_EQ(s_countdowns[0].secondsLeft(), 9);
 }
 
-// Space is the launch key only while nothing is being typed: a blank in a chat line spends
-// no launch, and the same press with the box shut does.
-TEST_F(FieldEffectsFrame, ASpaceTypedInTheChatBoxLaunchesNoFirework) {
-    plat::setHeadless(true);
-    plat::WindowDesc d;
-    d.title = "play";
-    d.clientWidth = 320;
-    d.clientHeight = 240;
-    d.proc = plat::defaultWindowProc;
-    const plat::WindowId window = plat::createWindow(d);
-    ASSERT_NE(window, 0u);
+// Space launches only while the keys are the game's, as it picks up: a blank typed in a chat
+// line, or a press while a message box holds the keys, spends no launch and sends nothing;
+// the same press with neither sends one and spends it.
+TEST_F(FieldEffectsFrame, ASpaceTheChatLineOrABoxTakesLaunchesNoFirework) {
+    testkit::TestServer server;
+    ASSERT_TRUE(connectTo(server));
     setUpChatInput(window, nullptr);
     s_fireworkShow.setLauncher(9, 0, 2);
-    ASSERT_EQ(openChatInput(1, -1), 0);
+    const struct Case {
+        const char* name;
+        void (*take)();
+        void (*give)();
+    } cases[] = {
+        {"chat line", [] { ASSERT_EQ(openChatInput(1, -1), 0); }, [] { hideChatInput(); }},
+        // The frame marks the box it found open before the mode's update runs.
+        {"message box",
+         [] {
+             s_messageBox.open("Fireworks", "Light one?");
+             s_boxWasActive = 1;
+         },
+         [] {
+             s_messageBox.close();
+             s_boxWasActive = 0;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.take();
+        s_keyPressed[plat::kKeySpace] = 1;
+        updatePlayFrame();
+        EXPECT_EQ(s_fireworkShow.launcher().launches, 2);
+        EXPECT_EQ(s_fireworkShow.launcher().timerRunning, 0);
+        c.give();
+        s_keyPressed[plat::kKeySpace] = 0;
+        ++s_frameCounter;
+    }
+    pumpRounds(server, 20);
+    EXPECT_EQ(server.countOf(0x10bf), 0);
+
+    ASSERT_FALSE(isChatInputOpen());
     s_keyPressed[plat::kKeySpace] = 1;
     updatePlayFrame();
-    EXPECT_EQ(s_fireworkShow.launcher().launches, 2);
-
-    hideChatInput();
-    ASSERT_FALSE(isChatInputOpen());
-    s_frameCounter = 1;
-    updatePlayFrame();
     EXPECT_EQ(s_fireworkShow.launcher().launches, 1);
+    EXPECT_TRUE(pumpUntil(server, [&] { return server.countOf(0x10bf) == 1; }));
     s_keyPressed[plat::kKeySpace] = 0;
     releaseChatInput();
     testkit::resetUiState();
-    plat::resetWindows();
 }
 
 TEST_F(FieldEffectsFrame, TheWorldDrawLayersThePoolsAroundTheSortedPassAndTheCountdownOverIt) {

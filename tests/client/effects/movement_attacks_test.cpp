@@ -123,6 +123,35 @@ TEST_F(MovementAttacks, WhirlOfALedCasterLeavesItWhereItIsAndReturnsItToTheSaved
     EXPECT_EQ(owner().m_iY, 1000);
 }
 
+// The actor's own cast gives a whirl none of its creator's words (they read 0xFFFF, "none"):
+// it turns once on the circle it starts on, strikes once, and comes back.
+TEST_F(MovementAttacks, WhirlCastWithoutTheCreatorsWordsTurnsOnceOnItsOwnCircle) {
+    skill(5);
+    owner().m_hitInfo.entries[0] = {kDamage, 0, kHitLanded, 0};
+    const int hp = target().m_iHP;
+    s_whirlReturnX = s_whirlReturnY = 7;
+    const uint16_t at = s_skillManager.castSkill(&owner(), &target(), {kSkill, 1}, 0);
+    ASSERT_NE(at, 0xffff);
+    const SkillEffect& e = slot(at);
+    int updates = 0;
+    for (; updates < 100 && e.isLive(); ++updates) {
+        s_skillManager.updateAll();
+        if (!e.isLive()) break;
+        EXPECT_EQ(e.dataWord(whirl_words::radius), 100);
+        EXPECT_NEAR(getIsoDistance(owner().m_iX, owner().m_iY, 1100, 1000), 100, 2);
+    }
+    EXPECT_EQ(updates, 4);  // 75 degrees an update: the fifth passes 360 and ends it
+    EXPECT_FALSE(e.isLive());
+    EXPECT_EQ(target().m_iHP, hp - kDamage);  // one turn, one strike
+    EXPECT_EQ(owner().m_iX, 1000);
+    EXPECT_EQ(owner().m_iY, 1000);
+    // The place a led caster returns to is the whirl's alone: the reset forgets it.
+    EXPECT_EQ(s_whirlReturnX, 1000);
+    s_skillManager.clearAll();
+    EXPECT_EQ(s_whirlReturnX, 0);
+    EXPECT_EQ(s_whirlReturnY, 0);
+}
+
 TEST_F(MovementAttacks, WhirlRefusesWithoutSpeedOrTargetAndEndsWhenItsCasterDies) {
     skill(5, 0);
     EXPECT_EQ(whirl(2, 60), 0xffff);
