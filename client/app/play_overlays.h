@@ -13,7 +13,7 @@
 #include "client/app/popup_menu.h"
 #include "client/hud/click_tracker.h"
 
-// The frame steps that see the mouse.
+// The frame steps that see the mouse and the keys.
 enum PlayStep : int {
     kStepTargetAction,
     kStepChatLine,

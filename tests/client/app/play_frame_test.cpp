@@ -1467,7 +1467,7 @@ TEST_F(PlayFrameOverlays, AKeyTheOpenMenuTakesIsNoKeyOfAnyOtherStep) {
         SCOPED_TRACE(c.what);
         s_popupMenu.Close();
         hideChatInput();
-        resetPanelState();
+        closeCurrentPanel();
         resetHoverState();
         resetActorTable();
         s_actorManager.clearMarkedNames();
@@ -1490,7 +1490,7 @@ TEST_F(PlayFrameOverlays, AKeyTheOpenMenuTakesIsNoKeyOfAnyOtherStep) {
         tap(plat::kKeyEscape);
         EXPECT_EQ(s_currentPanel, c.panelAfterNextEscape) << "the next Escape is the game's";
     }
-    resetPanelState();
+    closeCurrentPanel();
     s_mouse = nullptr;
 }
 
