@@ -409,29 +409,29 @@ int updatePlayFrame() {
     // their bits (the low bits of the pending word are the door, chest and trap requests).
     record("target action");
     {
-        const PlayStepMouse mouse(kStepTargetAction);
+        const PlayStepInput input(kStepTargetAction);
         runPendingTargetAction();
     }
     // The chat line: the pane's mouse, the recall keys and the open box.
     record("chat input");
     {
-        const PlayStepMouse mouse(kStepChatLine);
+        const PlayStepInput input(kStepChatLine);
         updateChatPane();
     }
     record("popup menu");
     {
-        const PlayStepMouse mouse(kStepPopupMenu);
+        const PlayStepInput input(kStepPopupMenu);
         handlePopupMenuChoice();
     }
     record("box answer");
     {
-        const PlayStepMouse mouse(kStepMessageBox);
+        const PlayStepInput input(kStepMessageBox);
         handleMessageBoxAnswer();
     }
     dispatchOrDisconnect();
     record("game keys");
     {
-        const PlayStepMouse mouse(kStepKeys);
+        const PlayStepInput input(kStepKeys);
         handleGameKeys();
     }
     record("system log");
@@ -441,31 +441,31 @@ int updatePlayFrame() {
     s_chatHistory.checkCaptures();
     record("field lists");
     {
-        const PlayStepMouse mouse(kStepFieldLists);
+        const PlayStepInput input(kStepFieldLists);
         updateFieldListsInput(plat::tickCount(), s_frameCounter);
     }
     // The boss event scene, one tick per play frame (its result is not used).
     s_bossEventPlayer.update();
     // the NPC dialogue box: closes when the player walked away, takes its answers
     {
-        const PlayStepMouse mouse(kStepNpcTalk);
+        const PlayStepInput input(kStepNpcTalk);
         updateNpcDialog();
     }
     // The HUD input and every panel in their fixed order; a dead hero gets only the game menu.
     // the party gauge under the pointer, before the panels and the world's clicks read it
     {
-        const PlayStepMouse mouse(kStepPartyGauges);
+        const PlayStepInput input(kStepPartyGauges);
         updatePartyGaugeHover();
     }
     record("panels");
     {
-        const PlayStepMouse mouse(kStepPanels);
+        const PlayStepInput input(kStepPanels);
         updatePanels();
     }
     // The minimap before the banners. The companion and summon list takes no step here: its
     // window is rebuilt when the server's companion messages change it.
     {
-        const PlayStepMouse mouse(kStepMinimap);
+        const PlayStepInput input(kStepMinimap);
         updateMinimap();
     }
     record("banners");
@@ -473,7 +473,7 @@ int updatePlayFrame() {
     updateBanner(s_secondBanner);
     record("world");
     {
-        const PlayStepMouse mouse(kStepWorld);
+        const PlayStepInput input(kStepWorld);
         s_actorManager.update();
         tickFieldLists();
         updateGroundItemLabels();

@@ -38,6 +38,8 @@ int searchResultsTake() {
 // The overlay holding the press, and whether its release frame has been run.
 int s_holder = -1;
 bool s_released = false;
+// The popup menu was open at the frame's top: its keys are its own this frame.
+bool s_menuHoldsKeys = false;
 
 }  // namespace
 
@@ -64,13 +66,31 @@ void takeFramePress() {
     }
     // The frame the buttons are let go is still the holder's: its release is no click elsewhere.
     if (s_holder >= 0 && !s_leftDown && !s_rightDown) s_released = true;
+    // The chat line's step runs before the menu's and the game keys after it: Return would
+    // also open the line and Escape also close a panel or open the game menu.
+    s_menuHoldsKeys = menuTakes() && !boxTakes();
 }
 
 int framePressOverlay() { return s_holder; }
 
-bool PlayStepMouse::heldByAnother(int step) { return s_holder >= 0 && kPlayOverlays[s_holder].step != step; }
+bool PlayStepInput::heldByAnother(int step) { return s_holder >= 0 && kPlayOverlays[s_holder].step != step; }
+
+PlayStepInput::PlayStepInput(int step)
+    : buttons_(heldByAnother(step)), keysWithheld_(s_menuHoldsKeys && step != kStepPopupMenu) {
+    if (!keysWithheld_) return;
+    for (size_t i = 0; i < std::size(kPopupMenuKeys); ++i) {
+        savedKeys_[i] = s_keyPressed[kPopupMenuKeys[i]];
+        s_keyPressed[kPopupMenuKeys[i]] = 0;
+    }
+}
+
+PlayStepInput::~PlayStepInput() {
+    if (!keysWithheld_) return;
+    for (size_t i = 0; i < std::size(kPopupMenuKeys); ++i) s_keyPressed[kPopupMenuKeys[i]] = savedKeys_[i];
+}
 
 void resetPlayOverlays() {
     s_holder = -1;
     s_released = false;
+    s_menuHoldsKeys = false;
 }

@@ -374,7 +374,7 @@ void handlePopupMenuChoice() {
     // press over them, which would otherwise end their menus before an entry was taken.
     int id = s_popupMenu.Process(s_mousePos.x, s_mousePos.y, s_leftPressed, 0, s_rightPressed);
     if (!s_popupMenu.m_bOpen && s_leftPressed) s_menuPress = kMenuPressHeld;
-    for (int key : {plat::kKeyUp, plat::kKeyDown, plat::kKeyReturn, plat::kKeyEscape})
+    for (int key : kPopupMenuKeys)
         if (id < 0 && s_keyPressed[key]) id = s_popupMenu.ProcessKey(key);
     if (id >= 0) runPopupMenuChoice(id);
 }

@@ -2,7 +2,13 @@
 // The shared popup menu in play: its look (set up by the start-up loader), the menu on
 // another player, and what each chosen entry does.
 
+#include "platform/input.h"
+
 struct ItemInstance;
+
+// The keys the open menu takes: Up and Down move the highlight, Return picks it, Escape closes.
+// While the menu is open they are its own for the whole play frame.
+inline constexpr int kPopupMenuKeys[] = {plat::kKeyUp, plat::kKeyDown, plat::kKeyReturn, plat::kKeyEscape};
 
 // The popup menu's look: the interface set's frame, the main text, white text. 1 when set.
 int setUpPopupMenu();

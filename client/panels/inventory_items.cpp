@@ -320,16 +320,15 @@ bool carryOutDrop(DropArea area, int dragged) {
 
 void release() {
     const int dragged = s_draggedItemSlot;
-    if (draggedSlotHolds(dragged)) {
-        const ItemInstance* item = isEquipmentSlot(dragged) ? heldItem(dragged) : nullptr;
-        if (item && kindOf(*item) == kKindLockedWorn && !serverKind3()) {
-            noticeBox(kTextUnequipAsk);
-            return;  // the box drops the drag, so the piece stays where it is worn
-        }
-        const DropArea area = classifyDropArea();
-        s_hoverOwner = kHoverNone;
-        if (carryOutDrop(area, dragged)) s_hero.clearItemQuickSlot(dragged);
+    const ItemInstance* worn = isEquipmentSlot(dragged) ? heldItem(dragged) : nullptr;
+    if (worn && kindOf(*worn) == kKindLockedWorn && !serverKind3()) {
+        noticeBox(kTextUnequipAsk);
+        return;  // the box drops the drag, so the piece stays where it is worn
     }
+    // Every release gives the mouse back, also one that carried nothing (no gold, or a slot
+    // the server emptied meanwhile): the world and the HUD would get no press after it.
+    s_hoverOwner = kHoverNone;
+    if (draggedSlotHolds(dragged) && carryOutDrop(classifyDropArea(), dragged)) s_hero.clearItemQuickSlot(dragged);
     s_dragFromQuickSlot = 0;
     s_draggedItemSlot = s_hoveredBagSlot = s_hoveredEquipSlot = kNoItemSlot;
 }

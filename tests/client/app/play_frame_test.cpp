@@ -969,6 +969,22 @@ protected:
                o == kHoverGroundWalk || o == kHoverGroundItem || o == kHoverTrap || s_hero.m_moveFlag != 0;
     }
 
+    // The box a press on the open menu's row lands in.
+    static ScreenBox menuRow(int row) {
+        const int top = s_popupMenu.RowTop(row), height = s_popupMenu.m_desc.text->m_iFontHeight;
+        return ScreenBox{s_popupMenu.m_iLeft + 2, top + 1, s_popupMenu.m_iRight - 3, top + height - 2};
+    }
+    // The player menu on another player "Ash" standing at p: Shift and a right click on him.
+    void openAshsMenu(InputPoint p) {
+        bodyUnder(20, p, 1, 0);
+        std::snprintf(s_actors[20].m_szName, sizeof s_actors[20].m_szName, "Ash");
+        mouse().moveTo(p.x, p.y);
+        plat::injectKey(plat::kKeyLeftShift, true);
+        mouse().click(p.x, p.y, 1);
+        plat::injectKey(plat::kKeyLeftShift, false);
+        mouse().frame();
+    }
+
     // The hand of the running test, for its openers.
     static hudtest::RealMouse& mouse() { return *s_mouse; }
     static inline hudtest::RealMouse* s_mouse = nullptr;
@@ -1021,10 +1037,6 @@ TEST_F(PlayFrameOverlays, APressThatPicksAnOverlaysEntryIsNoPressOnWhatLiesUnder
     setUpDropCleanWindow(hand.window(), &s_mainText, nullptr);
     // The point where the menus opened at the pointer are opened, in the open field.
     constexpr InputPoint kOpenAt{300, 240};
-    const auto entryRow = [](int row) {
-        const int top = s_popupMenu.RowTop(row), height = s_popupMenu.m_desc.text->m_iFontHeight;
-        return ScreenBox{s_popupMenu.m_iLeft + 2, top + 1, s_popupMenu.m_iRight - 3, top + height - 2};
-    };
 
     // The things a press lands on. `place` puts one under the point (a thing of the world
     // stands wherever it is put) or sets up one that stands where it stands, and gives the
@@ -1130,14 +1142,14 @@ TEST_F(PlayFrameOverlays, APressThatPicksAnOverlaysEntryIsNoPressOnWhatLiesUnder
          [&](InputPoint p) {
              chestUnder(p.x, p.y);
              mouse().click(p.x, p.y);
-             return isPopupMenuOpen() ? entryRow(0) : ScreenBox{};
+             return isPopupMenuOpen() ? menuRow(0) : ScreenBox{};
          },
          [] { return s_arcaList.currentChest == 4; }, "a chest"},
         {"the door's menu: Open",
          [&](InputPoint p) {
              doorUnder(p);
              mouse().click(p.x, p.y);
-             return isPopupMenuOpen() ? entryRow(0) : ScreenBox{};
+             return isPopupMenuOpen() ? menuRow(0) : ScreenBox{};
          },
          // The entry's answer goes to the server (none listens here): the pick closes the menu.
          [] { return !isPopupMenuOpen(); }, "a door"},
@@ -1158,20 +1170,14 @@ TEST_F(PlayFrameOverlays, APressThatPicksAnOverlaysEntryIsNoPressOnWhatLiesUnder
              mouse().click(x, y + 2, 1);
              plat::injectKey(plat::kKeyLeftShift, false);
              mouse().frame();
-             return isPopupMenuOpen() ? entryRow(1) : ScreenBox{};
+             return isPopupMenuOpen() ? menuRow(1) : ScreenBox{};
          },
          // The whisper entry starts a line to the sender.
          [] { return isChatInputOpen() != 0; }},
         {"the player menu (Shift and a right click on a player): Mark",
          [&](InputPoint p) {
-             bodyUnder(20, p, 1, 0);
-             std::snprintf(s_actors[20].m_szName, sizeof s_actors[20].m_szName, "Ash");
-             mouse().moveTo(p.x, p.y);
-             plat::injectKey(plat::kKeyLeftShift, true);
-             mouse().click(p.x, p.y, 1);
-             plat::injectKey(plat::kKeyLeftShift, false);
-             mouse().frame();
-             return isPopupMenuOpen() ? entryRow(4) : ScreenBox{};
+             openAshsMenu(p);
+             return isPopupMenuOpen() ? menuRow(4) : ScreenBox{};
          },
          [] { return s_actorManager.isMarkedName("Ash") != 0; }},
     };
@@ -1424,6 +1430,67 @@ TEST_F(PlayFrameOverlays, APressThatPicksAnOverlaysEntryIsNoPressOnWhatLiesUnder
         }
     }
     freshWorld();
+    s_mouse = nullptr;
+}
+
+// A key the open menu takes is the menu's for the whole frame: Escape only closes the menu
+// (no panel closes, the game menu does not open) and Return only takes the entry under the
+// pointer (the chat line, whose step runs before the menu's, does not open). Once the menu is
+// gone the same keys are the game's again.
+TEST_F(PlayFrameOverlays, AKeyTheOpenMenuTakesIsNoKeyOfAnyOtherStep) {
+    ASSERT_TRUE(body.loaded());
+    hudtest::RealMouse hand(frameAndDraw);
+    ASSERT_TRUE(hand.ok());
+    s_mouse = &hand;
+    setUpChatInput(hand.window(), &s_mainText);
+    constexpr InputPoint kAsh{300, 240};
+    const auto tap = [&](int key) {
+        plat::injectKey(key, true);
+        hand.frame();
+        plat::injectKey(key, false);
+        hand.frame();
+    };
+    struct Case {
+        const char* what;
+        int key;
+        int panel;          // open under the menu
+        bool pointOnMark;   // the pointer rests on the menu's Mark row
+        bool marked;        // Ash is marked afterwards
+        int panelAfterNextEscape;
+    };
+    const Case cases[] = {
+        {"Escape, nothing open", plat::kKeyEscape, kPanelNone, false, false, kPanelGameMenu},
+        {"Escape over the open inventory", plat::kKeyEscape, kPanelInventory, false, false, kPanelNone},
+        {"Return on Mark", plat::kKeyReturn, kPanelNone, true, true, kPanelGameMenu},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        s_popupMenu.Close();
+        hideChatInput();
+        closeCurrentPanel();
+        resetHoverState();
+        resetActorTable();
+        s_actorManager.clearMarkedNames();
+        cACTOR& hero = liveActor(1, 1, 0);
+        hero.setPosition(60, 60);
+        s_pPlayerActor = &hero;
+        s_hero.m_side = 1;
+        hand.moveTo(10, 10);
+        if (c.panel == kPanelInventory) openInventory();
+        ASSERT_EQ(s_currentPanel, c.panel);
+        openAshsMenu(kAsh);
+        ASSERT_TRUE(isPopupMenuOpen());
+        if (c.pointOnMark) hand.moveTo(menuRow(4).inner().x, menuRow(4).inner().y);
+        tap(c.key);
+        EXPECT_FALSE(isPopupMenuOpen());
+        EXPECT_EQ(s_currentPanel, c.panel) << "no panel closed or opened";
+        EXPECT_FALSE(isChatInputOpen()) << "no chat line opened";
+        EXPECT_EQ(s_actorManager.isMarkedName("Ash") != 0, c.marked);
+        hand.moveTo(10, 10);
+        tap(plat::kKeyEscape);
+        EXPECT_EQ(s_currentPanel, c.panelAfterNextEscape) << "the next Escape is the game's";
+    }
+    closeCurrentPanel();
     s_mouse = nullptr;
 }
 

@@ -487,6 +487,22 @@ TEST_F(ItemHandling, ADragWhoseSlotTheServerEmptiedSendsNothing) {
     EXPECT_EQ(itemRequestsAfterPump(), 0);
     EXPECT_EQ(s_draggedItemSlot, kNone);
     EXPECT_TRUE(isNothingHovered());
+    EXPECT_EQ(s_hoverOwner, kHoverNone) << "the world and the HUD get the mouse back";
+}
+
+// The gold cell is a drag source whatever it holds; a drag of no gold carries nothing, but its
+// release still gives the mouse back.
+TEST_F(ItemHandling, ADragOfNoGoldLetsTheMouseGo) {
+    s_hero.m_gold = 0;
+    const ItemRect gold = goldSlotRect(ox, oy);
+    hoverAt((gold.x0 + gold.x1) / 2, (gold.y0 + gold.y1) / 2);
+    startDrag();
+    ASSERT_EQ(s_draggedItemSlot, kGoldSlot);
+    ASSERT_EQ(s_hoverOwner, kHoverItemDrag);
+    releaseAt(100, 100);
+    EXPECT_EQ(s_draggedItemSlot, kNone);
+    EXPECT_EQ(s_hoverOwner, kHoverNone);
+    EXPECT_EQ(itemRequestsAfterPump(), 0);
 }
 
 TEST_F(ItemHandling, DroppedInTheWorldABagItemAsksAndAQuickSlotItemOnlyLeavesItsSlot) {
