@@ -77,9 +77,9 @@ void openSenderMenu(const char* name) {
 // The presses on a sender's line that a release over the same line clicks.
 ClickTracker s_lineLeftClicks, s_lineRightClicks;
 
-void handleLineUnderMouse() {
+void handleLineUnderMouse(InputPoint at) {
     s_chatLog.SetHighlight(-1);
-    const int line = shiftHeld() ? s_chatLog.HitTest(s_mousePos.x, s_mousePos.y) : -1;
+    const int line = shiftHeld() ? s_chatLog.HitTest(at.x, at.y) : -1;
     if (line >= 0) s_chatLog.SetHighlight(line);
     const char* name = line >= 0 ? s_chatLog.GetColumn(line, kNameColumn) : nullptr;
     const bool sender = name && name[0] && compareTextNoCase(name, s_hero.m_name) != 0;
@@ -95,15 +95,15 @@ void handleLineUnderMouse() {
     }
 }
 
-void handleTabs() {
-    const int tab = s_chatTabs.Process(s_mousePos.x, s_mousePos.y, nullptr, s_leftPressed, s_leftDown, 0);
+void handleTabs(InputPoint at) {
+    const int tab = s_chatTabs.Process(at.x, at.y, nullptr, s_leftPressed, s_leftDown, 0);
     if (tab < 0) return;
     // setChatMode refuses the guild tab without a guild and says so in the pane.
     if (tab != s_chatMode || isChatPaneHidden()) setChatMode(tab);
 }
 
-void handleSizes() {
-    const int button = s_chatSizeButtons.Process(s_mousePos.x, s_mousePos.y, nullptr, s_leftPressed, s_leftDown, 0);
+void handleSizes(InputPoint at) {
+    const int button = s_chatSizeButtons.Process(at.x, at.y, nullptr, s_leftPressed, s_leftDown, 0);
     if (button == kSizeHide) {
         toggleChatPaneHidden();
         return;
@@ -117,22 +117,31 @@ void scrollTo(int position) {
     s_chatLog.SetScroll(s_chatScrollBar.m_iPosition);
 }
 
-void handleHoverAndScrolling() {
-    const bool overButtons = s_chatTabs.HitTest(s_mousePos.x, s_mousePos.y) >= 0 ||
-                             s_chatSizeButtons.HitTest(s_mousePos.x, s_mousePos.y) >= 0 ||
-                             (isChatInputOpen() && s_chatOptionSwitch.HitTest(s_mousePos.x, s_mousePos.y) >= 0);
+void handleHoverAndScrolling(InputPoint at) {
+    const bool overButtons = s_chatTabs.HitTest(at.x, at.y) >= 0 || s_chatSizeButtons.HitTest(at.x, at.y) >= 0 ||
+                             (isChatInputOpen() && s_chatOptionSwitch.HitTest(at.x, at.y) >= 0);
     if (overButtons && hoverOwnerAllows(kHoverChatButtons)) s_hoverOwner = kHoverChatButtons;
     else releaseHoverOwner(kHoverChatButtons);
     if (isChatPaneHidden()) return;
-    if (s_wheel != 0 && onTextArea(s_mousePos.x, s_mousePos.y))
+    if (s_wheel != 0 && onTextArea(at.x, at.y))
         scrollTo(s_chatScrollBar.m_iPosition + (s_wheel < 0 ? 1 : -1));
     if (!hoverOwnerAllows(kHoverChatScroll)) return;
-    if (s_chatScrollBar.Process(s_mousePos.x, s_mousePos.y, nullptr, s_leftPressed, s_leftDown)) {
+    if (s_chatScrollBar.Process(at.x, at.y, nullptr, s_leftPressed, s_leftDown)) {
         s_hoverOwner = kHoverChatScroll;
         s_chatLog.SetScroll(s_chatScrollBar.m_iPosition);
     } else if (!s_leftDown) {
         releaseHoverOwner(kHoverChatScroll);
     }
+}
+
+// The pointer as the pane sees it. The open panel is drawn over the pane, so where its
+// rectangle covers the pane a press, a hover or the wheel is the panel's, not the pane's
+// (the drop-clean window and the costume shop stand over it); the pane sees the pointer
+// nowhere there. A drag its scroll bar holds goes on wherever the pointer goes.
+InputPoint paneMouse() {
+    const bool dragging = s_hoverOwner == kHoverChatScroll && s_leftDown;
+    if (!dragging && isPointInPanel(s_mousePos.x, s_mousePos.y)) return {-1, -1};
+    return {s_mousePos.x, s_mousePos.y};
 }
 
 }  // namespace
@@ -153,15 +162,16 @@ void updateChatPane() {
     // A press on a menu entry (or a box's button) over the pane is no press of its lines, tabs
     // or buttons.
     const PressUnderOverlay press;
-    if (!isChatPaneHidden()) handleLineUnderMouse();
+    const InputPoint at = paneMouse();
+    if (!isChatPaneHidden()) handleLineUnderMouse(at);
     if (isChatInputOpen() && shiftHeld()) {
         if (s_keyPressed[plat::kKeyUp] && !chatKeyEndsComposition()) recallChatInput(1);
         if (s_keyPressed[plat::kKeyDown] && !chatKeyEndsComposition()) recallChatInput(0);
     }
-    handleTabs();
-    handleSizes();
-    if (isChatInputOpen()) processChatOptionSwitch(s_mousePos.x, s_mousePos.y, s_leftPressed, s_leftDown);
-    handleHoverAndScrolling();
+    handleTabs(at);
+    handleSizes(at);
+    if (isChatInputOpen()) processChatOptionSwitch(at.x, at.y, s_leftPressed, s_leftDown);
+    handleHoverAndScrolling(at);
     // While the personal shop's owner sets it up the box is the shop's title, not a chat line.
     if (s_panelHooks.personalShopTitleBox && s_panelHooks.personalShopTitleBox()) return;
     if (isChatInputOpen()) {

@@ -19,6 +19,7 @@
 #include "client/panels/panel_chat_line.h"
 #include "client/panels/panel_manager.h"
 #include "client/panels/panel_texts.h"
+#include "client/panels/party_gauges.h"
 #include "client/panels/target_mode.h"
 #include "client/state/config_record.h"
 #include "client/state/game_mode_state.h"
@@ -198,23 +199,6 @@ int rowUnderMouse() {
 
 }  // namespace
 
-void drawJobIcon(int job, bool online, int x, int y) {
-    if (job >= kJobIconCount) return;
-    cANM& icon = s_jobIconSprites[job];
-    const cANM_ACTION* a = icon.action(0);
-    if (!a || a->m_iSteps <= 0) return;
-    const int step = online ? static_cast<int>(int64_t{s_frameCounter} * a->m_iSpeed / 64 % a->m_iSteps) : 0;
-    cSPRITE& sprite = setSprite(icon);
-    static uint16_t s_grey[256];
-    const bool grey = !online && sprite.m_pPalette;
-    if (grey) {
-        s_paletteEffects[PALFX_GREY](sprite.m_pPalette, s_grey, 100, 0);
-        sprite.SetPalette(s_grey);
-    }
-    icon.Put(x, y, 0, 0, step, 100, 100, 7, 32);
-    if (grey) sprite.RestorePalette();
-}
-
 int collectFriendRows(FriendRow* out, int max) {
     int n = 0;
     for (int g = 0; g < kFriendGroupCount && n < max; ++g) {
@@ -316,7 +300,8 @@ void drawFriendList() {
             colour = kHovered;
         }
         const int job = jobOf(f->m_wFlags);
-        drawJobIcon(job, (f->m_wFlags & kOnlineBit) != 0, w.m_x + 26, y);
+        const int online = (f->m_wFlags & kOnlineBit) != 0;
+        drawJobIcon(job, w.m_x + 26, y, online, !online);
         text.PrintPlain(w.m_x + 28 + iconWidth(job), ty, colour, "%s", f->m_szName);
     });
     s_panelScrollA.Draw();

@@ -48,9 +48,5 @@ struct FriendRow {
 // The rows of the groups that have friends, a shut group only by its header; at most max.
 int collectFriendRows(FriendRow* out, int max);
 
-// A job icon as the friend and guild lists show it: animated when online, drawn from a grey copy
-// of its palette when not; nothing for a job past the 26 icons.
-void drawJobIcon(int job, bool online, int x, int y);
-
 void installFriendList();
 void resetFriendList();

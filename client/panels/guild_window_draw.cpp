@@ -14,6 +14,7 @@
 #include "client/panels/guild_window_layout.h"
 #include "client/panels/panel_manager.h"
 #include "client/panels/panel_texts.h"
+#include "client/panels/party_gauges.h"
 #include "client/panels/target_mode.h"
 #include "client/state/config_record.h"
 #include "client/state/guild_info.h"
@@ -179,7 +180,7 @@ void drawMemberPage() {
         if (index == w.m_hoverMember) halfFillRect(listHighlightColour(), w.m_x + 9, y - 8, s_screenWidth - 18, y + 9);
         const int rank = m->rank();
         s_interface2Sprite.Put(w.m_x + 18, y, rank >= 2 && rank <= 6 ? kFrameRankFirst + rank - 1 : kFrameRankFirst);
-        drawJobIcon(m->job(), m->online() != 0, w.m_x + 28, y - 7);
+        drawJobIcon(m->job(), w.m_x + 28, y - 7, m->online(), !m->online());
         text.Print(w.m_x + 60, y - 5, kWhite, "%s(<c:LTYELLOW>%d<n>)", m->name, m->level());
         const int status = m->category();
         if (status >= 1 && status <= 4) s_interface2Sprite.Put(w.m_x + w7() * 85 / 100, y, kFrameStatusFirst - 1 + status);

@@ -29,7 +29,7 @@ int openOptionEditor(int toolSlot, int targetSlot, int mode) {
     // Only the two modes exist; any other value from the server names neither edit.
     if (mode != kCopyMode && mode != kTakeOutMode) return 0;
     if (!openPanel(kPanelOptionEditor)) return 0;
-    startPanelOpen();
+    resetPanelMarkers();
     OptionPanelState& s = s_optionEditor;
     s.toolSlot = toolSlot;
     s.targetSlot = targetSlot;

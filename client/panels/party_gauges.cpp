@@ -92,20 +92,20 @@ void drawSideBattle() {
             std::snprintf(text, sizeof text, "%d/%d", a->m_iHP / 100, a->m_iMaxHP / 100);
             drawTeamGauge(x, y, kTeamWidth, healthShare(a->m_iHP, a->m_iMaxHP, 100), 0, text, side);
             printOutlined(x + 62, y - 16, a->m_szName);
-            drawJobIcon(a->m_wJob, x + 2, y - 16, 0);
+            drawJobIcon(a->m_wJob, x + 2, y - 16, 1, 0);
         }
     }
 }
 
 }  // namespace
 
-void drawJobIcon(int job, int x, int y, int grey) {
+void drawJobIcon(int job, int x, int y, int animated, int grey) {
     if (job < 0 || job >= kJobIconCount) return;
     cANM& icon = s_jobIconSprites[job];
     const cANM_ACTION* first = icon.action(0);
     if (!first || icon.m_iActionCount < 1) return;
     const int speed = first->m_iSpeed, steps = first->m_iSteps;
-    const int step = speed < 1 || steps < 1 ? 0 : static_cast<int>(int64_t{speed} * s_frameCounter / 64 % steps);
+    const int step = !animated || speed < 1 || steps < 1 ? 0 : static_cast<int>(int64_t{speed} * s_frameCounter / 64 % steps);
     cSPRITE& sprite = setSprite(icon);
     static uint16_t s_grey[256];
     const bool greyed = grey && sprite.m_pPalette;

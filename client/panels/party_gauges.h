@@ -17,9 +17,11 @@ void drawPartyGauges();
 void updatePartyGaugeHover();
 // One member gauge: bar frames 0 away, 12 on another map (actor 0xffff), else 6.
 void drawMemberGauge(int x, int y, const char* name, int hpPercent, uint16_t actorId, int away, uint32_t colour);
-// A job's animated icon (0..25; others draw nothing), from a grey copy of its palette when
-// `grey` is set.
-void drawJobIcon(int job, int x, int y, int grey);
+// A job's icon (0..25; others draw nothing): its animation stepped by the frame counter while
+// `animated` is set, else its first step; from a grey copy of its palette when `grey` is set.
+// Every list that shows a job draws it here (the party gauges and window, the friend and guild
+// lists: those two still and grey for a player who is offline).
+void drawJobIcon(int job, int x, int y, int animated, int grey);
 // One field-battle gauge; mirrored is the right side's look.
 void drawTeamGauge(int x, int y, int width, int percent, int frameBase, const char* text, int mirrored);
 

@@ -63,7 +63,7 @@ void drawBadge(const PartyMember& m, int a, int b) {
         const int width = (s_interfaceSprite.getFrameWidth(kPartyFrameBadge) - 30) * p / 100 + 30;
         s_interfaceSprite.PutClipWidth(a, b, frame, width, 100, 100, 7, 32, 0);
     }
-    drawJobIcon(m.m_job, a + 2, b + 1, 0);
+    drawJobIcon(m.m_job, a + 2, b + 1, 1, 0);
     s_interfaceSprite.Put(a, b, kPartyFrameBadgeCover);
 }
 
@@ -123,7 +123,7 @@ void drawJobCells(int y0) {
         const int x = pw.m_x + 26 + 56 * (i % 4), y = y0 + 94 + 16 * (i / 4);
         const bool wanted = (g_party.m_boardJobMask >> i) & 1;
         s_interface2Sprite.Put(x, y, wanted ? kPartyFrameJobCellOn : kPartyFrameJobCellOff);
-        drawJobIcon(i, x + 10, y - 5, wanted ? 0 : 1);
+        drawJobIcon(i, x + 10, y - 5, 1, wanted ? 0 : 1);
     }
 }
 

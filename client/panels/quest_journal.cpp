@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "client/data/item_model.h"
 #include "client/data/quest_table.h"
@@ -433,6 +434,10 @@ namespace journal_quest {
 
 int kind(const QuestRecord& q) { return q.u16(378); }
 int map(const QuestRecord& q) { return static_cast<int16_t>(q.u16(626)); }
+int clientMap(const QuestRecord& q) {
+    const std::vector<uint16_t>& list = q.scripts[0].fields;
+    return list.empty() || list[0] == 0xFFFF ? -1 : list[0];
+}
 int minLevel(const QuestRecord& q) { return q.u16(622); }
 int maxLevel(const QuestRecord& q) { return q.u16(624); }
 int storyGate(const QuestRecord& q) { return q.u16(628); }

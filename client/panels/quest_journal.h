@@ -77,6 +77,9 @@ extern QuestJournal s_questJournal;
 namespace journal_quest {
 int kind(const QuestRecord& q);         // 0 side quest, 1 and 2 the categories, 3 main story, 4 other
 int map(const QuestRecord& q);          // -1 none
+// The quest's client's map: step 0's map list opens with it; -1 when that list is empty or
+// opens with none (0xFFFF). A step's client NPC number is no map.
+int clientMap(const QuestRecord& q);
 int minLevel(const QuestRecord& q);
 int maxLevel(const QuestRecord& q);     // 1000: no upper limit
 int storyGate(const QuestRecord& q);    // must be 0 for the quest to stand in the story tree

@@ -166,7 +166,7 @@ void drawStepDetail(const journal_layout::Frames& f) {
         const QuestScript& s = q->scripts[stage];
         if (const char* client = QuestScriptTable::getClientText(*q, stage)) {
             w.heading(kTextClient);
-            w.line(kWhite, withMap(QuestScriptTable::getClientId(*q, stage), client));
+            w.line(kWhite, withMap(journal_quest::clientMap(*q), client));
             w.end();
         }
         if (const char* value = QuestScriptTable::getValueText(*q, stage)) {
@@ -297,8 +297,7 @@ void drawDetailBox() {
     if (j.view == kJournalStoryTree) {
         const QuestScript& s0 = q->scripts[0];
         if (!s0.npcs.empty()) npc = s0.npcs[0].name.c_str();
-        // Step 0's map list opens with the map of the client who gives the quest.
-        if (!s0.fields.empty() && s0.fields[0] != 0xFFFF) map = s0.fields[0];
+        if (journal_quest::clientMap(*q) >= 0) map = journal_quest::clientMap(*q);
     }
     text.Print(x, y, kWhite, "<c:CTBLUE>%s<n>           %s", msg(kTextNpcs), npc);
     y += 20;

@@ -37,6 +37,7 @@
 #include "client/hud/chat_input.h"
 #include "client/hud/chat_pane.h"
 #include "client/hud/drop_clean_window.h"
+#include "client/hud/costume_shop.h"
 #include "client/hud/system_log.h"
 #include "client/field/center_notice.h"
 #include "client/panels/chapter_scene.h"
@@ -1026,6 +1027,56 @@ protected:
     std::vector<char*> messages;
     decltype(s_panelSteps.hudInput) savedHudInput = nullptr;
 };
+
+// A window the chat pane lies under takes the presses over it: the chat pane's buttons under
+// the drop-clean window or the costume shop are not pressed through them. With the window
+// closed, the same press is the pane's.
+TEST_F(PlayFrameOverlays, APressOnAWindowOverTheChatPaneIsNoPressOfThePane) {
+    hudtest::RealMouse hand(frameAndDraw);
+    ASSERT_TRUE(hand.ok());
+    setUpDropCleanWindow(hand.window(), &s_mainText, nullptr);
+    const struct {
+        const char* window;
+        void (*open)();
+        int panel;
+    } windows[] = {
+        {"the drop-clean window", openDropCleanWindow, kDropCleanPanel},
+        {"the costume shop", openCostumeShop, kCostumeShopPanel},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.window);
+        resetChatPane();
+        chatPaneSize() = 0;
+        setUpChat();
+        s_chatText.SetFont(0, 1);
+        w.open();
+        hand.moveTo(10, 10);
+        ASSERT_EQ(s_currentPanel, w.panel);
+        // A size button of the pane that the window lies over.
+        InputPoint p{-1, -1};
+        for (int i = 0; i < s_chatSizeButtons.m_uCount && p.x < 0; ++i) {
+            ButtonRect r{};
+            if (s_chatSizeButtons.GetButtonRect(s_chatSizeButtons.m_pEntries[i].m_iId, &r) != 1) continue;
+            const InputPoint c{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+            if (isPointInPanel(c.x, c.y)) p = c;
+        }
+        ASSERT_GE(p.x, 0) << "the window lies over one of the pane's size buttons";
+        const int size = chatPaneSize();
+        hand.moveTo(p.x, p.y);
+        hand.click(p.x, p.y);
+        hand.frame();
+        EXPECT_EQ(chatPaneSize(), size) << "the press on the window sized the pane under it";
+        closeCurrentPanel();
+        hand.moveTo(10, 10);
+        ASSERT_EQ(s_currentPanel, kPanelNone);
+        hand.moveTo(p.x, p.y);
+        hand.click(p.x, p.y);
+        hand.frame();
+        EXPECT_NE(chatPaneSize(), size) << "with the window closed the press is the pane's";
+    }
+    resetChatPane();
+    chatPaneSize() = 0;
+}
 
 TEST_F(PlayFrameOverlays, APressThatPicksAnOverlaysEntryIsNoPressOnWhatLiesUnderIt) {
     ASSERT_TRUE(body.loaded());

@@ -462,6 +462,40 @@ TEST_F(ItemServices, TheOptionRemoverOpensOnlyForAToolAndAnOptionedItem) {
     s_hoveredHudEquipSlot = kNoItemSlot;
 }
 
+// The server opens the option panels while the player may hold an item dragged off the HUD's
+// belt: the opening lets go of it and of the inventory's markers, the editor's as the
+// remover's, so the release that follows lands nowhere.
+TEST_F(ItemServices, TheOptionPanelsOpeningsLetGoOfAHeldItem) {
+    putOption(10, 10);
+    carry(0, kRemover);
+    carry(1, optioned(kSword, {10}));
+    carry(2, kOptionTool);
+    const struct {
+        const char* panel;
+        Frame opening;
+        int id;
+    } openings[] = {
+        {"the option remover (unit event 37)", testkit::makeUnitEvent(37, {0, 1}), kPanelOptionRemover},
+        {"the option editor (unit event 232)", testkit::makeUnitEvent(232, {2, 1, 0}), kPanelOptionEditor},
+    };
+    for (const auto& o : openings) {
+        SCOPED_TRACE(o.panel);
+        resetPanelState();
+        resetInventoryItems();
+        // A press held on the HUD's first belt cell starts to move its item.
+        s_hoveredHudEquipSlot = 0;
+        s_leftDown = s_dragDone = 1;
+        updateInventoryItems(1);
+        ASSERT_NE(s_draggedItemSlot, kNoItemSlot);
+        nettest::deliverFrame(o.opening);
+        ASSERT_EQ(s_currentPanel, o.id);
+        EXPECT_EQ(s_draggedItemSlot, kNoItemSlot) << "the drag outlived the opening";
+        EXPECT_EQ(s_hoveredHudEquipSlot, kNoItemSlot);
+        s_leftDown = s_dragDone = 0;
+    }
+    resetInventoryItems();
+}
+
 TEST_F(ItemServices, EachRemoverRowShowsTheLevelWithoutItsOptionAndTheAnswerSends0x10b7) {
     putOption(10, 10);
     putOption(11, 20);

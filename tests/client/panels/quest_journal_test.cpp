@@ -260,9 +260,10 @@ TEST_F(QuestJournalTest, TheStoryTreeEndsAtTheHerosQuest) {
     EXPECT_EQ(s_questJournal.scroll.m_iTotal, 0);
 }
 
-// The story view's detail box names the map of step 0's client: the first entry of the
-// step's map list, not its client NPC number; a step without a list names the quest's map.
-TEST_F(QuestJournalTest, TheStoryDetailNamesTheMapOfStepZerosClient) {
+// The journal names the map of the quest's client where it names one: the first entry of step
+// 0's map list, not a step's client NPC number. Without that list the story view's detail box
+// names the quest's map, and the client line of tabs 0 and 1 the client's text alone.
+TEST_F(QuestJournalTest, TheJournalNamesTheMapOfStepZerosClient) {
     resetMapList();
     for (const auto& [map, name] : {std::pair{5, "QuestMap"}, std::pair{7, "ClientMap"}, std::pair{9, "NpcNumber"}}) {
         s_mapList[map].id = static_cast<uint16_t>(map);
@@ -270,16 +271,17 @@ TEST_F(QuestJournalTest, TheStoryDetailNamesTheMapOfStepZerosClient) {
     }
     chapter(0, "Dawn", {"1. Arrival"});
     QuestRecord& q = quest(0, 0, "Present", 3, 1, 1);
-    q.scripts[0].clientNpc = 9;
+    for (int step : {0, 1}) {
+        q.scripts[step].clientNpc = 9;
+        q.scripts[step].clientText = step == 0 ? "Ask the elder" : "Report back";
+    }
     s_hero.m_quests[0] = slotWord(0, 0);
     s_hero.m_chapterProgress[0] = s_hero.m_chapterProgress[1] = 0;
     openQuestJournal();
-    {
-        hudtest::RealMouse hand(journalFrame);
-        ASSERT_TRUE(hand.ok());
-        chooseTab(hand, 2);
-        ASSERT_EQ(s_questJournal.view, kJournalStoryTree);
-    }
+    hudtest::RealMouse hand(journalFrame);
+    ASSERT_TRUE(hand.ok());
+    chooseTab(hand, 2);
+    ASSERT_EQ(s_questJournal.view, kJournalStoryTree);
     for (const auto& [fields, shown] : {std::pair{std::vector<uint16_t>{7, 9}, "ClientMap"},
                                         std::pair{std::vector<uint16_t>{}, "QuestMap"}}) {
         SCOPED_TRACE(shown);
@@ -288,6 +290,22 @@ TEST_F(QuestJournalTest, TheStoryDetailNamesTheMapOfStepZerosClient) {
         drawQuestJournal();
         EXPECT_GT(drawn.height(shown), 0);
         EXPECT_EQ(drawn.height("NpcNumber"), -1);
+    }
+    // The story quest's step in tab 1, at step 0 and at a later step.
+    chooseTab(hand, 1);
+    for (int step : {0, 1}) {
+        s_hero.m_quests[0] = slotWord(0, 0, step);
+        const char* client = q.scripts[step].clientText.c_str();
+        for (const bool listed : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "step " << step << (listed ? ", client's map listed" : ", no list"));
+            q.scripts[0].fields = listed ? std::vector<uint16_t>{7, 9} : std::vector<uint16_t>{};
+            paneltest::DrawnTexts drawn;
+            drawQuestJournal();
+            EXPECT_GT(drawn.height(client), 0);
+            EXPECT_EQ(drawn.height("ClientMap") > 0, listed);
+            EXPECT_EQ(drawn.height("NpcNumber"), -1);
+            EXPECT_EQ(drawn.height("QuestMap"), -1);
+        }
     }
     resetMapList();
 }
