@@ -11,6 +11,7 @@
 #include "client/field/minimap_state.h"
 #include "engine/ui/button_group.h"
 
+class cACTOR;
 class cTEXT;
 struct MapObject;
 struct MinimapPlacement;
@@ -74,6 +75,12 @@ int minimapWalkTarget(int* mapX, int* mapY);
 int minimapCoversScreenPoint(int x, int y);
 // 1 while the tracked-quest list is shown and the screen point lies on its header or rows.
 int questRowsCoverPoint(int x, int y);
+
+// An actor the minimap marks and names: a live one, not a placeholder, not the player's own.
+bool isMinimapMarkedActor(const cACTOR& actor);
+// The mark the minimap draws an actor by: minimapActorMark of its type, its NPC script, its
+// quest state for the hero and the kind of the hero's quest tied to it.
+int minimapMarkOf(const cACTOR& actor);
 
 // A door is marked while it is the field's current object or the hero carries the linked
 // item that opens it.
