@@ -98,16 +98,16 @@ struct MinimapSpotBox {
 };
 MinimapSpotBox minimapSpotLabelBox(cTEXT& text, int x, int y, const char* label);
 
-// The hover labels of the map objects within reach of the pointer, in object order: a door
-// shown because the hero carries the item that opens it says text 1165, a portal names its
-// destination map, with the level range of the world map's neighbour area that names it (a
-// portal whose range is found is the last label), and the tracked quests routed through it.
-// Unreadable world-map tables end the list where it stands.
+// The hover labels of the map objects within reach of the pointer and inside the view, in
+// object order: a door shown because the hero carries the item that opens it says text 1165,
+// a portal names its destination map, with the level range of the world map's neighbour area
+// that names it (a portal whose range is found is the last label), and the tracked quests
+// routed through it. World-map tables the layout could not read end the list where it stands.
 struct MinimapSpotLabel {
     int x = 0, y = 0;  // the spot on the screen
     std::string text;
 };
-std::vector<MinimapSpotLabel> minimapObjectLabels(const MinimapPlacement& placement);
+std::vector<MinimapSpotLabel> minimapObjectLabels(const MinimapPlacement& placement, const MinimapRect& view);
 
 // The size value of the settings (0..5, plus 100 while collapsed).
 int minimapSizeValue();

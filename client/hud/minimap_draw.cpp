@@ -128,7 +128,7 @@ MinimapSpotBox minimapSpotLabelBox(cTEXT& t, int x, int y, const char* label) {
     return b;
 }
 
-std::vector<MinimapSpotLabel> minimapObjectLabels(const MinimapPlacement& p) {
+std::vector<MinimapSpotLabel> minimapObjectLabels(const MinimapPlacement& p, const MinimapRect& view) {
     std::vector<MinimapSpotLabel> labels;
     for (int i = 0; i < s_field.activeCount; ++i) {
         const MapObject& o = s_field.mapObjects[s_field.activeList[i]];
@@ -138,7 +138,7 @@ std::vector<MinimapSpotLabel> minimapObjectLabels(const MinimapPlacement& p) {
         const bool linkedDoor = o.kind == kMapObjectDoor && o.hasKeyItem() && s_hero.findLinkedItem(o.keyItem);
         if (o.kind != kMapObjectMarkedPlace && !linkedDoor) continue;
         const int cx = p.toX((o.left + o.right) / 2), cy = p.toY((o.top + o.bottom) / 2);
-        if (!isNearPointer(cx, cy)) continue;
+        if (!isShownNearPointer(cx, cy, view)) continue;
         if (linkedDoor) {
             const char* t = messageText(kTextLinkedDoorLabel);
             labels.push_back({cx, cy, t ? t : ""});
@@ -308,22 +308,23 @@ void spotLabel(const MinimapSpotLabel& label) {
                 label.text.c_str());
 }
 
-void hoverLabels(const MinimapPlacement& p) {
+void hoverLabels(const MinimapPlacement& p, const MinimapRect& view) {
     const cActorManager& w = s_actorManager;
     for (int i = 0; i < w.m_activeCount; ++i) {
         const cACTOR& a = s_actors[w.m_activeList[i]];
         if (!isMinimapMarkedActor(a)) continue;
         const int x = p.toX(a.m_iX), y = p.toY(a.m_iY);
-        if (!isNearPointer(x, y)) continue;
+        if (!isShownNearPointer(x, y, view)) continue;
         const int e = actorLabelEntry(a);
         if (e < 3) continue;
         labelBox(x, y, tableText(kMarkNameTable, e));
     }
     if (const ChestEntry* chest = s_arcaList.find(kMarkedChest)) {
         const int x = p.toX(chest->x), y = p.toY(chest->y);
-        if (isNearPointer(x, y)) spotLabel({x, y, messageText(kTextChestLabel) ? messageText(kTextChestLabel) : ""});
+        if (isShownNearPointer(x, y, view))
+            spotLabel({x, y, messageText(kTextChestLabel) ? messageText(kTextChestLabel) : ""});
     }
-    for (const MinimapSpotLabel& label : minimapObjectLabels(p)) spotLabel(label);
+    for (const MinimapSpotLabel& label : minimapObjectLabels(p, view)) spotLabel(label);
 }
 
 void drawImage(const MinimapState& m) {
@@ -417,7 +418,7 @@ void drawMinimap() {
         drawServerPoints(p, false);
         drawHero(p);
         resetClip();
-        if (!m.questFilterShown) hoverLabels(p);
+        if (!m.questFilterShown) hoverLabels(p, view);
     }
     if (m.questFilterShown) drawFilterBox(m);
 }

@@ -422,7 +422,8 @@ protected:
     }
     static std::vector<std::string> texts() {
         std::vector<std::string> out;
-        for (const MinimapSpotLabel& l : minimapObjectLabels(MinimapPlacement{0, 0, 0, 0, 200, 200}))
+        const MinimapPlacement picture{0, 0, 0, 0, 200, 200};
+        for (const MinimapSpotLabel& l : minimapObjectLabels(picture, MinimapRect{0, 0, 199, 199}))
             out.push_back(l.text);
         return out;
     }
