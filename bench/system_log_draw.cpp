@@ -63,7 +63,7 @@ struct HudText {
         s_screenWidth = kScreenW;
         s_screenHeight = kScreenH;
 
-        setUpSystemLog(&logText);
+        setUpSystemLog(0, &logText);
         const std::string line =
             "<c:LTCYAN>[System]<n> \x93\xfa\x96\x7b\x8c\xea\x82\xcc\x83\x65\x83\x4c\x83\x58\x83\x67 "
             "<c:255,200,0>Gold +1,250<n> \x8a\xbf\x8e\x9a\x82\xc6\x82\xa9\x82\xc8 received";

@@ -474,7 +474,6 @@ void resetMapScene() {
     dropHeldItems();
     // The carrot shop's lists as the last transfer saved them, read at every entry.
     loadCarrotShopFile();
-    setUpSystemLog(&s_mainText);
     // The HUD bar's buttons are built again for every map.
     buildHudButtons();
     // The minimap is laid out again for the new map at its first update.
@@ -482,9 +481,10 @@ void resetMapScene() {
     setUpChat();
     // The tooltips as the settings have them (Shift only hides them while it is held).
     s_frameBox.setEnable(s_clientConfig.showTooltips ? 1 : 0);
-    // The chat box at its place for this map, shut: a box left open when the last map ended
-    // would otherwise stand over the loading screen and hold the keys on the new field.
-    setUpChatInput(s_mainWindow.m_hWnd, &s_mainText);
+    // The system log, and the chat box at its place for this map, shut: a box left open when
+    // the last map ended would otherwise stand over the loading screen and hold the keys on
+    // the new field.
+    setUpSystemLog(s_mainWindow.m_hWnd, &s_mainText);
     hideChatInput();
     // the name form's edit box lives in the main window too
     setUpNameChoiceForm(s_mainWindow.m_hWnd, &s_mainText);

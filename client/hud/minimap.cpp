@@ -155,7 +155,7 @@ void applyAllowedSizes() {
     const int requirement = minimapRequirement();
     m.allowedSizes = allowedMinimapSizes(requirement, minimapAccessLevel());
     m.accessAllowed = minimapAccessLevel() >= requirement ? 1 : 0;
-    if (requirement == 0) return;
+    if (!minimapSizesLimited(requirement)) return;
     const int v = minimapSizeValue();
     const int clamped = clampMinimapSize(v, m.allowedSizes);
     if (clamped != v) changeSize(clamped);

@@ -11,6 +11,7 @@
 #include "client/field/minimap_state.h"
 #include "engine/ui/button_group.h"
 
+class cACTOR;
 class cTEXT;
 struct MapObject;
 struct MinimapPlacement;
@@ -75,6 +76,12 @@ int minimapCoversScreenPoint(int x, int y);
 // 1 while the tracked-quest list is shown and the screen point lies on its header or rows.
 int questRowsCoverPoint(int x, int y);
 
+// An actor the minimap marks and names: a live one, not a placeholder, not the player's own.
+bool isMinimapMarkedActor(const cACTOR& actor);
+// The mark the minimap draws an actor by: minimapActorMark of its type, its NPC script, its
+// quest state for the hero and the kind of the hero's quest tied to it.
+int minimapMarkOf(const cACTOR& actor);
+
 // A door is marked while it is the field's current object or the hero carries the linked
 // item that opens it.
 bool isMinimapDoorShown(const MapObject& door);
@@ -91,16 +98,16 @@ struct MinimapSpotBox {
 };
 MinimapSpotBox minimapSpotLabelBox(cTEXT& text, int x, int y, const char* label);
 
-// The hover labels of the map objects within reach of the pointer, in object order: a door
-// shown because the hero carries the item that opens it says text 1165, a portal names its
-// destination map, with the level range of the world map's neighbour area that names it (a
-// portal whose range is found is the last label), and the tracked quests routed through it.
-// Unreadable world-map tables end the list where it stands.
+// The hover labels of the map objects within reach of the pointer and inside the view, in
+// object order: a door shown because the hero carries the item that opens it says text 1165,
+// a portal names its destination map, with the level range of the world map's neighbour area
+// that names it (a portal whose range is found is the last label), and the tracked quests
+// routed through it. World-map tables the layout could not read end the list where it stands.
 struct MinimapSpotLabel {
     int x = 0, y = 0;  // the spot on the screen
     std::string text;
 };
-std::vector<MinimapSpotLabel> minimapObjectLabels(const MinimapPlacement& placement);
+std::vector<MinimapSpotLabel> minimapObjectLabels(const MinimapPlacement& placement, const MinimapRect& view);
 
 // The size value of the settings (0..5, plus 100 while collapsed).
 int minimapSizeValue();

@@ -85,13 +85,6 @@ void resetClip() {
 // account kind to decide it by.
 bool hiddenObjectsShown() { return s_serverKind12 != 0; }
 
-// The actor's type as the marks read it, and its quest state for the hero.
-int actorMark(const cACTOR& a) {
-    const bool script = a.m_wKind == 1 || a.m_wKind > 2;
-    // No rule says when the hero can complete a quest at an actor, so state 21 is never given.
-    return minimapActorMark(a.m_wKind, script, npcQuestState(a), heroQuestKindAt(a));
-}
-
 int actorLabelEntry(const cACTOR& a) {
     const bool script = a.m_wKind == 1 || a.m_wKind > 2;
     return minimapLabelEntry(a.m_wKind, script, npcQuestState(a), heroQuestKindAt(a));
@@ -100,11 +93,17 @@ int actorLabelEntry(const cACTOR& a) {
 constexpr int kPartyMarkFrame = 294, kPartyMarkSlots = 8;
 constexpr uint32_t kHiddenPlayerFlag = 0x4000;
 
-bool isLiveMarkedActor(const cACTOR& a) {
-    return a.m_wId != 0xffff && a.m_wState != kActorPlaceholder && &a != s_pPlayerActor;
+}  // namespace
+
+int minimapMarkOf(const cACTOR& a) {
+    const bool script = a.m_wKind == 1 || a.m_wKind > 2;
+    // No rule says when the hero can complete a quest at an actor, so state 21 is never given.
+    return minimapActorMark(a.m_wKind, script, npcQuestState(a), heroQuestKindAt(a));
 }
 
-}  // namespace
+bool isMinimapMarkedActor(const cACTOR& a) {
+    return a.m_wId != 0xffff && a.m_wState != kActorPlaceholder && &a != s_pPlayerActor;
+}
 
 bool isMinimapDoorShown(const MapObject& door) {
     if (s_field.selectedObject == door.slot) return true;
@@ -129,7 +128,7 @@ MinimapSpotBox minimapSpotLabelBox(cTEXT& t, int x, int y, const char* label) {
     return b;
 }
 
-std::vector<MinimapSpotLabel> minimapObjectLabels(const MinimapPlacement& p) {
+std::vector<MinimapSpotLabel> minimapObjectLabels(const MinimapPlacement& p, const MinimapRect& view) {
     std::vector<MinimapSpotLabel> labels;
     for (int i = 0; i < s_field.activeCount; ++i) {
         const MapObject& o = s_field.mapObjects[s_field.activeList[i]];
@@ -139,7 +138,7 @@ std::vector<MinimapSpotLabel> minimapObjectLabels(const MinimapPlacement& p) {
         const bool linkedDoor = o.kind == kMapObjectDoor && o.hasKeyItem() && s_hero.findLinkedItem(o.keyItem);
         if (o.kind != kMapObjectMarkedPlace && !linkedDoor) continue;
         const int cx = p.toX((o.left + o.right) / 2), cy = p.toY((o.top + o.bottom) / 2);
-        if (!isNearPointer(cx, cy)) continue;
+        if (!isShownNearPointer(cx, cy, view)) continue;
         if (linkedDoor) {
             const char* t = messageText(kTextLinkedDoorLabel);
             labels.push_back({cx, cy, t ? t : ""});
@@ -213,8 +212,8 @@ void drawActorMarks(const MinimapPlacement& p, int level, bool shadow) {
     const cActorManager& w = s_actorManager;
     for (int i = 0; i < w.m_activeCount; ++i) {
         const cACTOR& a = s_actors[w.m_activeList[i]];
-        if (!isLiveMarkedActor(a)) continue;
-        const int mark = actorMark(a);
+        if (!isMinimapMarkedActor(a)) continue;
+        const int mark = minimapMarkOf(a);
         if (!isMinimapMarkShown(mark, a.m_wKind)) continue;
         const int x = p.toX(a.m_iX), y = p.toY(a.m_iY);
         if (shadow) s_interface2Sprite.PutShadow(x + 1, y + 1, mark + 32, 100, 100, 16);
@@ -224,7 +223,7 @@ void drawActorMarks(const MinimapPlacement& p, int level, bool shadow) {
     // 0x4000) is not shown.
     for (int i = 0; i < w.m_activeCount; ++i) {
         const cACTOR& a = s_actors[w.m_activeList[i]];
-        if (!isLiveMarkedActor(a) || a.m_wKind != 0 || (a.m_dwFlags & kHiddenPlayerFlag)) continue;
+        if (!isMinimapMarkedActor(a) || a.m_wKind != 0 || (a.m_dwFlags & kHiddenPlayerFlag)) continue;
         const PartyMember* member = findPartyMemberByActorId(a.m_wId);
         const uint16_t slot = member ? partySlotOf(*member) : kPartyNone;
         if (slot >= kPartyMarkSlots) continue;
@@ -309,22 +308,23 @@ void spotLabel(const MinimapSpotLabel& label) {
                 label.text.c_str());
 }
 
-void hoverLabels(const MinimapPlacement& p) {
+void hoverLabels(const MinimapPlacement& p, const MinimapRect& view) {
     const cActorManager& w = s_actorManager;
     for (int i = 0; i < w.m_activeCount; ++i) {
         const cACTOR& a = s_actors[w.m_activeList[i]];
-        if (!isLiveMarkedActor(a)) continue;
+        if (!isMinimapMarkedActor(a)) continue;
         const int x = p.toX(a.m_iX), y = p.toY(a.m_iY);
-        if (!isNearPointer(x, y)) continue;
+        if (!isShownNearPointer(x, y, view)) continue;
         const int e = actorLabelEntry(a);
         if (e < 3) continue;
         labelBox(x, y, tableText(kMarkNameTable, e));
     }
     if (const ChestEntry* chest = s_arcaList.find(kMarkedChest)) {
         const int x = p.toX(chest->x), y = p.toY(chest->y);
-        if (isNearPointer(x, y)) spotLabel({x, y, messageText(kTextChestLabel) ? messageText(kTextChestLabel) : ""});
+        if (isShownNearPointer(x, y, view))
+            spotLabel({x, y, messageText(kTextChestLabel) ? messageText(kTextChestLabel) : ""});
     }
-    for (const MinimapSpotLabel& label : minimapObjectLabels(p)) spotLabel(label);
+    for (const MinimapSpotLabel& label : minimapObjectLabels(p, view)) spotLabel(label);
 }
 
 void drawImage(const MinimapState& m) {
@@ -418,7 +418,7 @@ void drawMinimap() {
         drawServerPoints(p, false);
         drawHero(p);
         resetClip();
-        if (!m.questFilterShown) hoverLabels(p);
+        if (!m.questFilterShown) hoverLabels(p, view);
     }
     if (m.questFilterShown) drawFilterBox(m);
 }

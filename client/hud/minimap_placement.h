@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "client/field/field_map.h"
+#include "client/field/minimap_state.h"
 #include "client/state/game_mode_state.h"
 #include "engine/display/input_device.h"
 #include "engine/render/render_target.h"
@@ -42,4 +43,9 @@ inline int minimapAnimationStep(const cANM& anm, int action) {
 constexpr int kMinimapLabelReach = 5;
 inline bool isNearPointer(int x, int y) {
     return std::abs(s_mousePos.x - x) <= kMinimapLabelReach && std::abs(s_mousePos.y - y) <= kMinimapLabelReach;
+}
+// A hover label names only a mark drawn in the view: one past its edge is clipped away, and
+// the pointer beside the minimap would otherwise name what the player cannot see.
+inline bool isShownNearPointer(int x, int y, const MinimapRect& view) {
+    return view.contains(x, y) && isNearPointer(x, y);
 }

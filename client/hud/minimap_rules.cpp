@@ -30,10 +30,13 @@ MinimapSize minimapAreaSize(int sizeValue) {
     return kSizes[std::clamp(sizeValue, 0, kMinimapSizeCount - 1)];
 }
 
+bool minimapSizesLimited(int requirement) {
+    return requirement != 0 && s_titleManager.getTitle(kMinimapAccessTitle) != nullptr;
+}
+
 int allowedMinimapSizes(int requirement, int ownedLevel) {
-    if (requirement == 0) return kMinimapSizeCount;
+    if (!minimapSizesLimited(requirement)) return kMinimapSizeCount;
     const TitleRecord* title = s_titleManager.getTitle(kMinimapAccessTitle);
-    if (!title) return kMinimapSizeCount;
     if (ownedLevel <= 0) return 0;
     int32_t values[kTitleValues];
     title->levelValues(0, ownedLevel, values);

@@ -24,6 +24,10 @@ MinimapSize minimapAreaSize(int sizeValue);
 // (0: not owned): 6 without a requirement or when the title table has no title 25, else
 // value 1 of the owned level's block of the title's first bonus entry (0 when not owned).
 int allowedMinimapSizes(int requirement, int ownedLevel);
+// Whether title 25 limits the sizes at all: the map has a requirement and the title table
+// defines the title. Otherwise every size is allowed and nothing is clamped, a collapsed
+// minimap keeping the size it came from.
+bool minimapSizesLimited(int requirement);
 // The size value kept within the allowed count; a collapsed value stays collapsed and comes
 // back at the largest allowed size.
 int clampMinimapSize(int sizeValue, int allowed);

@@ -157,8 +157,8 @@ void drawQuestNpcMarkers(const MinimapPlacement& p, const MinimapRect& area) {
     const cActorManager& w = s_actorManager;
     for (int i = 0; i < w.m_activeCount; ++i) {
         const cACTOR& a = s_actors[w.m_activeList[i]];
-        if (a.m_wId == 0xffff || a.m_wKind == 2) continue;
-        const int mark = minimapActorMark(a.m_wKind, a.m_wKind == 1 || a.m_wKind > 2, npcQuestState(a), heroQuestKindAt(a));
+        if (!isMinimapMarkedActor(a) || a.m_wKind == 2) continue;
+        const int mark = minimapMarkOf(a);
         if (mark != kQuestMarkNew && mark != kQuestMarkDone) continue;
         if (!isConsideredNpcTarget(a.m_szName)) continue;
         const int x = p.toX(a.m_iX), y = p.toY(a.m_iY);

@@ -45,9 +45,9 @@ struct WorldMapSearch {
     // The cheapest route between two areas into out (at most capacity areas kept, the
     // first ones); its whole length, 0 when there is none.
     int (*findRoute)(int from, int to, uint32_t* out, int capacity) = nullptr;
-    // From tables read afresh: the level range of the first neighbour area of the map's area
-    // that has one and whose map's name occurs in `destinationName`. 1 found, 0 none, -1 when
-    // the tables cannot be read.
+    // From the tables resetSearch last read (the minimap's layout reads them): the level range
+    // of the first neighbour area of the map's area that has one and whose map's name occurs in
+    // `destinationName`. 1 found, 0 none, -1 when that read failed.
     int (*neighbourLevelRange)(int map, const char* destinationName, int* low, int* high) = nullptr;
 };
 extern WorldMapSearch s_worldMapSearch;

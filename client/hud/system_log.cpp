@@ -6,6 +6,7 @@
 
 #include "client/field/field_messages.h"
 #include "client/hud/boost_timers.h"
+#include "client/hud/chat_input.h"
 #include "client/net/messages/login_messages.h"
 #include "client/net/net_services.h"
 #include "engine/core/text_bytes.h"
@@ -39,10 +40,11 @@ int logOffset() {
 
 }  // namespace
 
-void setUpSystemLog(cTEXT* text) {
+void setUpSystemLog(plat::WindowId window, cTEXT* text) {
     s_systemLog.Release();
     s_systemLog.InitSimple(kSystemLogRect, text, kSystemLogLines, kSystemLogLineSize);
     s_systemLog.SetLineGap(kSystemLogLineGap);
+    setUpChatInput(window, text);
 }
 
 void printSystemMessage(uint32_t colour, const char* format, ...) {

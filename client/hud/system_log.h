@@ -5,6 +5,7 @@
 
 #include "engine/ui/text.h"
 #include "engine/ui/text_lines.h"
+#include "platform/window.h"
 
 constexpr int kSystemLogLines = 9;
 constexpr int kSystemLogLineSize = 256;
@@ -17,9 +18,10 @@ constexpr int kSystemLogNextAge = 192;
 extern cTEXTLINES s_systemLog;
 extern int s_systemLogAge;
 
-// Builds the log for a new map (9 lines of 256 bytes, line gap 2, at (5, 10)-(460, 1024)),
-// drawn with the given text object.
-void setUpSystemLog(cTEXT* text);
+// Map start: builds the log (9 lines of 256 bytes, line gap 2, at (5, 10)-(460, 1024)), drawn
+// with the given text object, and makes the chat input box in the window with that text
+// object (setUpChatInput; window 0 makes none).
+void setUpSystemLog(plat::WindowId window, cTEXT* text);
 // Formats printf-style (cut to 511 bytes on a character boundary) and appends the line in
 // the colour (0xBBGGRR); the log drops its oldest line when full.
 void printSystemMessage(uint32_t colour, const char* format, ...) __attribute__((format(printf, 2, 3)));

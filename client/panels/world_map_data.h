@@ -169,9 +169,9 @@ int worldMapStartArea();
 // The best route from `from` to `to`; out receives it (count 0: none).
 void worldMapFindRoute(int from, int to, WorldMapRoute& work, WorldMapRoute& out);
 
-// For a portal's label: from tables read afresh, the level range of the first neighbour area
-// (road graph order) of the map's area that has a range and whose map's name occurs in the
-// destination's name. 1 found, 0 none, -1 when the tables cannot be read.
+// For a portal's label: from the search's tables as last reloaded, the level range of the
+// first neighbour area (road graph order) of the map's area that has a range and whose map's
+// name occurs in the destination's name. 1 found, 0 none, -1 when the last reload failed.
 int worldMapNeighbourLevelRange(int map, const char* destinationName, int* low, int* high);
 
 // Sets s_worldMapSearch of the HUD to the search above (start-up; tests too).

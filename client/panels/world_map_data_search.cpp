@@ -1,6 +1,6 @@
 // The world map for the other windows: the area of a map on the panel's tables, the route
-// search of the quest routes and the level ranges of the minimap's portal labels on tables of
-// their own, reached from the HUD through s_worldMapSearch.
+// search of the quest routes and the level ranges of the minimap's portal labels on one table
+// of their own, reached from the HUD through s_worldMapSearch.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -16,10 +16,8 @@ WorldMapData& searchData() {
     return data;
 }
 
-WorldMapData& labelData() {
-    static WorldMapData data;
-    return data;
-}
+// Whether the last reload read the tables whole.
+bool s_searchReadable = false;
 
 int searchArea(int map) { return searchData().findAreaOrCurrentMap(map); }
 
@@ -36,7 +34,8 @@ int searchRoute(int from, int to, uint32_t* out, int capacity) {
 
 int worldMapResetSearch() {
     WorldMapData& data = searchData();
-    if (data.load()) return 1;
+    s_searchReadable = data.load() != 0;
+    if (s_searchReadable) return 1;
     // Half-read tables, or the graph of an earlier read, would still lead somewhere.
     data.reset();
     return 0;
@@ -53,10 +52,10 @@ void worldMapFindRoute(int from, int to, WorldMapRoute& work, WorldMapRoute& out
 }
 
 int worldMapNeighbourLevelRange(int map, const char* destinationName, int* low, int* high) {
-    // Tables of its own, read afresh for every question, as the portal labels ask.
-    WorldMapData& data = labelData();
-    data.reset();
-    if (!destinationName || !data.load()) return -1;
+    // The search's tables as the minimap's layout last read them (listPortalAreas): a label
+    // asked in every hovered frame reads no file.
+    const WorldMapData& data = searchData();
+    if (!destinationName || !s_searchReadable) return -1;
     const int area = data.findAreaOrCurrentMap(map);
     if (area < 0 || area >= kWorldMapGraphEntries) return 0;
     const WorldMapGraphEntry& g = data.graph[area];
@@ -86,6 +85,6 @@ void installWorldMapSearch() {
 void resetWorldMapData() {
     s_worldMapData.reset();
     searchData().reset();
-    labelData().reset();
+    s_searchReadable = false;
     s_worldMapSearch = WorldMapSearch{};
 }

@@ -302,7 +302,7 @@ TEST_F(GameModes, TheScreenshotLineNamesOnlyAPictureThatWasWritten) {
     ASSERT_TRUE(plat::setCurrentFolder(dir.path()));
     ASSERT_EQ(s_loadTextData.load(), 1);
     cTEXT text;
-    setUpSystemLog(&text);
+    setUpSystemLog(0, &text);
     std::vector<uint16_t> pixels(8 * 4, 0x1234);
     setRenderTarget(pixels.data(), 8, 4);
     plat::setManualCalendar({2026, 3, 9, 10, 0, 0, 1, 0});

@@ -120,7 +120,7 @@ protected:
         registerInGameSceneHandlers();
         installPanelManager();
         s_netServices.messageText = messageText;
-        setUpSystemLog(&logText);
+        setUpSystemLog(0, &logText);
 
         storage.reserve(kMessageCount);
         for (int n = 0; n < kMessageCount; ++n) storage.push_back("<" + std::to_string(n) + ">");
@@ -210,7 +210,7 @@ protected:
     void clearSurfaces() {
         resetCenterNotice();
         s_messageBox.close();
-        setUpSystemLog(&logText);
+        setUpSystemLog(0, &logText);
     }
 
     // The texts whose rows check the formatted text as well.

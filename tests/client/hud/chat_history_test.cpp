@@ -37,7 +37,7 @@ protected:
         std::strcpy(s_loginAccount, "login1");
         s_gameClock.now = cDATETIME(2026, 12, 14, 9, 30, 5);
         resetSystemLog();
-        setUpSystemLog(&text);
+        setUpSystemLog(0, &text);
         history.reset();
     }
     void TearDown() override {

@@ -40,7 +40,7 @@ protected:
         testkit::useCellFontSlots();
         text.SetFont(0, 1);
         resetSystemLog();
-        setUpSystemLog(&text);
+        setUpSystemLog(0, &text);
         registerCostumeHandlers();
         // The demo costumes, so that a worn costume gives the actor its body.
         std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());

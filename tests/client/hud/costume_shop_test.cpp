@@ -45,7 +45,7 @@ protected:
         testkit::useCellFontSlots();
         text.SetFont(0, 1);
         resetSystemLog();
-        setUpSystemLog(&text);
+        setUpSystemLog(0, &text);
         s_screenWidth = 800;
         s_screenHeight = 600;
         s_frameCounter = 0;

@@ -116,28 +116,37 @@ TEST_F(MinimapUpdateTest, APressOnAButtonWithoutPictureActsInItsCell) {
 }
 
 // On a map that asks for the access title, the size a collapsed minimap keeps is held to the
-// sizes the title allows, and the expand takes that size: the largest one allowed.
+// sizes the title allows, and the expand takes that size: the largest one allowed. A title
+// table without the title limits nothing: the collapsed minimap comes back at its own size.
 TEST_F(MinimapUpdateTest, ACollapsedMinimapOnAGuardedMapComesBackAtTheLargestAllowedSize) {
     const testkit::Bytes titles = testkit::writeTitleFile(
         {{.id = kMinimapAccessTitle, .name = "Cartographer", .bonuses = {{0, {{0, 3, 0, 0, 0, 0, 0, 0, 0, 0}}}}}});
-    ASSERT_EQ(s_titleManager.loadBytes(titles.data(), titles.size()), 1);
+    const testkit::Bytes otherTitles = testkit::writeTitleFile({{.id = kMinimapAccessTitle + 1, .name = "Other"}});
     const TitleEntry kept = s_hero.m_titles[0];
-    s_hero.m_titles[0] = TitleEntry{kMinimapAccessTitle, 1};
-    s_joinResult.flags = 1u << 3;  // the map asks level 1 of the title
-    s_clientConfig.minimapMode = 1;
-    resetMinimap();
-    layoutMinimap();
-    ButtonRect r{};
-    ASSERT_TRUE(s_minimapSizeButtons.GetButtonRect(kMinimapCollapse, &r));
-    clickAt(r.left, r.bottom);
-    updateMinimap();
-    EXPECT_EQ(s_clientConfig.minimapMode, kMinimapCollapsed + 2) << "collapsed, held to the largest of three sizes";
-    ASSERT_TRUE(s_minimapSizeButtons.GetButtonRect(kMinimapCollapse, &r));
-    clickAt(r.left, r.bottom);
-    EXPECT_EQ(s_clientConfig.minimapMode, 2);
+    struct Case {
+        const testkit::Bytes* table;
+        int collapsed, expanded;
+    };
+    for (const Case& c : {Case{&titles, kMinimapCollapsed + 2, 2}, Case{&otherTitles, kMinimapCollapsed + 1, 1}}) {
+        SCOPED_TRACE(c.expanded);
+        ASSERT_EQ(s_titleManager.loadBytes(c.table->data(), c.table->size()), 1);
+        s_hero.m_titles[0] = TitleEntry{kMinimapAccessTitle, 1};
+        s_joinResult.flags = 1u << 3;  // the map asks level 1 of the title
+        s_clientConfig.minimapMode = 1;
+        resetMinimap();
+        layoutMinimap();
+        ButtonRect r{};
+        ASSERT_TRUE(s_minimapSizeButtons.GetButtonRect(kMinimapCollapse, &r));
+        clickAt(r.left, r.bottom);
+        updateMinimap();
+        EXPECT_EQ(s_clientConfig.minimapMode, c.collapsed) << "collapsed";
+        ASSERT_TRUE(s_minimapSizeButtons.GetButtonRect(kMinimapCollapse, &r));
+        clickAt(r.left, r.bottom);
+        EXPECT_EQ(s_clientConfig.minimapMode, c.expanded);
+        s_titleManager.clear();
+    }
     s_joinResult.flags = 0;
     s_hero.m_titles[0] = kept;
-    s_titleManager.clear();
 }
 
 TEST_F(MinimapUpdateTest, TheMapNameButtonNamesTheMapOrTheGuildHall) {
@@ -422,7 +431,8 @@ protected:
     }
     static std::vector<std::string> texts() {
         std::vector<std::string> out;
-        for (const MinimapSpotLabel& l : minimapObjectLabels(MinimapPlacement{0, 0, 0, 0, 200, 200}))
+        const MinimapPlacement picture{0, 0, 0, 0, 200, 200};
+        for (const MinimapSpotLabel& l : minimapObjectLabels(picture, MinimapRect{0, 0, 199, 199}))
             out.push_back(l.text);
         return out;
     }

@@ -46,7 +46,7 @@ protected:
         resetAll();
         registerPacketHandlers();
         registerNoticeHandlers();
-        setUpSystemLog(&text);
+        setUpSystemLog(0, &text);
         setUpNoticeBanner(&text);
         for (int i = 0; i < kSecondTableCount; ++i) second.push_back("T" + std::to_string(i));
         for (std::string& s : second) secondTable.push_back(s.data());
@@ -85,7 +85,7 @@ protected:
         if (s_centerNotice.shown) out += std::string("centre:") + s_centerNotice.text + ";";
         if (s_messageBox.m_bActive) out += "box;";
         resetAll();
-        setUpSystemLog(&text);
+        setUpSystemLog(0, &text);
         setUpNoticeBanner(&text);
         return out;
     }

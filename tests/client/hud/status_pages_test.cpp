@@ -268,7 +268,7 @@ protected:
         plat::setHeadless(true);
         testkit::useCellFontSlots();
         text.SetFont(0, 1);
-        setUpSystemLog(&text);
+        setUpSystemLog(0, &text);
     }
     void TearDown() override {
         s_frameBox.Release();

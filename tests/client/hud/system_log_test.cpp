@@ -26,7 +26,7 @@ protected:
         resetSystemLog();
         resetHero();
         s_netServices = NetServices{};
-        setUpSystemLog(&text);
+        setUpSystemLog(0, &text);
     }
     void TearDown() override {
         resetSystemLog();

@@ -186,7 +186,7 @@ protected:
         testkit::useCellFontSlots();
         logText.SetFont(0, 1);
         resetSystemLog();
-        setUpSystemLog(&logText);
+        setUpSystemLog(0, &logText);
         std::memset(s_texts, 0, sizeof s_texts);
         const std::pair<int, const char*> texts[] = {
             {19, "OK"}, {26, "Yes"}, {27, "No"}, {121, "resync"}, {151, "Buy"}, {157, "n157"}, {656, "n656"},

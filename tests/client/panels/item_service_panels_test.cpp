@@ -83,7 +83,7 @@ protected:
         testkit::useCellFontSlots();
         logText.SetFont(0, 1);
         resetSystemLog();
-        setUpSystemLog(&logText);
+        setUpSystemLog(0, &logText);
         std::memset(s_texts, 0, sizeof s_texts);
         const std::pair<int, const char*> texts[] = {
             {58, "OK"}, {42, "Close"}, {677, "Cancel"}, {1223, "Remove"}, {1224, "%s: %s (Lv %d)"},
