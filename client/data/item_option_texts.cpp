@@ -118,11 +118,14 @@ const char* skillName(int id) {
 
 int rowOf(const OptionTextTemplate* table, const OptionTextTemplate* row) { return static_cast<int>(row - table); }
 
-// A prefix the loaded table holds (its own index word is 0xffff for an empty row).
+// A prefix the item file gave. The file puts each record at its own index, and the indexes
+// need not run 0 .. count - 1, so the count bounds nothing: a given row is one that holds its
+// own index. The reset fill (all 0) does so only in row 0, which counts once the file stored
+// any prefix; an empty row's 0xffff never does.
 const ItemOptionRecord* prefixRecord(uint16_t index) {
-    if (index >= g_itemOptionCount) return nullptr;
+    if (g_itemOptionCount == 0) return nullptr;
     const ItemOptionRecord* r = getItemOptionRecord(index);
-    return r && r->u16(0) != 0xffff ? r : nullptr;
+    return r && r->u16(0) == index ? r : nullptr;
 }
 
 }  // namespace
@@ -284,12 +287,12 @@ int findNextPrefix(int jobBit, uint16_t prefixIndex, uint16_t& out) {
     const ItemOptionRecord* a = prefixRecord(prefixIndex);
     if (!a || a->u16(2) >= 10000) return 0;
     const uint16_t code = a->u16(4);
-    const ItemOptionRecord* rows = itemOptionTable();
-    const int count = g_itemOptionCount < kItemOptionCapacity ? g_itemOptionCount : kItemOptionCapacity;
     int position = -1, seen = 0;
-    for (int i = 0; i < count; ++i) {
-        const ItemOptionRecord& r = rows[i];
-        if (r.u16(0) == 0xffff || r.u16(4) != code || r.u16(2) >= 10000) continue;
+    for (int i = 0; i < kItemOptionCapacity; ++i) {
+        const ItemOptionRecord* given = prefixRecord(static_cast<uint16_t>(i));
+        if (!given) continue;
+        const ItemOptionRecord& r = *given;
+        if (r.u16(4) != code || r.u16(2) >= 10000) continue;
         if (&r == a) position = seen;
         else if (position >= 0 && seen == position + 1) {
             if (code == kJobTextCode && (position + 1) % 3 == 0) return 0;

@@ -215,9 +215,13 @@ void cACTOR::applyBodyPalette() {
     cSPRITE* body = paletteSprite(getAnimationSet());
     if (!body) return;  // a 16-bit body has no palette to change
     const BodyPaletteChoice choice = chooseBodyPalette(*this);
-    if (m_bTransformed && !(m_dwStatus[3] & 0x20000000)) return;
+    // A form other than the stone one keeps its own palette: the palette sets belong to the
+    // bodies, not to the form. It is still set here, tinted and hovered like any body, since
+    // the picture may be shared and carry what another actor's draw left on it.
+    const bool ownForm = m_bTransformed && !(m_dwStatus[3] & 0x20000000);
     const uint16_t* base = nullptr;
-    if (choice.body >= 0 && choice.body < kBodySlotCount) base = s_bodyPalettes[choice.body].palette(choice.palette);
+    if (!ownForm && choice.body >= 0 && choice.body < kBodySlotCount)
+        base = s_bodyPalettes[choice.body].palette(choice.palette);
     if (!base) base = body->m_pOwnPalette;
     PaletteTone tone = bodyTone(*this);
     if (s_hoveredActor == m_wId && this == getLiveActor(m_wId)) {

@@ -50,6 +50,10 @@ uint16_t cEffectManager::take() {
     e.scaleX = e.scaleY = 100;
     e.life = kNumberLife;
     ++m_count;
+    // With nothing free above the entry just taken the index leaves it (the count refuses the
+    // next spawn); kept on it, a removal above would not lower it and the next spawn would
+    // write over this live entry.
+    m_lowestFree = kEffectPoolSize;
     for (int i = id + 1; i < kEffectPoolSize; ++i) {
         if (!m_entries[i].live) {
             m_lowestFree = i;

@@ -83,6 +83,8 @@ SpriteEffect* SpriteEffectPool::add(int x, int y, uint16_t effect, int jitter, i
     e.scale = static_cast<uint16_t>(std::clamp(scale, 0, 0xffff));
     e.key = key;
     ++m_count;
+    // Nothing free above: the index leaves the entry just taken, as in the effect pool.
+    m_lowestFree = kSpritePoolSize;
     for (int i = index + 1; i < kSpritePoolSize; ++i) {
         if (m_entries[i].self == kSpriteFree) {
             m_lowestFree = i;

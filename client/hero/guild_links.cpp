@@ -176,6 +176,8 @@ void onLeft(const GuildLeftRecord& r) {
     if (s_pPlayerActor) s_pPlayerActor->m_wDisplayMark = kNoGuild;
     g_guild.m_wGuildId = kNoGuild;
     blankGuildNoteOnKind4();
+    // The guild's skills raised the hero only while in it.
+    recompute();
     if (r.flag != 0xffff) systemLine(formatted(kTextLeft, "s", r.name), kWhite);
 }
 
@@ -185,6 +187,7 @@ void onDisbanded() {
     s_hero.m_guildRank = 0;
     clearPending(kPendingGuildRequest);
     g_guild.clear();
+    recompute();
 }
 
 void onMemberChunk(const GuildMemberChunkRecord& r) {

@@ -731,7 +731,11 @@ TEST_F(TextSurfaces, EachNumberedTextShowsOnItsSurfaceOnly) {
         {"0x113d drop effect with its line", 2039, kLog,
          deliver(withWordAt(message(0x113d, {kHeroActor, 50, 0, 0}, nullptr, 50), 30, 2))},
         {"0x11a7 storage opened to a new player", 589, kLog, deliver(message(0x11a7, {}, nullptr, 2638))},
-        {"0x1162 an empty bag slot sold", 165, kLog, deliver(message(0x1162, {3, 1, 0, 0, 0, 0}, nullptr, 20))},
+        // Slot 3 took the bag item above; emptied, whatever bag size the rows before left.
+        {"0x1162 an empty bag slot sold", 165, kLog, [] {
+             s_hero.m_bag[3].clear();
+             nettest::deliverFrame(message(0x1162, {3, 1, 0, 0, 0, 0}, nullptr, 20));
+         }},
         // One bought entry: gold (template 0) of amount 5.
         {"0x1160 bought for gold", 155, kLog,
          deliver(message(0x1160, {0, 10, 0, 0, 0, 0xffff, 0, 100, 0, 1, 5, 0, 0}, nullptr, 53))},

@@ -1,11 +1,16 @@
 // Option texts: the placeholder walk of option entries, fixed options and prefixes, the
-// per-code value changes and the next prefix of a line.
+// per-code value changes and the next prefix of a line, also of prefixes an item file put at
+// indexes past its count.
 #include "client/data/item_option_texts.h"
+
+#include "client/data/item_file.h"
+#include "engine/core/byte_order.h"
 
 #include "tests/client/data/item_text_fixture.h"
 
 namespace {
 
+using testkit::Bytes;
 using testkit::OptionRecordSpec;
 using testkit::TemplateSpec;
 
@@ -167,6 +172,42 @@ TEST_F(OptionTexts, NextPrefixOfALineByJobAndQualityClass) {
     ASSERT_EQ(findNextPrefix(3, 7, next), 1);
     EXPECT_EQ(next, 8);
     EXPECT_EQ(findNextPrefix(3, 9, next), 0);  // the third of a job-text line ends it
+}
+
+// The item file puts each prefix at its own index, which need not run 0 .. count - 1: three
+// prefixes at 2, 5 and 9 are all the file's, while the rows between them hold nothing.
+TEST_F(OptionTexts, PrefixesAFileGaveAtIndexesPastItsCountKeepTheirTextAndTheirLine) {
+    using testkit::optionRecord;
+    optionTemplates({}, {{42, "Attack [+0]"}});
+    testkit::OldItemFile f;
+    Bytes record(426, 0);
+    std::strcpy(reinterpret_cast<char*>(record.data() + 4), "Copper");
+    f.records = {record};
+    f.prefixes = {optionRecord(OptionRecordSpec{.index = 2, .code = 42, .minA = 1, .maxA = 4, .jobs = {3}}),
+                  optionRecord(OptionRecordSpec{.index = 5, .code = 42, .minA = 5, .maxA = 20, .jobs = {3}}),
+                  optionRecord(OptionRecordSpec{.index = 9, .code = 42, .minA = 9, .maxA = 30, .jobs = {3}})};
+    f.listing = {Bytes(68, 0)};
+    f.pieces = {Bytes(210, 0)};
+    testkit::writeDataFile(dir.path(), "data/scenario/Demo/item.dat", testkit::writeOldItemFile(f));
+    {
+        testkit::ScopedCurrentDir here(dir.path());
+        ASSERT_EQ(loadItemDatabase("Demo"), 1);
+    }
+    ASSERT_EQ(g_itemOptionCount, 3);
+
+    EXPECT_STREQ(buildItemOptionText(5, 10, 0, 0), "Attack <c:LTYELLOW>+60<n>");
+    EXPECT_STREQ(buildItemOptionText(9, 10, 0, 0), "Attack <c:LTYELLOW>+60<n>");
+    EXPECT_STREQ(getPrefixRangeText(9), "Attack <c:LTYELLOW>+59<n>~<c:LTYELLOW>+80<n>");
+    uint16_t next = 0;
+    ASSERT_EQ(findNextPrefix(3, 2, next), 1);
+    EXPECT_EQ(next, 5);
+    ASSERT_EQ(findNextPrefix(3, 5, next), 1);
+    EXPECT_EQ(next, 9);
+    EXPECT_EQ(findNextPrefix(3, 9, next), 0);  // the last of its line
+    // A row the file did not give is no prefix, though its index lies below the count.
+    EXPECT_EQ(buildItemOptionText(1, 10, 0, 0), nullptr);
+    EXPECT_STREQ(getPrefixRangeText(4), "");
+    EXPECT_EQ(findNextPrefix(3, 1, next), 0);
 }
 
 TEST_F(OptionTexts, BuiltInTemplatesStartTheTablesAndTheFileOnlyAddsNewIds) {

@@ -732,6 +732,55 @@ TEST_F(ActorDraw, MarkedActorsShowToOperatorsAndHiddenMotionsWaitForTheWorld) {
 // An item's transformation (body 211 for the form of item code 329) is the player's own body
 // once its actor is bound from the hero; the ended form gives the job's body back. The form's
 // body is the fixture's figure drawn larger, so the two tell apart by the pixels they cover.
+// A transformation other than the stone one draws its form in the form's own colours, with
+// the tints and the hover as any body: never in what the last actor drawn on that picture
+// left on it (here a knight blackened by its flag, on the same picture).
+TEST_F(ActorDraw, ATransformedActorWearsItsFormsOwnPaletteWithItsTintAndHover) {
+    constexpr int kFormSet = 162;  // the set status bit 0x400 of word 3 turns its bearer into
+    s_bodySprites[kFormSet] = s_bodySprites[0];
+    constexpr uint16_t kGreyRed = (9 << 10) | (9 << 5) | 9;         // red (31, 0, 0) in grey
+    constexpr uint16_t kBrightGreyRed = (13 << 10) | (13 << 5) | 13;  // and that at 150 %
+    struct Case {
+        const char* what;
+        uint32_t status0;
+        bool hovered;
+        uint16_t body;
+    };
+    const Case cases[] = {
+        {"untinted", 0, false, kActorBodyColour},
+        {"greyed", 0x80, false, kGreyRed},
+        {"greyed and hovered", 0x80, true, kBrightGreyRed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        actor.m_dwFlags = 0x1;
+        s_pPlayerActor = &actor;  // a marked actor shows to its own player
+        actor.draw();
+        s_pPlayerActor = nullptr;
+        ASSERT_EQ(at(kFeetX, kFeetY - 4), 0);
+        clearScreen();
+        cACTOR& form = s_actors[3];
+        form.resetActor();
+        form.m_wId = 3;
+        form.m_wJob = 0;
+        form.m_wMotion = 0;
+        form.m_wRecordValid = 1;
+        form.m_iAction = kActionStand;
+        form.m_iX = kFeetX;
+        form.m_iY = kFeetY;
+        form.m_dwStatus[0] = c.status0;
+        form.m_dwStatus[3] = 0x400;
+        tickActor(form);  // which marks it transformed
+        ASSERT_TRUE(form.m_bTransformed);
+        s_hoveredActor = c.hovered ? 3 : 0xffff;
+        form.draw();
+        EXPECT_EQ(at(kFeetX, kFeetY - 4), c.body);
+        clearScreen();
+    }
+    s_hoveredActor = 0xffff;
+    s_bodySprites[kFormSet] = nullptr;
+}
+
 TEST_F(ActorDraw, ATransformedHerosOwnActorDrawsTheTransformationBody) {
     ActorSpriteSizes large;
     large.bodyWidth = 30;

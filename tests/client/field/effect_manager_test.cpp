@@ -1,14 +1,17 @@
-// The effect pool: ids as slots, the refused 257th spawn, the lowest free entry, the number
-// and word table, the life of a number, the draw of a number at life 70 compared pixel by
-// pixel, and the owners' recycling of their slots.
+// The effect pool: ids as slots, the refused 257th spawn, the lowest free entry (also of the
+// free sprite pools, once they have been full), the number and word table, the life of a
+// number, the draw of a number at life 70 compared pixel by pixel, and the owners' recycling
+// of their slots.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "client/data/sprite_registry.h"
 #include "client/field/effect_manager.h"
+#include "client/field/sprite_effect_pool.h"
 #include "platform/clock.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_sprites.h"
@@ -21,9 +24,11 @@ protected:
     void SetUp() override {
         plat::useManualClock(1'000'000);
         s_effectManager.reset();
+        resetSpriteEffectPools();
     }
     void TearDown() override {
         s_effectManager.reset();
+        resetSpriteEffectPools();
         plat::useSystemClock();
     }
 };
@@ -37,6 +42,60 @@ TEST_F(EffectPool, TheFullPoolRefusesAndARemovedEntryIsTakenFirst) {
     EXPECT_EQ(s_effectManager.spawn(0, 0, 5, 0, 0, 0, 100, 100, 0), 3);
     EXPECT_EQ(s_effectManager.spawn(0, 0, kNoEffect, 0, 0, 0, 100, 100, 0), kNoEffect);
     EXPECT_EQ(s_effectManager.getOrderValue(300), 0);
+}
+
+// Once a pool has been full, each freed entry is the one the next spawn takes: the lowest
+// free index must not stay on the entry a spawn just filled when nothing above it is free.
+TEST_F(EffectPool, AfterThePoolWasFullEachFreedEntryIsTakenOnceAndTheCountStaysExact) {
+    struct Pool {
+        const char* name;
+        int size;
+        std::function<int(uint16_t tag)> spawn;  // the index taken, or -1
+        std::function<void(int index, uint16_t tag)> remove;
+        std::function<int()> live;
+    };
+    std::vector<Pool> pools{{"effect manager", kEffectPoolSize,
+                             [](uint16_t) {
+                                 const uint16_t id = s_effectManager.spawn(0, 0, 5, 0, 0, 0, 100, 100, 0);
+                                 return id == kNoEffect ? -1 : int{id};
+                             },
+                             [](int index, uint16_t) { s_effectManager.remove(static_cast<uint16_t>(index)); },
+                             [] { return s_effectManager.liveCount(); }}};
+    for (int p = 0; p < kSpritePoolCount; ++p) {
+        SpriteEffectPool& pool = s_spriteEffectPools[p];
+        // Each entry its own owner key, so one entry at a time is removed the way owners do.
+        pools.push_back({p == 0 ? "sprite pool 0" : p == 1 ? "sprite pool 1" : "sprite pool 2", kSpritePoolSize,
+                         [&pool](uint16_t tag) {
+                             const SpriteEffect* e = pool.add(0, 0, 5, 0, 0, 0, 0, 1, tag, 100, 0);
+                             return e ? int{e->self} : -1;
+                         },
+                         [&pool](int, uint16_t tag) { pool.removeByKey(tag); },
+                         [&pool] { return pool.liveCount(); }});
+    }
+    for (const Pool& pool : pools) {
+        SCOPED_TRACE(pool.name);
+        std::vector<uint16_t> tagAt(pool.size);
+        uint16_t nextTag = 0;
+        auto spawn = [&] {
+            const int index = pool.spawn(nextTag);
+            if (index >= 0) tagAt[index] = nextTag;
+            ++nextTag;
+            return index;
+        };
+        for (int i = 0; i < pool.size; ++i) ASSERT_EQ(spawn(), i);
+        pool.remove(3, tagAt[3]);
+        EXPECT_EQ(spawn(), 3);
+        pool.remove(10, tagAt[10]);
+        EXPECT_EQ(spawn(), 10);
+        EXPECT_EQ(pool.live(), pool.size);
+        EXPECT_EQ(spawn(), -1);
+        pool.remove(200, tagAt[200]);
+        pool.remove(7, tagAt[7]);
+        EXPECT_EQ(spawn(), 7);
+        EXPECT_EQ(spawn(), 200);
+        EXPECT_EQ(spawn(), -1);
+        EXPECT_EQ(pool.live(), pool.size);
+    }
 }
 
 TEST_F(EffectPool, TheAmountsChooseTextAndKind) {

@@ -371,6 +371,36 @@ TEST_F(GuildLinks, LeavingAndDisbanding) {
     EXPECT_EQ(s_lines, (std::vector<std::string>{"Owls!"}));
 }
 
+// The guild's skills raise the hero only while the hero is in the guild: leaving it and its
+// disbanding take the bonus away at once, not at some later recompute.
+TEST_F(GuildLinks, EveryWayOutOfTheGuildTakesItsSkillBonusesOffTheHero) {
+    testkit::GuildSkillDesc drill;
+    drill.number = 0;
+    drill.name = "Drill";
+    drill.effects = {{5, {40, 30, 20, 10}}, {9, {0}}};  // flat HP and Strength, L x the rank's column
+    const testkit::Bytes file = testkit::writeGuildSkillFile({drill});
+    ASSERT_EQ(s_guildSkills.loadBytes(file.data(), file.size()), 1);
+    s_hero.m_baseStats[kStatStrength] = 20;
+    const struct {
+        const char* way;
+        testkit::Frame frame;
+    } rows[] = {
+        {"left", testkit::makeGuildLeft({0, "Lanterns"})},
+        {"disbanded", testkit::makeGuildDisbanded()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.way);
+        deliverFrame(testkit::makeGuildJoined({12, "Lanterns"}));
+        joinGuild();  // the record names the hero its master: column 0
+        deliverFrame(testkit::makeGuildSkillChange({0, 2, 0}));
+        ASSERT_EQ(s_hero.m_modStats[kGrowStrength].permanent, 20 + 80);
+        ASSERT_EQ(s_hero.m_hpFlat, 80);
+        deliverFrame(row.frame);
+        EXPECT_EQ(s_hero.m_modStats[kGrowStrength].permanent, 20);
+        EXPECT_EQ(s_hero.m_hpFlat, 0);
+    }
+}
+
 // Every way out of the guild takes the hero's copy of its name with it: the status page
 // prints the name while it is there, and "no guild" otherwise.
 TEST_F(GuildLinks, EveryWayOutOfTheGuildEmptiesTheHerosCopyOfItsName) {
