@@ -94,8 +94,13 @@ int cMapMarkerList::collect(DrawEntry* out, int capacity, const IntRect& view) c
 void cMapMarkerList::update() {
     if (pressed == 0xffff) hovered = 0xffff;
     if (s_field.hoverLock != kNoMapObject || !hoverOwnerAllows(kHoverMarker) || isAnyWindowOpen()) return;
+    // A marker drawn under the minimap or the open panel is neither pointed at nor pressed
+    // there: the pointer and the press are theirs.
+    const auto markerUnderMouse = [this] {
+        return isFieldCoveredAt(s_mousePos.x, s_mousePos.y) ? uint16_t{0xffff} : markerAt(s_worldMouseX, s_worldMouseY);
+    };
     if (s_leftPressed) {
-        hovered = pressed = markerAt(s_worldMouseX, s_worldMouseY);
+        hovered = pressed = markerUnderMouse();
         if (pressed != 0xffff) s_hoverOwner = kHoverMarker;
     }
     if (s_leftDown && pressed != 0xffff) {
@@ -112,7 +117,7 @@ void cMapMarkerList::update() {
             confirmed = pressed;
         }
     } else if (!s_leftDown) {
-        hovered = markerAt(s_worldMouseX, s_worldMouseY);
+        hovered = markerUnderMouse();
         pressed = 0xffff;
     }
     releaseHoverOwner(kHoverMarker);
