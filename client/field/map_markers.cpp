@@ -59,13 +59,16 @@ bool cMapMarkerList::set(uint16_t slot, uint16_t targetMap, uint16_t value, uint
 void cMapMarkerList::remove(uint16_t slot) {
     if (slot >= kMarkerCapacity) return;
     entries[slot] = MapMarker{};
+    // The travel question's marker goes with it: a late yes would name a slot that is now
+    // another passage or none.
     if (hovered == slot) hovered = 0xffff;
     if (pressed == slot) pressed = 0xffff;
+    if (confirmed == slot) confirmed = 0xffff;
 }
 
 void cMapMarkerList::clear() {
     for (MapMarker& m : entries) m = MapMarker{};
-    hovered = pressed = 0xffff;
+    hovered = pressed = confirmed = 0xffff;
     cooldown = 0;
 }
 
@@ -141,7 +144,4 @@ void cMapMarkerList::draw(int slot) const {
     if (name && name[0]) drawTargetName(x, y, name);
 }
 
-void resetMapMarkers() {
-    s_mapMarkers.clear();
-    s_mapMarkers.confirmed = 0xffff;
-}
+void resetMapMarkers() { s_mapMarkers.clear(); }
