@@ -1117,6 +1117,7 @@ TEST_F(PlayFrameOverlays, ThePressThatOpensADoorsMenuDoesNotAlsoUseTheDoor) {
     ASSERT_TRUE(isPopupMenuOpen());
     EXPECT_EQ(s_hero.m_stateBits & kHeroDoorRequest, 0) << "a door request beside the menu";
     EXPECT_EQ(s_field.hoverLock, kNoMapObject);
+    EXPECT_EQ(s_hero.m_moveFlag, 0) << "nor a walk";
     hand.releaseAt(kDoorAt.x, kDoorAt.y);
     hand.frame();
     EXPECT_EQ(s_hero.m_stateBits & kHeroDoorRequest, 0);
