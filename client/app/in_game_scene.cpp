@@ -190,6 +190,10 @@ void leaveScene() {
     closePanelForLeave();
     s_hoverOwner = kHoverNone;
     s_joinStep = kJoinStart;
+    // The views are the map's: an operator's battle view (the whole screen height, no world
+    // picks or clicks, no minimap) ends with the battle's map, and the next map's load sets its
+    // own scale.
+    resetViewGlobals();
     if (s_gameModeState.nextMode != kModeTitle) return;
     // A report or trade log still running names the player who leaves: it is written now,
     // before the way back resets the hero's names (a map change writes it at the join).
@@ -200,6 +204,9 @@ void leaveScene() {
     s_agent.reset();
     s_field.release();
     s_actorManager.reset();
+    // The status details asked for wait out a map change with the reset, but they name this
+    // connection's actors: the next login neither sends them nor waits for them.
+    s_actorManager.m_statusQueue = StatusDetailBatch{};
     resetParty();
     s_agent.closeRelay();
 }

@@ -160,8 +160,10 @@ void cFieldObjectList::update(int frameCounter) {
     }
     if (!hoverOwnerAllows(kHoverFieldObject) || busy || isAnyWindowOpen()) return;
     selectedFieldObject = 0xffff;
-    // The open panel stands at the right edge: the signs under it take no hover.
-    if (s_mousePos.x < s_screenWidth - (s_panelRect[2] - s_panelRect[0])) {
+    // The open panel stands at the right edge: the signs under it take no hover, and nor do
+    // those under the minimap.
+    if (s_mousePos.x < s_screenWidth - (s_panelRect[2] - s_panelRect[0]) &&
+        !isFieldCoveredAt(s_mousePos.x, s_mousePos.y)) {
         for (const FieldObjectEntry& e : entries) {
             if (!isUsed(e) || (e.flags & kFieldObjectOwn) || (e.mode() & kFieldObjectPending) || hiddenPlainSign(e))
                 continue;

@@ -59,13 +59,16 @@ bool cMapMarkerList::set(uint16_t slot, uint16_t targetMap, uint16_t value, uint
 void cMapMarkerList::remove(uint16_t slot) {
     if (slot >= kMarkerCapacity) return;
     entries[slot] = MapMarker{};
+    // The travel question's marker goes with it: a late yes would name a slot that is now
+    // another passage or none.
     if (hovered == slot) hovered = 0xffff;
     if (pressed == slot) pressed = 0xffff;
+    if (confirmed == slot) confirmed = 0xffff;
 }
 
 void cMapMarkerList::clear() {
     for (MapMarker& m : entries) m = MapMarker{};
-    hovered = pressed = 0xffff;
+    hovered = pressed = confirmed = 0xffff;
     cooldown = 0;
 }
 
@@ -94,8 +97,13 @@ int cMapMarkerList::collect(DrawEntry* out, int capacity, const IntRect& view) c
 void cMapMarkerList::update() {
     if (pressed == 0xffff) hovered = 0xffff;
     if (s_field.hoverLock != kNoMapObject || !hoverOwnerAllows(kHoverMarker) || isAnyWindowOpen()) return;
+    // A marker drawn under the minimap or the open panel is neither pointed at nor pressed
+    // there: the pointer and the press are theirs.
+    const auto markerUnderMouse = [this] {
+        return isFieldCoveredAt(s_mousePos.x, s_mousePos.y) ? uint16_t{0xffff} : markerAt(s_worldMouseX, s_worldMouseY);
+    };
     if (s_leftPressed) {
-        hovered = pressed = markerAt(s_worldMouseX, s_worldMouseY);
+        hovered = pressed = markerUnderMouse();
         if (pressed != 0xffff) s_hoverOwner = kHoverMarker;
     }
     if (s_leftDown && pressed != 0xffff) {
@@ -112,7 +120,7 @@ void cMapMarkerList::update() {
             confirmed = pressed;
         }
     } else if (!s_leftDown) {
-        hovered = markerAt(s_worldMouseX, s_worldMouseY);
+        hovered = markerUnderMouse();
         pressed = 0xffff;
     }
     releaseHoverOwner(kHoverMarker);
@@ -136,7 +144,4 @@ void cMapMarkerList::draw(int slot) const {
     if (name && name[0]) drawTargetName(x, y, name);
 }
 
-void resetMapMarkers() {
-    s_mapMarkers.clear();
-    s_mapMarkers.confirmed = 0xffff;
-}
+void resetMapMarkers() { s_mapMarkers.clear(); }

@@ -232,6 +232,9 @@ int cActorManager::clickMapObject() {
 
     updateDoorHover();
     updateEventAreaHover();
+    // The press that opened the door's menu is the menu's: the door is used through its
+    // entry, not by the same press as well.
+    if (s_hoverOwner == kHoverPopupMenu) return 0;
 
     if (s_hoveredMapObject != 0xffff) {
         if (s_leftPressed && f.hoverLock == kNoMapObject) {

@@ -136,7 +136,12 @@ void forgetBeltHover() {
 
 void takeMouse() {
     if (s_hoverOwner != kHoverNone && s_hoverOwner != kHoverHudBar) return;
-    if (!buttonCaptured() && pointerAboveBar()) {
+    // The drop-clean switch stands mostly above the bar's top line, over the field: a press
+    // on it is the bar's, not a walk to the ground under it.
+    HudRect sw;
+    getDropCleanRect(&sw);
+    const bool onSwitch = sw.contains(s_mousePos.x, s_mousePos.y);
+    if (!buttonCaptured() && pointerAboveBar() && !onSwitch) {
         forgetBeltHover();
         const bool nearChat = ask(s_hudBarHooks.chatInputOpen) && s_mousePos.y >= s_playfieldHeight - kChatInputMargin;
         if (nearChat) {

@@ -31,6 +31,7 @@
 #include "client/field/chest_list.h"
 #include "client/field/field_object_list.h"
 #include "client/field/floating_labels.h"
+#include "client/field/map_markers.h"
 #include "client/field/hover_state.h"
 #include "client/field/map_objects.h"
 #include "client/hero/hero.h"
@@ -540,6 +541,97 @@ TEST_F(PlayFrame, APressTheBarOrABoxTakesIsNoPressOnTheChestOrTheLabelUnderIt) {
     resetFloatingLabels();
     resetHoverState();
     s_arcaList.clear();
+    resetField();
+}
+
+// The minimap's strip at the top right and the open panel at the right edge stand over the
+// field: a sign or a passage marker drawn under them is neither pointed at nor clicked there
+// (no brightened sign, no map name, no visit request, no travel question); the same sign and
+// marker in the open field take the pointer and the press.
+TEST_F(PlayFrame, TheMinimapAndTheOpenPanelKeepThePointerAndThePressOffSignsAndMarkers) {
+    resetField();
+    resetHero();
+    resetHoverState();
+    resetFieldObjects();
+    resetMapMarkers();
+    cACTOR& hero = liveActor(1, 1, 0);
+    hero.setPosition(100, 560);
+    s_pPlayerActor = &hero;
+    installMinimapHooks();
+    testkit::TempDir dir;
+    std::vector<testkit::SolidFrame> frames(330, testkit::SolidFrame{1, 1, 0});
+    frames[7] = {270, 478, 0};  // the party window, 270 x 478 at the right edge
+    ASSERT_TRUE(testkit::loadSolidSprite(s_interfaceSprite, dir.file("interface.sd"), frames));
+    const auto frame = [](int x, int y, int pressed) {
+        s_mousePos = {x, y};
+        if (pressed) s_leftClickPos = {x, y};
+        s_leftPressed = s_leftDown = pressed;
+        updatePlayFrame();
+    };
+    const auto release = [] {
+        s_leftPressed = s_leftDown = 0;
+        updatePlayFrame();
+    };
+    // A sign's board stands 80 to 108 pixels over its foot, a marker's area 140 over its own.
+    const auto placeSign = [](int x, int y) {
+        FieldObjectRecord r;
+        r.indexAndKind = 3;
+        r.flags = kFieldObjectNoOwner;
+        r.x = static_cast<uint16_t>(x);
+        r.y = static_cast<uint16_t>(y + 90);
+        s_fieldObjects.set(r, "");
+    };
+    const auto placeMarker = [](int x, int y) { s_mapMarkers.set(2, 1, 0, static_cast<uint16_t>(x), static_cast<uint16_t>(y + 70), 0); };
+    struct Thing {
+        const char* what;
+        std::function<void(int, int)> place;
+        std::function<bool()> pointedAt, clicked;
+    } things[] = {
+        {"a sign", placeSign, [] { return s_fieldObjects.selectedFieldObject != 0xffff; },
+         [] { return s_fieldObjects.busy != 0; }},
+        {"a passage marker", placeMarker, [] { return s_mapMarkers.hovered != 0xffff; },
+         [] { return s_mapMarkers.confirmed != 0xffff || s_messageBox.m_bActive; }},
+    };
+    struct Cover {
+        const char* what;
+        int x, y;
+        std::function<bool()> open;
+    } covers[] = {
+        // The minimap lays itself out in its first update.
+        {"the minimap", 795, 5,
+         [] {
+             s_mousePos = {795, 5};
+             updatePlayFrame();
+             return minimapCoversScreenPoint(795, 5) == 1;
+         }},
+        {"the open panel", 795, 300,
+         [] {
+             openPartyWindow();
+             return isPointInPanel(795, 300) == 1;
+         }},
+        {"nothing (the open field)", 420, 300, [] { return true; }},
+    };
+    for (const Cover& c : covers) {
+        ASSERT_TRUE(c.open()) << c.what;
+        for (const Thing& t : things) {
+            SCOPED_TRACE(std::string(t.what) + " under " + c.what);
+            t.place(c.x, c.y);
+            const bool covered = c.x != 420;
+            frame(c.x, c.y, 0);
+            EXPECT_EQ(t.pointedAt(), !covered);
+            frame(c.x, c.y, 1);
+            EXPECT_EQ(t.clicked(), !covered);
+            release();
+            resetMessageBox();
+            resetFieldObjects();
+            resetMapMarkers();
+            resetHoverState();
+        }
+        resetPanelState();
+        resetPartyWindow();
+    }
+    s_interfaceSprite.Release();
+    s_minimapHooks = MinimapHooks{};
     resetField();
 }
 
@@ -1078,6 +1170,27 @@ TEST_F(PlayFrameOverlays, APressOnAWindowOverTheChatPaneIsNoPressOfThePane) {
     chatPaneSize() = 0;
 }
 
+// The press that opens a door's menu for a hero standing at the door is the menu's: the door
+// is used through the menu's entry, not also by the same press as a map-object click.
+TEST_F(PlayFrameOverlays, ThePressThatOpensADoorsMenuDoesNotAlsoUseTheDoor) {
+    ASSERT_TRUE(body.loaded());
+    hudtest::RealMouse hand(frameAndDraw);
+    ASSERT_TRUE(hand.ok());
+    s_hero.m_side = 1;
+    constexpr InputPoint kDoorAt{300, 240};
+    ASSERT_GE(doorUnder(kDoorAt), 0);
+    hand.moveTo(kDoorAt.x, kDoorAt.y);
+    hand.press(kDoorAt.x, kDoorAt.y);
+    ASSERT_TRUE(isPopupMenuOpen());
+    EXPECT_EQ(s_hero.m_stateBits & kHeroDoorRequest, 0) << "a door request beside the menu";
+    EXPECT_EQ(s_field.hoverLock, kNoMapObject);
+    EXPECT_EQ(s_hero.m_moveFlag, 0) << "nor a walk";
+    hand.releaseAt(kDoorAt.x, kDoorAt.y);
+    hand.frame();
+    EXPECT_EQ(s_hero.m_stateBits & kHeroDoorRequest, 0);
+    EXPECT_TRUE(isPopupMenuOpen()) << "the menu waits for its entry";
+}
+
 TEST_F(PlayFrameOverlays, APressThatPicksAnOverlaysEntryIsNoPressOnWhatLiesUnderIt) {
     ASSERT_TRUE(body.loaded());
     hudtest::RealMouse hand(frameAndDraw);
@@ -1410,8 +1523,14 @@ TEST_F(PlayFrameOverlays, APressThatPicksAnOverlaysEntryIsNoPressOnWhatLiesUnder
         const InputPoint p = b.inner();
         hand.press(p.x, p.y);
         bool acted = t.acted();
+        // The switch stands mostly above the bar's top line, over the field: its press is no
+        // walk to the ground under it. (The close button stands inside the panel, whose
+        // rectangle keeps the world off it; this fixture's panel has no size.)
+        const bool overField = std::strcmp(t.name, "the HUD bar's drop-clean switch") == 0;
+        if (overField) EXPECT_FALSE(worldTookPress()) << "the press";
         hand.releaseAt(p.x, p.y);
         acted = acted || t.acted();
+        if (overField) EXPECT_FALSE(worldTookPress()) << "the release";
         hand.frame();
         EXPECT_TRUE(acted || t.acted());
     }

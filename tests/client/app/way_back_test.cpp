@@ -23,6 +23,7 @@
 #include "client/field/field_list_links.h"
 #include "client/field/floating_labels.h"
 #include "client/field/iso_geometry.h"
+#include "client/field/actor_manager.h"
 #include "client/field/view_globals.h"
 #include "client/field/hover_state.h"
 #include "client/hud/boost_timers.h"
@@ -60,6 +61,7 @@
 #include "testkit/data_writers.h"
 #include "testkit/demo_mini_pets.h"
 #include "testkit/actor_state_writers.h"
+#include "testkit/field_event_writers.h"
 #include "testkit/event_channel_writers.h"
 #include "testkit/field_list_writers.h"
 #include "testkit/item_writers.h"
@@ -388,6 +390,57 @@ TEST_F(WayBack, AMapChangeEndsTheLabelWaitAndTheCameraPanOfTheMapItLeaves) {
     s_leftPressed = s_leftDown = 0;
     EXPECT_EQ(s_hoverOwner, kHoverGroundWalk) << "no pan of the old map holds the world";
     frame();
+}
+
+// An operator watching a field battle sees it in the battle's own view (the whole screen
+// height, no world picks and clicks, no minimap): the view is the battle's map's, and the
+// next map and the next login start without it.
+class OperatorWayBack : public WayBack {
+protected:
+    OperatorWayBack() { world.join.flags = 4u << 10; }  // privilege 4
+};
+
+TEST_F(OperatorWayBack, AnOperatorsBattleViewEndsWithTheMapAndThePlay) {
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    settle(server, 3);
+    ASSERT_EQ(s_hero.m_privilege, 4);
+    const auto watchABattle = [this] {
+        server.send(server.lastConnection(), testkit::makeBattleTeams("Lions", "Wolves", 3, 4, 0));
+        ASSERT_TRUE(framesUntil(server, [] { return s_observerView == 1; }));
+        ASSERT_EQ(s_operatorView, 1);
+        ASSERT_EQ(s_fullViewHeight, 1);
+    };
+    const auto noBattleView = [] { return s_observerView == 0 && s_operatorView == 0 && s_fullViewHeight == 0; };
+    ASSERT_NO_FATAL_FAILURE(watchABattle());
+    ASSERT_TRUE(testkit::sendDemoMapChange(server, server.lastConnection(), world, 1));
+    ASSERT_TRUE(framesUntil(server, [] { return s_gameModeState.phase != kPhaseRun; }));
+    ASSERT_TRUE(framesUntil(server, [] {
+        return s_gameModeState.currentMode == kModeInGame && s_gameModeState.phase == kPhaseRun;
+    }));
+    EXPECT_TRUE(noBattleView()) << "the next map";
+
+    ASSERT_NO_FATAL_FAILURE(watchABattle());
+    ASSERT_NO_FATAL_FAILURE(loseTheConnection());
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    EXPECT_TRUE(noBattleView()) << "the next login";
+}
+
+// The status details the actors' status words ask for go out in batches, each batch waiting
+// out the last. What the last login queued names the actors of its own connection: the next
+// login starts with no request queued and none to wait for.
+TEST_F(WayBack, TheStatusDetailsAskedForByALoginEndWithIt) {
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    settle(server, 3);
+    // One of the others carries a passenger the client does not know yet.
+    ActorStatusRecord status;
+    status.actor = world.others[0].index;
+    status.statusWords[2] = 0x40000000u;
+    server.send(server.lastConnection(), testkit::makeActorStatus(status));
+    const StatusDetailBatch& batch = s_actorManager.m_statusQueue;
+    ASSERT_TRUE(framesUntil(server, [&] { return batch.count != 0 || batch.wait != 0; }));
+    ASSERT_NO_FATAL_FAILURE(loseTheConnection());
+    EXPECT_EQ(batch.count, 0);
+    EXPECT_EQ(batch.wait, 0);
 }
 
 // A box drops what the mouse held: the stored gold held as a friend's invitation comes up is

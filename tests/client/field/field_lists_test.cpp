@@ -25,6 +25,10 @@
 #include "engine/core/error_box.h"
 #include "platform/fs.h"
 #include "testkit/picture_writers.h"
+#include "testkit/field_list_writers.h"
+#include "client/field/field_list_links.h"
+#include "client/net/messages/field_list_messages.h"
+#include "tests/client/net/frame_delivery.h"
 #include "testkit/rle_builder.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_surface.h"
@@ -552,6 +556,41 @@ TEST_F(FieldLists, MarkerPressAsksOrWalksByWhereThePressBegan) {
         EXPECT_EQ(s_hero.m_moveFlag, c.asks ? 0 : 1);
     }
     s_halfScaleView = 0;
+}
+
+// The travel question's answer sends the marker it asked about. A marker the server takes
+// away, a new list in place of the markers or the next map leaves nothing to travel by: the
+// question forgets it, so a late yes names no slot that is now another passage or none.
+TEST_F(FieldLists, AMarkerThatGoesIsForgottenByTheTravelQuestion) {
+    installFieldListServices();
+    registerFieldListMessageHandlers();
+    const struct Way {
+        const char* what;
+        std::function<void()> go;
+    } ways[] = {
+        {"the server removes it", [] { nettest::deliverFrame(testkit::makeMarkerRemoved(5)); }},
+        {"a new list replaces the markers", [] { nettest::deliverFrame(testkit::makeMarkerList({{.slot = 6}})); }},
+        {"the map is left", [] { resetFieldLists(); }},
+    };
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.what);
+        resetMapMarkers();
+        resetMessageBox();
+        s_hoverOwner = kHoverNone;
+        s_field.viewX = 600;
+        s_field.viewY = 500;
+        ASSERT_TRUE(s_mapMarkers.set(5, 2, 0, 1000, 800, 0));
+        s_worldMouseX = 1000;
+        s_worldMouseY = 790;
+        s_mousePos = s_leftClickPos = {400, 290};
+        buttons(true, true);
+        s_mapMarkers.update();
+        ASSERT_EQ(s_messageBox.m_buttonIds[0], kAnswerMarkerTravel);
+        ASSERT_EQ(s_mapMarkers.confirmed, 5);
+        buttons(false);
+        w.go();
+        EXPECT_EQ(s_mapMarkers.confirmed, 0xffff);
+    }
 }
 
 TEST_F(FieldLists, DuelClockLines) {
