@@ -86,7 +86,7 @@ int CHero::useQuickSlotItem(int inventorySlot, int n, int fromQuickSlot) {
     m_followFromEntry = findQuickSlotOfItem(inventorySlot);
     int32_t expected = kNoFollow;
     if (canEquip(item, 0, 0)) {
-        if (e == 0) e = weaponSideIndex();
+        if (e == 0) e = weaponIndexOfJob(m_job);
         m_followToEntry = findQuickSlotOfItem(kFirstEquipSlot + e);
         expected = kQuickSlotFirstEquipValue + e;
     }

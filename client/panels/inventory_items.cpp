@@ -182,7 +182,7 @@ void swapQuickSlotsOf(int a, int b) {
 void equipFromBag(int slot) { s_hero.useQuickSlotItem(slot, kNoItemSlot, 0); }
 
 void doubleClickEquipment(int index) {
-    if (index == kWeaponIndex && (s_hero.m_job & 1) && s_hero.m_job != 11) index = kOffHandIndex;
+    if (index == kWeaponIndex) index = weaponIndexOfJob(s_hero.m_job);
     const int slot = kFirstEquipSlot + index;
     const ItemInstance* item = heldItem(slot);
     if (item && (kindOf(*item) != kKindLockedWorn || serverKind3())) s_hero.unequipFollowingQuickSlot(slot);
