@@ -90,6 +90,8 @@ bool transformForbidsActing(uint16_t skill) {
     return e && readI16LE(e + 2) != 0;
 }
 
+void haltActor(cACTOR& a, int clearCast, bool stand);
+
 }  // namespace
 
 // ---- Animation set ----
@@ -255,11 +257,13 @@ void cACTOR::setAction(int action) {
             s_agent.sendClientReport(text);
         }
         writeLog("actor %d: action %d of set %d has no directions", m_wId, a, m_wMotion);
+        // The plain stand, as it is: a stop through setAction would ask again for the rest,
+        // hover or ride pose that has just failed, and fail again without end.
         m_iAction = kActionStand;
         m_iDirections = getActionDirections(set, kActionStand);
         m_iFrames = getActionFrames(set, kActionStand);
         m_iFrame = 0;
-        stopAction(0);
+        haltActor(*this, 0, false);
         return;
     }
 
@@ -570,70 +574,77 @@ void cACTOR::turnRandomly() { m_iAngle = (m_iAngle + (randomInt(2) ? 45 : 315)) 
 
 // ---- Movement that ends an action ----
 
-void cACTOR::stopAction(int clearCast) {
-    if (m_iAction == kActionChangeOut) return;
-    if (m_wLeader != 0xffff) {
-        if (cACTOR* leader = getLiveActor(m_wLeader))
+void cACTOR::stopAction(int clearCast) { haltActor(*this, clearCast, true); }
+
+namespace {
+
+// A stop; stand false leaves a live actor on the action it is on.
+void haltActor(cACTOR& a, int clearCast, bool stand) {
+    if (a.m_iAction == kActionChangeOut) return;
+    if (a.m_wLeader != 0xffff) {
+        if (cACTOR* leader = getLiveActor(a.m_wLeader))
             leader->m_wPassenger = 0xffff;
         else
-            s_actorManager.queueActorRequest(m_wLeader);
-        m_wLeader = 0xffff;
+            s_actorManager.queueActorRequest(a.m_wLeader);
+        a.m_wLeader = 0xffff;
     }
-    if (!isDisabled(0)) m_bActionHeld = 0;
-    if (m_wForcedDir != 0xffff) setDirection(m_wForcedDir, 0);
+    if (!a.isDisabled(0)) a.m_bActionHeld = 0;
+    if (a.m_wForcedDir != 0xffff) a.setDirection(a.m_wForcedDir, 0);
 
-    m_wMoveKind = 0;
-    m_wSkillMoveState = 0;
-    m_wLeapState = 0;
-    m_wSkillMoveSkill = m_wSkillMoveDistance = m_wSkillMoveHeight = m_wSkillMoveTicks = m_wSkillMoveScale = 0;
-    m_wSkillMoveShake = m_wSkillMoveSpeedStep = m_wSkillMoveArc = 0;
-    m_iSkillMoveLift = 0;
-    m_bMoving = 0;
-    m_bDetour = 0;
-    m_iStepIndex = 0;
-    m_wCastFlags = 0;
-    m_bHeld = 0;
-    m_wHoldTicks = 0;
-    m_wHoldOnCue = 0;
-    m_iLinkWord = -1;
+    a.m_wMoveKind = 0;
+    a.m_wSkillMoveState = 0;
+    a.m_wLeapState = 0;
+    a.m_wSkillMoveSkill = a.m_wSkillMoveDistance = a.m_wSkillMoveHeight = a.m_wSkillMoveTicks = a.m_wSkillMoveScale = 0;
+    a.m_wSkillMoveShake = a.m_wSkillMoveSpeedStep = a.m_wSkillMoveArc = 0;
+    a.m_iSkillMoveLift = 0;
+    a.m_bMoving = 0;
+    a.m_bDetour = 0;
+    a.m_iStepIndex = 0;
+    a.m_wCastFlags = 0;
+    a.m_bHeld = 0;
+    a.m_wHoldTicks = 0;
+    a.m_wHoldOnCue = 0;
+    a.m_iLinkWord = -1;
     // The hero's pending bit 3 holds the camera while the actor is moved by a skill (a
     // whirl); a stop gives the camera back.
-    if (this == s_pPlayerActor) s_hero.m_pendingFlags &= ~kHeroMovingBit;
-    if (m_wOverlayAnim != 0xffff) {
-        m_bOverlayAction = 2;
-        m_bOverlayFrame = 0;
-        m_wOverlaySubFrame = 0;
+    if (&a == s_pPlayerActor) s_hero.m_pendingFlags &= ~kHeroMovingBit;
+    if (a.m_wOverlayAnim != 0xffff) {
+        a.m_bOverlayAction = 2;
+        a.m_bOverlayFrame = 0;
+        a.m_wOverlaySubFrame = 0;
     }
-    m_iDestX = m_iX;
-    m_iDestY = m_iY;
-    m_iDestCellX = m_iCellX;
-    m_iDestCellY = m_iCellY;
+    a.m_iDestX = a.m_iX;
+    a.m_iDestY = a.m_iY;
+    a.m_iDestCellX = a.m_iCellX;
+    a.m_iDestCellY = a.m_iCellY;
 
-    if (m_bAfterimageMode) m_bAfterimageMode = 1;
+    if (a.m_bAfterimageMode) a.m_bAfterimageMode = 1;
     // A skill's trail leaves the afterimages at their plain settings.
-    if (m_wSkillTargetCount) {
-        setAfterimage(1, 12, 20, 1, 0);
-        if (m_wTrailId == 0xffff) m_wSkillTargetCount = 0;
+    if (a.m_wSkillTargetCount) {
+        a.setAfterimage(1, 12, 20, 1, 0);
+        if (a.m_wTrailId == 0xffff) a.m_wSkillTargetCount = 0;
     }
-    if (m_wTrailImageCount) {
-        setAfterimage(1, 12, 20, 1, 0);
-        if (m_wTrailGroupId[0] == 0xffff) m_wTrailImageCount = 0;
+    if (a.m_wTrailImageCount) {
+        a.setAfterimage(1, 12, 20, 1, 0);
+        if (a.m_wTrailGroupId[0] == 0xffff) a.m_wTrailImageCount = 0;
     }
 
     if (clearCast) {
-        if (m_wPendingHit != kNoPendingHit) {
-            if (m_wPendingHit < kEffectSlotLimit) s_skillEffectHooks.stopEffect(m_wPendingHit);
-            m_wPendingHit = kNoPendingHit;
+        if (a.m_wPendingHit != kNoPendingHit) {
+            if (a.m_wPendingHit < kEffectSlotLimit) s_skillEffectHooks.stopEffect(a.m_wPendingHit);
+            a.m_wPendingHit = kNoPendingHit;
         }
-        m_castSkill = {0xffff, 0};
+        a.m_castSkill = {0xffff, 0};
     }
 
-    if (isDead())
-        m_bActionHeld = 1;
-    else
-        setAction(kActionStand);
-    m_wForcedDir = 0xffff;
+    if (a.isDead())
+        a.m_bActionHeld = 1;
+    else if (stand)
+        a.setAction(kActionStand);
+    a.m_wForcedDir = 0xffff;
 }
+
+}  // namespace
 
 void cACTOR::setPosition(int x, int y) {
     const int64_t dx = static_cast<int64_t>(x) - m_iX, dy = static_cast<int64_t>(y) - m_iY;

@@ -27,7 +27,7 @@ constexpr uint32_t kHeroSpeedSize = 12;
 constexpr uint32_t kHeroHitPointScale = 10000;
 constexpr uint8_t kLookByteNone = 0xFF;
 // The hero's equipment slots that show on its actor.
-constexpr int kEquipBody = 0, kEquipOffHand = 1, kEquipWeapon = 2, kEquipAltBody = 17;
+constexpr int kEquipOffHand = 1, kEquipWeapon = 2, kEquipAltBody = 17;
 
 enum PendingLook { kPendingItem0, kPendingEffect, kPendingItem1, kPendingSpare, kPendingItem2, kPendingGrade, kPendingJob };
 
@@ -130,11 +130,10 @@ void cACTOR::applyHeroSpeed(const uint8_t* msg) {
 void cACTOR::fillFromHero(CHero& hero) {
     m_wId = hero.m_actorIndex;
     m_wJob = m_wJobEntry = hero.m_job;
-    // Odd jobs but 11 show the alternative body look.
-    const bool altBody = (hero.m_job & 1) && hero.m_job != 11;
-    const uint16_t hideBit = altBody ? kHeroHideAltLook : kHeroHideBodyLook;
-    m_wLookItem0 = (CHero::kLookHideBits & hideBit) ? 0xffff
-                                                    : shownTemplate(hero.m_equip[altBody ? kEquipAltBody : kEquipBody], 1);
+    // The jobs that wield the second form's weapon show its look.
+    const int weapon = weaponIndexOfJob(hero.m_job);
+    const uint16_t hideBit = weapon == kEquipAltBody ? kHeroHideAltLook : kHeroHideBodyLook;
+    m_wLookItem0 = (CHero::kLookHideBits & hideBit) ? 0xffff : shownTemplate(hero.m_equip[weapon], 1);
     m_wLookEffect = m_wLookItem0 == 0xffff ? 0xffff : s_heroHooks.weaponAuraClass();
     // Only the jobs that carry an off-hand show a shield in look slot 1.
     const ItemInstance& offHand = hero.m_equip[kEquipOffHand];

@@ -49,7 +49,7 @@ int equipCompareTarget(uint16_t position, const uint8_t* emptyRings, int job) {
             if (emptyRings[i - kRingPosition]) return i;
         return kRingPosition;
     }
-    if (position == 0) return (job & 1) && job != 11 ? kSecondFormWeapon : 0;
+    if (position == 0) return weaponIndexOfJob(job);
     return position;
 }
 

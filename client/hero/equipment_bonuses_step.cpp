@@ -25,7 +25,7 @@ int negated(int64_t v) { return static_cast<int>(std::clamp<int64_t>(-v, -INT32_
 }  // namespace
 
 int CHero::equipIndexOfPosition(int position) const {
-    return position == 0 && (m_job & 1) && m_job != 11 ? kSecondFormWeaponIndex : position;
+    return position == 0 ? weaponIndexOfJob(m_job) : position;
 }
 
 int CHero::collectEquippedSets(uint16_t ids[]) {

@@ -6,6 +6,7 @@
 #include "client/field/view_globals.h"
 #include "client/hero/hero.h"
 #include "client/hero/hero_actions_steps.h"
+#include "client/hero/quick_slots.h"
 #include "client/net/agent.h"
 #include "client/state/world_input.h"
 
@@ -13,7 +14,6 @@ using namespace heroact;
 
 namespace {
 
-constexpr uint16_t kFirstItemValue = 200, kLastItemValue = 400;
 constexpr uint16_t kSelfKind82 = 82, kSelfKind83 = 83;
 constexpr uint8_t kQuickSelfRule = 0x04;  // the record's byte at 226
 
@@ -26,10 +26,9 @@ int CHero::useQuickSlot(int key) {
     if (!me || me->isDead() || key < 0 || key >= kQuickSlotsPerPage) return 0;
     const int page = m_userData.m_wQuickSlotPage < kQuickSlotPages ? m_userData.m_wQuickSlotPage : 0;
     const uint16_t value = m_userData.m_wQuickSlots[page][key][form()];
-    if (value >= kFirstItemValue && value <= kLastItemValue) {
+    if (const int slot = quickSlotItemSlot(value); slot >= 0) {
         // The item's slot is the selected one while it is worn or used, and none afterwards.
-        const uint16_t slot = static_cast<uint16_t>(value - kFirstItemValue);
-        if (s_panelHooks.selectInventorySlot) s_panelHooks.selectInventorySlot(slot);
+        if (s_panelHooks.selectInventorySlot) s_panelHooks.selectInventorySlot(static_cast<uint16_t>(slot));
         const int used = useQuickSlotItem(slot, key, 1);
         if (s_panelHooks.selectInventorySlot) s_panelHooks.selectInventorySlot(0xffff);
         if (used) me->stopAction(1);

@@ -196,6 +196,20 @@ int wornIndexAfterEquip(const ItemInstance (&before)[kEquipSlots], uint16_t temp
     return -1;
 }
 
+// The inventory slot an unequip's return changed to an item of this template: the bag's
+// stack it merged into, or the slot it was laid in; kNone when no record changed so.
+int32_t landedSlotAfterUnequip(const ItemInstance (&bag)[kBagSlots], const ItemInstance (&extra)[kExtraBagSlots],
+                               uint16_t templateIndex) {
+    auto changed = [templateIndex](const ItemInstance& now, const ItemInstance& before) {
+        return now.templateIndex() == templateIndex && std::memcmp(now.b, before.b, sizeof now.b) != 0;
+    };
+    for (int i = 0; i < kBagSlots; ++i)
+        if (changed(hero().m_bag[i], bag[i])) return i;
+    for (int i = 0; i < kExtraBagSlots; ++i)
+        if (changed(hero().m_extraBag[i], extra[i])) return kFirstExtraBagSlot + i;
+    return kNone;
+}
+
 void onEquipResult(const ItemMessage& m) {
     hero().m_quickSlotItemBusy = 0;
     // A refusal moves no item, so the quick slots that waited for it stop following.
@@ -234,10 +248,18 @@ void onUnequipResult(const ItemMessage& m) {
     // A refusal moves no item, so the quick slots that waited for it stop following.
     if (m.code != 0) endQuickSlotFollow(hero());
     switch (m.code) {
-    case 0:
+    case 0: {
+        // The quick slot follows the item to where it came back, which may be a stack of its
+        // kind already in the bag rather than the empty slot foreseen at the request.
+        ItemInstance bag[kBagSlots], extra[kExtraBagSlots];
+        std::copy(std::begin(hero().m_bag), std::end(hero().m_bag), bag);
+        std::copy(std::begin(hero().m_extraBag), std::end(hero().m_extraBag), extra);
+        const uint16_t templateIndex = m.slot < kEquipSlots ? hero().m_equip[m.slot].templateIndex() : kNoItem;
         hero().onUnequipped(m.slot);
+        hero().m_followBagSlot = landedSlotAfterUnequip(bag, extra, templateIndex);
         hero().followUnequip();
         break;
+    }
     case kOutOfStep: line(kRed, 121); resync(); break;
     case 63: line(kRed, 370); break;
     case 110: line(kRed, 371); break;

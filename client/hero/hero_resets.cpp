@@ -7,6 +7,7 @@
 #include "client/data/sprite_registry.h"
 #include "client/field/actor.h"
 #include "client/hero/hero.h"
+#include "client/hero/quick_slots.h"
 #include "client/hero/relay_senders.h"
 #include "client/net/net_services.h"
 #include "client/state/game_mode_state.h"
@@ -77,11 +78,8 @@ void CHero::resetSkills() {
     for (int page = 0; page < kQuickSlotPages; ++page)
         for (int slot = 0; slot < kQuickSlotsPerPage; ++slot)
             for (int f = 0; f < 2; ++f) {
-                uint16_t& q = m_userData.m_wQuickSlots[page][slot][f];
-                if (q == 0xffff) continue;
-                q = 0xffff;
-                sendRelaySlotChange(kRelaySlotQuick, static_cast<uint16_t>(page), static_cast<uint16_t>(slot),
-                                    static_cast<uint16_t>(f), 0xffff);
+                if (m_userData.m_wQuickSlots[page][slot][f] == kNoQuickSlot) continue;
+                storeQuickSlot(*this, quickSlotIndex(page, slot, f), kNoQuickSlot);
             }
     clearPinnedSkills();
     print(365, kResetColour);

@@ -10,7 +10,6 @@
 #include "client/data/text_table.h"
 #include "client/hero/hero.h"
 #include "client/hero/quick_slots.h"
-#include "client/hero/relay_senders.h"
 #include "client/net/agent.h"
 #include "client/net/net_services.h"
 #include "engine/core/text_bytes.h"
@@ -20,7 +19,6 @@ namespace {
 constexpr uint32_t kWhite = 0xffffff;
 constexpr int kTplNameHidden = 348;  // flag byte: bit 0 hides the name
 constexpr int kTplQuestWord = 152;
-constexpr int kQuickSlotItemLast = 400;
 
 const char* templateName(uint16_t index, char* buffer, size_t size) {
     if (index >= kItemTemplateCapacity) return "";
@@ -49,15 +47,8 @@ void removalLine(const char* name) {
 uint16_t& quickSlotValue(CHero& h, int flat) { return h.m_userData.m_wQuickSlots[flat / 20][(flat / 2) % 10][flat % 2]; }
 
 void clearQuickSlot(CHero& h, int flat) {
-    quickSlotValue(h, flat) = kNoQuickSlot;
+    storeQuickSlot(h, flat, kNoQuickSlot);
     s_quickSlotViews[flat] = {kNoQuickSlot, 0, 0, 0};
-    sendRelaySlotChange(kRelaySlotQuick, static_cast<uint16_t>(flat / 20), static_cast<uint16_t>((flat / 2) % 10),
-                        static_cast<uint16_t>(flat % 2), kNoQuickSlot);
-}
-
-// The inventory slot an item quick slot names, or -1.
-int itemSlotOf(uint16_t value) {
-    return value >= kQuickSlotItemBase && value <= kQuickSlotItemLast ? value - kQuickSlotItemBase : -1;
 }
 
 }  // namespace
@@ -107,7 +98,7 @@ int CHero::consumeTemplateItems(uint16_t templateIndex, int count, int includeEq
     // remembered, to be cleared once taken.
     bool remembered[kQuickSlotEntries] = {};
     for (int flat = 0; flat < kQuickSlotEntries; ++flat) {
-        const int slot = itemSlotOf(quickSlotValue(*this, flat));
+        const int slot = quickSlotItemSlot(quickSlotValue(*this, flat));
         if (slot < 0) continue;
         const ItemInstance* item = getItem(slot, 1, 0);
         if (!item) clearQuickSlot(*this, flat);
@@ -129,7 +120,7 @@ int CHero::consumeTemplateItems(uint16_t templateIndex, int count, int includeEq
     // Stacks emptied before the count ran out are gone all the same: their quick slots are
     // cleared whether or not the whole count was found.
     for (int flat = 0; flat < kQuickSlotEntries; ++flat)
-        if (remembered[flat] && !getItem(itemSlotOf(quickSlotValue(*this, flat)), 1, 0)) clearQuickSlot(*this, flat);
+        if (remembered[flat] && !getItem(quickSlotItemSlot(quickSlotValue(*this, flat)), 1, 0)) clearQuickSlot(*this, flat);
     return taken ? 1 : 0;
 }
 

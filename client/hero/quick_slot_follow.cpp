@@ -5,7 +5,6 @@
 #include "client/hero/hero.h"
 #include "client/net/agent.h"
 #include "client/hero/quick_slots.h"
-#include "client/hero/relay_senders.h"
 
 namespace {
 
@@ -15,11 +14,7 @@ constexpr int32_t kNoFollow = kNoEquipSlot;
 // value a usable inventory slot.
 void moveEntry(CHero& hero, int32_t entry, int inventorySlot) {
     if (entry < 0 || entry >= kQuickSlotEntries || !hero.getItem(inventorySlot, 0, 1)) return;
-    const int page = entry / 20, slot = (entry / 2) % 10, form = entry % 2;
-    const uint16_t value = static_cast<uint16_t>(inventorySlot + kQuickSlotItemBase);
-    hero.m_userData.m_wQuickSlots[page][slot][form] = value;
-    sendRelaySlotChange(kRelaySlotQuick, static_cast<uint16_t>(page), static_cast<uint16_t>(slot),
-                        static_cast<uint16_t>(form), value);
+    storeQuickSlot(hero, entry, static_cast<uint16_t>(inventorySlot + kQuickSlotItemBase));
     if (ItemInstance* item = hero.getItem(inventorySlot, 0, 0)) fillItemView(hero, s_quickSlotViews[entry], *item);
 }
 
@@ -86,7 +81,7 @@ int CHero::useQuickSlotItem(int inventorySlot, int n, int fromQuickSlot) {
     m_followFromEntry = findQuickSlotOfItem(inventorySlot);
     int32_t expected = kNoFollow;
     if (canEquip(item, 0, 0)) {
-        if (e == 0) e = weaponSideIndex();
+        if (e == 0) e = weaponIndexOfJob(m_job);
         m_followToEntry = findQuickSlotOfItem(kFirstEquipSlot + e);
         expected = kQuickSlotFirstEquipValue + e;
     }

@@ -140,11 +140,8 @@ void CHero::correctQuickSlotData() {
     for (int page = 0; page < kQuickSlotPages; ++page)
         for (int slot = 0; slot < kQuickSlotsPerPage; ++slot)
             for (int f = 0; f < 2; ++f) {
-                uint16_t& v = u.m_wQuickSlots[page][slot][f];
-                if (keepsQuickSlot(*this, v, f)) continue;
-                v = kNoQuickSlot;
-                sendRelaySlotChange(kRelaySlotQuick, static_cast<uint16_t>(page), static_cast<uint16_t>(slot),
-                                    static_cast<uint16_t>(f), kNoQuickSlot);
+                if (keepsQuickSlot(*this, u.m_wQuickSlots[page][slot][f], f)) continue;
+                storeQuickSlot(*this, quickSlotIndex(page, slot, f), kNoQuickSlot);
             }
     rebuildQuickSlotViews();
 }
@@ -152,11 +149,12 @@ void CHero::correctQuickSlotData() {
 void CHero::rebuildQuickSlotViews() {
     for (int flat = 0; flat < kQuickSlotEntries; ++flat) {
         const uint16_t v = m_userData.m_wQuickSlots[flat / 20][(flat / 2) % 10][flat % 2];
-        if (v < kQuickSlotItemBase || v > 400) {
+        const int slot = quickSlotItemSlot(v);
+        if (slot < 0) {
             s_quickSlotViews[flat] = {v, 0, 0, 0};
             continue;
         }
         // A slot that holds nothing now keeps what it showed.
-        if (ItemInstance* item = getItem(v - kQuickSlotItemBase, 0, 0)) fillItemView(*this, s_quickSlotViews[flat], *item);
+        if (ItemInstance* item = getItem(slot, 0, 0)) fillItemView(*this, s_quickSlotViews[flat], *item);
     }
 }

@@ -32,7 +32,8 @@ int currentPage(const CHero& hero) {
     return page < kQuickSlotPages ? page : 0;
 }
 
-// Stores a quick-slot value and tells the relay.
+}  // namespace
+
 void storeQuickSlot(CHero& hero, int flat, uint16_t value) {
     const int page = flat / 20, slot = (flat / 2) % 10, form = flat % 2;
     quickSlot(hero, page, slot, form) = value;
@@ -40,7 +41,9 @@ void storeQuickSlot(CHero& hero, int flat, uint16_t value) {
                         static_cast<uint16_t>(form), value);
 }
 
-}  // namespace
+int quickSlotItemSlot(uint16_t value) {
+    return value >= kQuickSlotItemBase && value <= kQuickSlotLastItemValue ? value - kQuickSlotItemBase : -1;
+}
 
 bool isChoosableSkill(const CHero& hero, uint16_t index) {
     if (index >= kHeroSkillSlots) return false;

@@ -12,6 +12,8 @@ constexpr uint16_t kQuickSlotItemBase = 200;
 constexpr uint16_t kQuickSlotLastBagValue = 257;
 constexpr uint16_t kQuickSlotFirstEquipValue = 300;
 constexpr uint16_t kQuickSlotLastEquipValue = 322;
+// The band the key, the HUD, the views and the removals read as item values.
+constexpr uint16_t kQuickSlotLastItemValue = 400;
 // Values from here on (but 0xffff) belong to others and the repair pass leaves them.
 constexpr uint16_t kQuickSlotForeignValues = 0x8000;
 constexpr uint16_t kNoQuickSlot = 0xffff;
@@ -30,6 +32,14 @@ class CHero;
 struct ItemInstance;
 // The record of a quick slot that shows an item: its icon and the flags drawn over it.
 void fillItemView(CHero& hero, QuickSlotView& view, ItemInstance& item);
+
+// Writes quick slot flat (index as above) and tells the relay (0x7003 kind 4). The display
+// record is the caller's.
+void storeQuickSlot(CHero& hero, int flat, uint16_t value);
+
+// The inventory slot (value - 200) a quick-slot value of the item band 200..400 names; -1
+// for any other value. Which of these values are valid is the repair pass's own test.
+int quickSlotItemSlot(uint16_t value);
 
 // A skill slot a selection may name: learned, filled and of the hero's job.
 bool isChoosableSkill(const CHero& hero, uint16_t index);

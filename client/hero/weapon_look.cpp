@@ -50,10 +50,8 @@ uint16_t strongestAura(const uint16_t* classes, int n) {
 
 }  // namespace
 
-int CHero::weaponSideIndex() const { return (m_job & 1) && m_job != 11 ? kAltWeaponIndex : 0; }
-
 ItemInstance* CHero::weaponSideItem() {
-    const int index = weaponSideIndex();
+    const int index = weaponIndexOfJob(m_job);
     if (m_pendingFlags & (index == kAltWeaponIndex ? kAltWeaponWaitBit : kWeaponWaitBit)) return nullptr;
     ItemInstance& item = m_equip[index];
     return item.templateIndex() == kNoItem ? nullptr : &item;

@@ -245,7 +245,7 @@ void drawQuickSlots() {
     for (int n = 0; n < kHudQuickSlots; ++n) {
         const uint16_t value = s_hero.m_userData.m_wQuickSlots[page][n][form];
         const HudRect& r = hudRects().quickSlots[n];
-        if (value >= kQuickSlotItemBase && value <= kQuickSlotLastEquipValue) {
+        if (quickSlotItemSlot(value) >= 0) {
             drawItemSlot(r, quickSlotIndex(page, n, form), value);
         } else if (value < kHeroSkillSlots) {
             if (!s_hero.m_skills[value].getRecord()) {

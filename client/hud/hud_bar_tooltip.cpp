@@ -192,7 +192,8 @@ void startSkillDrag(int target) {
 void quickSlotTip(char* out, size_t size, int n, HudTip& tip) {
     const int page = shownQuickSlotPage();
     const uint16_t value = s_hero.m_userData.m_wQuickSlots[page][n][s_hero.form()];
-    const bool item = value >= kQuickSlotItemBase && value <= kQuickSlotLastEquipValue;
+    const int itemSlot = quickSlotItemSlot(value);
+    const bool item = itemSlot >= 0;
     const bool skill = value < kHeroSkillSlots && s_hero.m_skills[value].getRecord();
     if (!item && !skill) {
         formatMessage(out, size, kTextEmptyQuickSlot, "d", static_cast<int>(kQuickSlotLetters[n]));
@@ -200,17 +201,16 @@ void quickSlotTip(char* out, size_t size, int n, HudTip& tip) {
     }
     if (skill) heroSkillTooltip(s_hero.m_skills[value], out, size);
     if (item) {
-        const int slot = value - kQuickSlotItemBase;
         // A worn item compares with nothing but itself, and shows without its picture: only
         // what the bag holds is compared and pictured.
-        if (const ItemInstance* held = s_hero.getItem(slot)) {
-            itemTip(out, size, *held, slot < kEquipSlotBase);
-            if (slot < kEquipSlotBase) tip.image = itemPicture(*held);
+        if (const ItemInstance* held = s_hero.getItem(itemSlot)) {
+            itemTip(out, size, *held, itemSlot < kEquipSlotBase);
+            if (itemSlot < kEquipSlotBase) tip.image = itemPicture(*held);
         }
     }
     if (dragStarts()) {
         if (item) {
-            s_selectedInventorySlot = static_cast<uint16_t>(value - kQuickSlotItemBase);
+            s_selectedInventorySlot = static_cast<uint16_t>(itemSlot);
             s_dragFromQuickSlot = 1;
             s_hoverOwner = kDragItem;
         } else {

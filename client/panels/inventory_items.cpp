@@ -12,7 +12,6 @@
 #include "client/field/open_panel.h"
 #include "client/data/sprite_registry.h"
 #include "client/hero/quick_slots.h"
-#include "client/hero/relay_senders.h"
 #include "client/hud/count_popup.h"
 #include "client/hud/costume_bag.h"
 #include "client/hud/hud_bar.h"
@@ -163,16 +162,13 @@ void clearHoverAndDrag() {
 // relay as the quick slots' own changes are.
 void swapQuickSlotsOf(int a, int b) {
     const uint16_t va = static_cast<uint16_t>(a + kQuickSlotItemBase), vb = static_cast<uint16_t>(b + kQuickSlotItemBase);
-    UserDataRecord& u = s_hero.m_userData;
     bool changed = false;
     for (int page = 0; page < kQuickSlotPages; ++page)
         for (int slot = 0; slot < kQuickSlotsPerPage; ++slot)
             for (int form = 0; form < 2; ++form) {
-                uint16_t& v = u.m_wQuickSlots[page][slot][form];
+                const uint16_t v = s_hero.m_userData.m_wQuickSlots[page][slot][form];
                 if (v != va && v != vb) continue;
-                v = v == va ? vb : va;
-                sendRelaySlotChange(kRelaySlotQuick, static_cast<uint16_t>(page), static_cast<uint16_t>(slot),
-                                    static_cast<uint16_t>(form), v);
+                storeQuickSlot(s_hero, quickSlotIndex(page, slot, form), v == va ? vb : va);
                 changed = true;
             }
     if (changed) s_hero.rebuildQuickSlotViews();
@@ -182,7 +178,7 @@ void swapQuickSlotsOf(int a, int b) {
 void equipFromBag(int slot) { s_hero.useQuickSlotItem(slot, kNoItemSlot, 0); }
 
 void doubleClickEquipment(int index) {
-    if (index == kWeaponIndex && (s_hero.m_job & 1) && s_hero.m_job != 11) index = kOffHandIndex;
+    if (index == kWeaponIndex) index = weaponIndexOfJob(s_hero.m_job);
     const int slot = kFirstEquipSlot + index;
     const ItemInstance* item = heldItem(slot);
     if (item && (kindOf(*item) != kKindLockedWorn || serverKind3())) s_hero.unequipFollowingQuickSlot(slot);

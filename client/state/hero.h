@@ -48,6 +48,9 @@ constexpr int kFirstExtraBagSlot = 42;
 constexpr int kFirstEquipSlot = 100;
 constexpr uint16_t kGoldSlot = 0xfffe;  // the slot number messages give the gold
 constexpr int kExtraBagSlots = 16;
+// The equipment index of the weapon a job wields: 17 (the second form's) for an odd job but
+// 11, else 0.
+int weaponIndexOfJob(int job);
 constexpr int kHeroSkillSlots = 52;
 constexpr int kHeroTitles = 50;
 constexpr int kBaseStatCount = 7;
@@ -994,9 +997,8 @@ public:
     // The hero actor's weapon, shield, armour, aura, privilege and shown mini-pets.
     void updateWeaponLook();
     uint16_t weaponAuraClass();
-    // Equipment index 17 for an odd job but 11, else 0; its item, null when empty or while
-    // its slot waits for the server.
-    int weaponSideIndex() const;
+    // The item of the weapon side (weaponIndexOfJob), null when empty or while its slot
+    // waits for the server.
     ItemInstance* weaponSideItem();
     // Unit-event conversions of items (events 32, 33, 75, 77, 182; client/hero/item_conversions.cpp).
     int onPieceUnmarked(int slot, uint32_t amount);

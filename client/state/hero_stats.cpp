@@ -366,20 +366,16 @@ int CHero::getPassiveSkillValue(int key, int type) const {
 
 // ---- Weapons ----
 
-namespace {
-
-int weaponSlotOfJob(int job) { return (job & 1) && job != 11 ? 17 : 0; }
-
-}  // namespace
+int weaponIndexOfJob(int job) { return (job & 1) && job != 11 ? 17 : 0; }
 
 ItemInstance* CHero::getCurrentWeapon() {
-    const int slot = weaponSlotOfJob(m_job);
+    const int slot = weaponIndexOfJob(m_job);
     if ((slot == 0 && (m_pendingFlags & 2)) || (slot == 17 && (m_pendingFlags & 4))) return nullptr;
     return m_equip[slot].templateIndex() == 0xffff ? nullptr : &m_equip[slot];
 }
 
 ItemInstance* CHero::getOtherFormWeapon() {
-    const int slot = weaponSlotOfJob(otherFormJob());
+    const int slot = weaponIndexOfJob(otherFormJob());
     if ((slot == 0 && (m_pendingFlags & 2)) || (slot == 17 && (m_pendingFlags & 4))) return nullptr;
     return m_equip[slot].templateIndex() == 0xffff ? nullptr : &m_equip[slot];
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "client/data/item_model.h"
 #include "client/data/job_table.h"
@@ -350,6 +351,41 @@ TEST_F(ActorAnimation, AnActionWithoutDirectionsBecomesTheStandAction) {
     b.setAction(2);
     EXPECT_EQ(b.m_iAction, 2);
     EXPECT_EQ(b.m_iDirections, 0);
+    s_emptyActionReported = 0;
+}
+
+// A rest or ride pose that the set lacks falls back to the plain stand once; the stand
+// that ends the fallback must not ask for the missing pose again.
+TEST_F(ActorAnimation, AMissingRestOrRidePoseFallsBackToTheStandOnce) {
+    InstalledBody body(dir, kBody, testkit::uniformBodySet(10, 4));
+    struct Case {
+        const char* name;
+        uint32_t status3;
+        uint16_t ridePose;
+    };
+    const Case cases[] = {{"resting", 0x2000, 0xffff}, {"riding", 0, 0}};
+    std::string stop(kStopRecordSize, '\0');
+    writeU16LE(reinterpret_cast<uint8_t*>(stop.data()) + 6, 2);
+    writeU16LE(reinterpret_cast<uint8_t*>(stop.data()) + 8, 1100);  // far: a snap and a stop
+    writeU16LE(reinterpret_cast<uint8_t*>(stop.data()) + 10, 320);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int entry = 0; entry < 2; ++entry) {
+            resetActorTable();
+            cACTOR& a = actor(2);
+            a.setAction(2);
+            a.m_dwStatus[3] = c.status3;
+            a.m_wRidePose = c.ridePose;
+            if (entry == 0)
+                a.setAction(0);
+            else
+                a.applyStopRecord(reinterpret_cast<const uint8_t*>(stop.data()));
+            EXPECT_EQ(a.m_iAction, 2);
+            EXPECT_EQ(a.m_iDirections, 8);
+            EXPECT_EQ(a.m_bMoving, 0);
+            if (entry == 1) EXPECT_EQ(a.m_iX, 1100);
+        }
+    }
     s_emptyActionReported = 0;
 }
 

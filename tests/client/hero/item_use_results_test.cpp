@@ -495,7 +495,7 @@ TEST_F(WeaponLook, TheFillAndTheRefreshAgreeOnEachSlot) {
         SCOPED_TRACE(job);
         s_hero.m_job = job;
         for (ItemInstance& item : s_hero.m_equip) item.clear();
-        s_hero.m_equip[s_hero.weaponSideIndex()] = makeItem(23);
+        s_hero.m_equip[weaponIndexOfJob(s_hero.m_job)] = makeItem(23);
         s_hero.m_equip[2] = makeItem(22);
         a.fillFromHero(s_hero);
         const uint16_t filled[3] = {a.m_wLookItem0, a.m_wLookItem2, a.m_wMotion};

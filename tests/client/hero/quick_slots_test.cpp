@@ -385,6 +385,41 @@ TEST_F(QuickSlots, AnUnequipTakesItsQuickSlotToTheFirstFreeBagSlot) {
     EXPECT_EQ(game.countOf(0x104e), 1);
 }
 
+// The server's answer decides where an unequipped belt stack lands: into the bag's stack of
+// the same kind when there is one, so its quick slot follows it there, not to the empty
+// slot the request foresaw.
+TEST_F(QuickSlots, AnUnequippedStackTakesItsQuickSlotToWhereItLands) {
+    installItemServices();
+    constexpr uint16_t kTonic = 63;
+    constexpr int kBeltSlot = 18;
+    itemTemplateTable()[kTonic] = testkit::itemTemplate({.id = kTonic, .name = "Tonic", .maxStack = 5, .flags = 0x80, .jobMask = 0x3ffffff});
+    const struct {
+        const char* what;
+        int bagStack;  // bag slot already holding a tonic; -1: none
+        uint16_t shown;
+    } cases[] = {{"merged into the bag's stack", 5, 205}, {"a new stack in the free slot", -1, 200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (ItemInstance& item : s_hero.m_bag) item.clear();
+        if (c.bagStack >= 0) s_hero.m_bag[c.bagStack] = testkit::makeItem(testkit::itemOf(kTonic, 1));
+        s_hero.m_equip[kBeltSlot] = testkit::makeItem(testkit::itemOf(kTonic, 3));
+        quick(1, 4, 0) = 300 + kBeltSlot;
+        relay.clearReceived();
+        const int sent = game.countOf(0x104e);
+        s_hero.unequipFollowingQuickSlot(100 + kBeltSlot);
+        ASSERT_TRUE(pumpUntil(game, [&] { return game.countOf(0x104e) == sent + 1; }));
+        game.send(0, testkit::makeUnequipResult(kBeltSlot, 0));
+        ASSERT_TRUE(pumpUntil(game, [] {
+            s_agent.dispatchPackets();
+            return s_hero.m_quickSlotItemBusy == 0;
+        }));
+        EXPECT_EQ(s_hero.m_equip[kBeltSlot].templateIndex(), kNoItem);
+        EXPECT_EQ(s_hero.m_bag[c.shown - 200].count(), c.bagStack >= 0 ? 4 : 3);
+        EXPECT_EQ(quick(1, 4, 0), c.shown);
+        EXPECT_EQ(notices(1), (std::vector<Words>{notice(4, 1, 4, 0, c.shown)}));
+    }
+}
+
 TEST_F(QuickSlots, WorldEntrySendsThePinsRepairsAndKeepsTheLeftRange) {
     SkillRecord& left = defineSkill(10, 0);
     writeU16LE(left.b + 1074, 250);
