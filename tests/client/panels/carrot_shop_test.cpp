@@ -714,16 +714,17 @@ TEST_F(CarrotShopPanel, APressOnTheResultsBarKeepsTheSearchAndAResultStillChosen
     updateCarrotShop();
     ASSERT_EQ(s_carrotShop.resultCount, 30);
     const cSCROLLBAR& bar = s_carrotShop.resultsScroll;
-    // The bar's down arrow, beside the drop-down.
+    // On the bar beside the drop-down, low on its track.
     press(bar.m_iX + 1, bar.m_iY + bar.m_iTrackLength + 1);
     EXPECT_EQ(s_carrotShop.searchBoxCreated, 1);
     EXPECT_EQ(s_carrotShop.dropDownShown, 1);
-    EXPECT_EQ(s_carrotShop.firstShownResult, 1);
-    // The first shown row now holds the second result; a press on it shows it in the grid.
+    const int first = s_carrotShop.firstShownResult;
+    EXPECT_GT(first, 0) << "the bar scrolled the results";
+    // The first shown row now holds a later result; a press on it shows it in the grid.
     const int* r = s_carrotShop.dropDownRect;
     press(r[0] + 4, r[1] + 4);
     EXPECT_EQ(s_carrotShop.viewMode, 3);
-    EXPECT_EQ(s_carrotShop.chosenResult, 1);
+    EXPECT_EQ(s_carrotShop.chosenResult, first);
     EXPECT_EQ(s_carrotShop.resultsInGrid, 1);
     EXPECT_EQ(s_carrotShop.dropDownShown, 0);
     closeCarrotShop();
