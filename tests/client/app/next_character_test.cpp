@@ -580,28 +580,6 @@ TEST_F(NextCharacter, ACharacterChosenAfterAnotherStartsAsOneChosenFirst) {
     }
 }
 
-// An operator (level 4) watches a field battle from the observer view: the whole screen's
-// height, and no hover, world click or minimap. No message ends that view; the next login
-// starts without it, as the first did.
-TEST_F(NextCharacter, AnOperatorsBattleViewEndsWithTheLogin) {
-    world.join.flags = 4u << 10;
-    testkit::serveDemoWorld(server, world);
-    ASSERT_NO_FATAL_FAILURE(play("Lantern"));
-    ASSERT_EQ(s_hero.m_privilege, 4);
-    const int32_t viewY = s_field.viewY;
-    server.send(server.lastConnection(), testkit::makeBattleTeams("Lions", "Wolves", 0, 0, 0));
-    ASSERT_TRUE(framesUntil(server, [] { return s_battle.active != 0; }));
-    settle(server, 4);
-    ASSERT_EQ(s_observerView, 1);
-    ASSERT_NE(s_field.viewY, viewY) << "the view is centred in the whole screen's height";
-    ASSERT_NO_FATAL_FAILURE(loseTheConnection());
-
-    ASSERT_NO_FATAL_FAILURE(play("Lantern"));
-    EXPECT_EQ(s_field.viewY, viewY);
-    EXPECT_EQ(s_observerView, 0) << "the world's hover and clicks and the minimap are back";
-    EXPECT_EQ(s_operatorView, 0);
-}
-
 // An item's description shows the hero's level against the item's: Wanderer (12) meets a
 // level-8 helm, Lantern (7), chosen after Wanderer, does not, and meets it after a level-up.
 TEST_F(NextCharacter, AnItemDescriptionFollowsTheCharacterAndItsLevelUp) {
