@@ -12,6 +12,7 @@
 #include "client/field/iso_geometry.h"
 #include "client/field/view_globals.h"
 #include "engine/core/byte_order.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ void drawAt(const SkillEffect& e, uint16_t sprite, int x, int y, int shiftAction
 
 uint32_t areaEndTime(const SkillEffect& e) { return readU32LE(e.m_data + kEndTimeByte); }
 void setAreaEndTime(SkillEffect& e, uint32_t ms) { writeU32LE(e.m_data + kEndTimeByte, ms); }
+int areaTimeIsUp(const SkillEffect& e) { return static_cast<int32_t>(plat::tickCount() - areaEndTime(e)) >= 0; }
 
 uint16_t ownerDirectionFor(const SkillEffect& e, uint16_t sprite) {
     const int directions = spriteDirections(sprite, 0);

@@ -27,6 +27,14 @@ constexpr int kUpdateLimit = 640;  // a strike that never comes ends the area af
 // The end time of the timed aura and the held area: a u32 of milliseconds at bytes 47-50.
 uint32_t areaEndTime(const SkillEffect& e);
 void setAreaEndTime(SkillEffect& e, uint32_t ms);
+// 1 once the tick count has reached the end time (a wrap of the tick count included).
+int areaTimeIsUp(const SkillEffect& e);
+// One update of a growing area (31, 46, 56): the size grows by a third up to the record's
+// sprite scale, then the growth word says grown. 1 while it still grows and holds the update.
+int growArea(SkillEffect& e);
+// One update of a shrinking area (31, 46): the size loses a quarter; 1 once it is down to 10,
+// where the area ends.
+int shrinkArea(SkillEffect& e);
 
 // The caster's direction held inside the directions of the sprite's action 0.
 uint16_t ownerDirectionFor(const SkillEffect& e, uint16_t sprite);

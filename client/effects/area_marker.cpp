@@ -10,7 +10,6 @@
 #include "client/field/actor.h"
 #include "client/field/actor_set.h"
 #include "engine/core/random.h"
-#include "platform/clock.h"
 
 namespace w = area_words;
 
@@ -57,7 +56,8 @@ int advanceMarkerFrames(SkillEffect& e) {
     return 0;
 }
 
-// 1 while the growth holds the update.
+}  // namespace
+
 int growArea(SkillEffect& e) {
     const int scale = spriteScale(*e.m_record);
     const int size = e.dataWord(w::size);
@@ -68,7 +68,12 @@ int growArea(SkillEffect& e) {
     return 0;
 }
 
-}  // namespace
+int shrinkArea(SkillEffect& e) {
+    const int size = e.dataWord(w::size);
+    const int shrunk = std::max(size - size / 4, 10);
+    e.setDataWord(w::size, static_cast<uint16_t>(shrunk));
+    return shrunk == 10 ? 1 : 0;
+}
 
 int startMarker(SkillEffect& e) {
     if (!e.m_record) return 1;
@@ -110,16 +115,7 @@ int updateMarker(SkillEffect& e) {
     const bool growShrink = effectFlags(*e.m_record) & kEffectGrowShrink;
     const uint16_t growth = e.dataWord(w::growth);
     if (growShrink && growth == w::growing && growArea(e)) return 0;
-    if (growShrink && growth == w::shrinking) {
-        const int size = e.dataWord(w::size);
-        const int shrunk = size - size / 4;
-        if (shrunk < 11) {
-            e.setDataWord(w::size, 10);
-            return 1;
-        }
-        e.setDataWord(w::size, static_cast<uint16_t>(shrunk));
-        return 0;
-    }
+    if (growShrink && growth == w::shrinking) return shrinkArea(e);
     if (!advanceMarkerFrames(e)) return 0;
     if (!growShrink) return 1;
     // The last frame stays while the marker shrinks away.
@@ -151,7 +147,7 @@ int updateHeldArea(SkillEffect& e) {
     const bool growShrink = effectFlags(*e.m_record) & kEffectGrowShrink;
     if (growShrink && e.dataWord(w::growth) == w::growing && growArea(e)) return 0;
     advanceAuraFrames(e);
-    if (static_cast<int32_t>(plat::tickCount() - areaEndTime(e)) >= 0) {
+    if (areaTimeIsUp(e)) {
         e.m_owner->stopAction(1);
         return 1;
     }

@@ -14,12 +14,6 @@
 
 namespace w = area_words;
 
-namespace {
-
-bool timeIsUp(const SkillEffect& e) { return static_cast<int32_t>(plat::tickCount() - areaEndTime(e)) >= 0; }
-
-}  // namespace
-
 int startTimedAura(SkillEffect& e) {
     castToward(e, e.m_targetX, e.m_targetY);
     e.setDataWord(w::size, 20);
@@ -75,22 +69,10 @@ int updateTimedAura(SkillEffect& e) {
         return 0;
     }
     const bool growShrink = effectFlags(*e.m_record) & kEffectGrowShrink;
-    if (growShrink && e.dataWord(w::growth) == w::growing) {
-        const int scale = spriteScale(*e.m_record);
-        const int size = e.dataWord(w::size);
-        const int grown = std::min(size + size / 3, scale);
-        e.setDataWord(w::size, static_cast<uint16_t>(grown));
-        if (grown < scale) return 0;
-        e.setDataWord(w::growth, w::grown);
-    }
+    if (growShrink && e.dataWord(w::growth) == w::growing && growArea(e)) return 0;
     advanceAuraFrames(e);
-    if (growShrink && e.dataWord(w::growth) == w::shrinking) {
-        const int size = e.dataWord(w::size);
-        const int shrunk = std::max(size - size / 4, 10);
-        e.setDataWord(w::size, static_cast<uint16_t>(shrunk));
-        return shrunk == 10 ? 1 : 0;
-    }
-    if (!timeIsUp(e)) return 0;
+    if (growShrink && e.dataWord(w::growth) == w::shrinking) return shrinkArea(e);
+    if (!areaTimeIsUp(e)) return 0;
     if (!growShrink) return 1;
     e.setDataWord(w::growth, w::shrinking);
     return 0;

@@ -28,6 +28,7 @@
 #include "client/panels/npc_shop.h"
 #include "client/panels/panel_manager.h"
 #include "client/panels/panel_texts.h"
+#include "client/panels/target_mode.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
 #include "client/state/login_session.h"
@@ -64,7 +65,7 @@ constexpr const char* kCostumeTabTooltip =
     "\x83\x52\x83\x58\x83\x60\x83\x85\x81\x5b\x83\x80\x91\x95\x92\x85\x83\x70\x83\x6c\x83\x8b" /* コスチューム装着パネル */;
 
 enum : int {
-    kTextTargetTip = 550,
+    kTextTradeTip = 550,
     kTextDropCleanTip = 551,
     kTextPersonalShopTip = 829,
     kTextMenuCommandTip = 850,
@@ -136,7 +137,7 @@ void buildButtons() {
                                      : ButtonSpec{&s_inventoryButtons, kInventoryButtonDropClean, 45,
                                                   {175, 176, 177, 178}, kTextDropCleanTip};
     const ButtonSpec row[] = {
-        {&s_inventoryButtons, kInventoryButtonTarget, 10, {171, 172, 173, 174}, kTextTargetTip},
+        {&s_inventoryButtons, kInventoryButtonTrade, 10, {171, 172, 173, 174}, kTextTradeTip},
         dropClean,
         {&s_inventoryButtons, kInventoryButtonPersonalShop, 80, {179, 180, 181, 182}, kTextPersonalShopTip},
         {&s_inventoryButtons, kInventoryButtonMenuCommand, 115, {183, 184, 185, 186}, kTextMenuCommandTip},
@@ -154,7 +155,7 @@ void buildButtons() {
                                     kCostumeTabTooltip);
 
     if (restrictedServer()) {
-        s_inventoryButtons.DisableButton(kInventoryButtonTarget);
+        s_inventoryButtons.DisableButton(kInventoryButtonTrade);
         s_inventoryButtons.DisableButton(kInventoryButtonDropClean);
         s_dropCleanButtons.DisableButton(kInventoryButtonDropClean);
         s_inventoryButtons.DisableButton(kInventoryButtonPersonalShop);
@@ -196,9 +197,11 @@ void toggleCostumeTab() {
 
 void runButton(int id) {
     switch (id) {
-        case kInventoryButtonTarget:
-            s_itemTargetMode |= kItemTargetInventoryPick;
-            s_hoverOwner = kInventoryTargetHoverOwner;
+        case kInventoryButtonTrade:
+            // The scene asks the character clicked next to trade; the panel stays, holding
+            // its hands off the mouse until then.
+            setPendingTargetAction(pendingTargetAction() | kTargetTrade);
+            s_hoverOwner = kHoverPanelPick;
             break;
         case kInventoryButtonDropClean:
             closeCurrentPanel();
@@ -380,7 +383,7 @@ void openInventory() {
     s_inventoryExtraButtons.Reset();
     s_inventoryTabItems.Reset();
     buildButtons();
-    s_itemTargetMode &= ~kItemTargetInventoryPick;
+    clearTargetAction(kTargetTrade);
 }
 
 void closeInventory() {
@@ -391,7 +394,7 @@ void closeInventory() {
     s_inventoryTabItems.Reset();
     s_dropCleanButtons.Reset();
     resetCostumeTab();
-    s_itemTargetMode &= ~kItemTargetInventoryPick;
+    clearTargetAction(kTargetTrade);
     setPanelRect(0, 0, 0, 0);
     s_draggedItemSlot = kInventoryNoSlot;
     s_hoveredInventorySlot = kInventoryNoSlot;

@@ -38,7 +38,7 @@ constexpr int kInventoryFirstEquipSlot = 100;
 
 // ---- Buttons (ids as the groups return them) ----
 enum : int {
-    kInventoryButtonTarget = 0,         // item target mode
+    kInventoryButtonTrade = 0,          // ask the character clicked next to trade
     kInventoryButtonDropClean = 1,      // the drop-clean window
     kInventoryButtonPersonalShop = 2,   // open a personal shop
     kInventoryButtonCarrotCheck = 3,    // the carrot shop's list check (extra group)
@@ -47,12 +47,9 @@ enum : int {
     kInventoryButtonServiceMenu = 100,  // the service pop-up menu
     kInventoryButtonMenuCommand = 987324,
 };
-// s_hoverOwner words: the panel's own buttons, and the item target mode.
+// s_hoverOwner word of the panel's own buttons.
 constexpr int kInventoryHoverOwner = 10;
-constexpr int kInventoryTargetHoverOwner = 24;
 constexpr int kInventoryHudButton = 26;  // the toolbar button of the inventory
-// Bit 2 of s_itemTargetMode: button 0's target pick.
-constexpr uint32_t kItemTargetInventoryPick = 0x4;
 // The item use's mode 8 of s_itemTargetMode: an item waits for a target item, and the bag
 // item under the mouse is named.
 constexpr uint32_t kItemTargetItemPick = 0x8;

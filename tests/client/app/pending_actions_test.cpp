@@ -3,7 +3,7 @@
 // for its target, chosen from the bag (a double click), the belt of quick slots or the item
 // menu, then finished on a character (the use request), on a bag item (the item-on-item
 // question and its answer), or ended by a right click, Escape or a map change, which give the
-// mouse back.
+// mouse back; and the inventory's trade button, whose click on a character asks it to trade.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -17,7 +17,9 @@
 #include "client/app/scene_answers.h"
 #include "client/app/target_action.h"
 #include "client/data/equip_slot.h"
+#include "client/data/text_table.h"
 #include "client/data/sprite_registry.h"
+#include "client/field/center_notice.h"
 #include "client/field/hover_state.h"
 #include "client/field/view_globals.h"
 #include "client/hero/hero_inventory_messages.h"
@@ -53,7 +55,7 @@ constexpr int kQuickKey = 1;
 constexpr int kMateX = 60, kMateY = 500;  // where the world's picking finds the mate
 
 enum Start { kDoubleClick, kQuickSlot, kMenuUse };
-enum Finish { kOnMate, kOnBagItem, kRightClick, kEscape, kMapChange };
+enum Finish { kOnMate, kOnBagItem, kRightClick, kEscape, kMapChange, kCloseInventory };
 
 class PendingActions : public herotest::HeroNetTest {
 protected:
@@ -80,6 +82,15 @@ protected:
         frames[7] = {262, 1, 0};
         frames[13] = {262, 17, 0};
         ASSERT_TRUE(testkit::loadSolidSprite(s_interfaceSprite, dir.file("interface.sd"), frames));
+        // The panel's buttons: frames 171..174 are button 0's.
+        std::vector<testkit::SolidFrame> buttons(187, testkit::SolidFrame{1, 1, 0});
+        for (int f = 171; f <= 174; ++f) buttons[f] = {30, 20, 0};
+        ASSERT_TRUE(testkit::loadSolidSprite(s_interface2Sprite, dir.file("interface2.sd"), buttons));
+        messages.assign(kMessageCount, nullptr);
+        messages[kTextTradeAsked] = const_cast<char*>("asked %s to trade");
+        g_textTables[kMessageSlot] = messages.data();
+        s_loadTextData.m_counts[kMessageSlot] = kMessageCount;
+        resetCenterNotice();
         put(kOil, {.flags = 1u << 2, .kind = 158});
         put(kSalve, {.flags = 1u << 6});
         put(kElixir, {}, 1u << 10);
@@ -92,7 +103,9 @@ protected:
         charmSlot = 100 + getEquipSlotOfItemClass(20);
         carry(charmSlot, kCharm);
         s_hero.m_userData.m_wQuickSlots[0][kQuickKey][s_hero.form()] = static_cast<uint16_t>(200 + charmSlot);
-        place(kMate, 700, 700).m_wSide = 3;
+        cACTOR& mate = place(kMate, 700, 700);
+        mate.m_wSide = 3;
+        std::strcpy(mate.m_szName, "Mira");
         connect();
         setUpChatInput(window, nullptr);
         hideChatInput();
@@ -111,6 +124,10 @@ protected:
         resetInputDevice();
         resetClientConfig();
         s_interfaceSprite.Release();
+        s_interface2Sprite.Release();
+        resetCenterNotice();
+        g_textTables[kMessageSlot] = nullptr;
+        s_loadTextData.m_counts[kMessageSlot] = 0;
         plat::useSystemClock();
         HeroNetTest::TearDown();
     }
@@ -137,7 +154,37 @@ protected:
         updateInventory();
     }
 
+    // How the wait ends: the click on the mate or on the target bag item, a right click,
+    // Escape, the map's reset, or the inventory's close.
+    static void finish(hudtest::RealMouse& hand, Finish how) {
+        int x = 0, y = 0;
+        switch (how) {
+            case kOnMate: hand.click(kMateX, kMateY); break;
+            case kOnBagItem:
+                cellCentre(kTargetSlot, x, y);
+                hand.click(x, y);
+                break;
+            case kRightClick: hand.click(kMateX, kMateY, 1); break;
+            case kEscape:
+                plat::injectKey(plat::kKeyEscape, true);
+                hand.frame();
+                plat::injectKey(plat::kKeyEscape, false);
+                hand.frame();
+                break;
+            case kMapChange:
+                resetMapScene();
+                hand.frame();
+                break;
+            case kCloseInventory:
+                closeCurrentPanel();
+                hand.frame();
+                break;
+        }
+    }
+
+    static constexpr int kMessageCount = 400, kTextTradeAsked = 315;
     testkit::TempDir dir;
+    std::vector<char*> messages;
     int charmSlot = 0;
 };
 
@@ -192,24 +239,7 @@ TEST_F(PendingActions, AnItemThatWaitsForItsTargetIsFinishedByTheClickOrEnded) {
         ASSERT_NE(pendingTargetAction(), 0) << "the item waits";
         EXPECT_EQ(targetHintMessage(pendingTargetAction()), row.hint);
         EXPECT_EQ(s_hoverOwner, kHoverItemTarget);
-        switch (row.finish) {
-            case kOnMate: hand.click(kMateX, kMateY); break;
-            case kOnBagItem:
-                cellCentre(kTargetSlot, x, y);
-                hand.click(x, y);
-                break;
-            case kRightClick: hand.click(kMateX, kMateY, 1); break;
-            case kEscape:
-                plat::injectKey(plat::kKeyEscape, true);
-                hand.frame();
-                plat::injectKey(plat::kKeyEscape, false);
-                hand.frame();
-                break;
-            case kMapChange:
-                resetMapScene();
-                hand.frame();
-                break;
-        }
+        finish(hand, row.finish);
         EXPECT_EQ(pendingTargetAction(), 0);
         EXPECT_NE(s_hoverOwner, kHoverItemTarget) << "the mouse is free again";
         if (row.request) {
@@ -230,6 +260,55 @@ TEST_F(PendingActions, AnItemThatWaitsForItsTargetIsFinishedByTheClickOrEnded) {
             EXPECT_EQ(readU16LE(f->plain.data() + 8), kOil);
             EXPECT_EQ(f->plain[10], slot);
             EXPECT_EQ(f->plain[11], kTargetSlot);
+        }
+    }
+}
+
+// The inventory's button 0 asks for a trade with the character clicked next: the hint
+// follows the mouse and the inventory keeps its hands off meanwhile; the click on a
+// character sends the invitation and says so over the hero, and a right click, Escape, the
+// map's reset or the inventory's close end the wait. Each way gives the mouse back and
+// leaves the item's target word alone, so the world's picking filters nobody afterwards.
+TEST_F(PendingActions, TheInventorysTradeButtonAsksTheCharacterClickedNext) {
+    struct Row {
+        const char* what;
+        Finish finish;
+        bool asked;  // 0x1050 went out with the mate's name, and the notice says so
+    };
+    const Row rows[] = {
+        {"a click on the mate", kOnMate, true},
+        {"a right click", kRightClick, false},
+        {"Escape", kEscape, false},
+        {"the inventory's close", kCloseInventory, false},
+        {"a map change", kMapChange, false},
+    };
+    hudtest::RealMouse hand(sceneFrame);
+    ASSERT_TRUE(hand.ok());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (!isInventoryOpen()) openInventory();
+        server.clearReceived();
+        resetCenterNotice();
+        hand.click(s_inventory.x + 10 + 5, kInventoryButtonRowY + 5);
+        ASSERT_EQ(pendingTargetAction(), kTargetTrade) << "the button starts the trade pick";
+        EXPECT_EQ(targetHintMessage(pendingTargetAction()), 314);
+        EXPECT_EQ(s_hoverOwner, kHoverPanelPick);
+        EXPECT_EQ(s_itemTargetMode, 0u);
+        hand.moveTo(400, 300);
+        EXPECT_EQ(pendingTargetAction(), kTargetTrade) << "the ground is no character: the pick waits";
+        finish(hand, row.finish);
+        EXPECT_EQ(pendingTargetAction(), 0);
+        EXPECT_EQ(s_itemTargetMode, 0u);
+        EXPECT_EQ(s_hoverOwner, kHoverNone) << "the mouse is free again";
+        if (row.asked) {
+            ASSERT_TRUE(pumpUntil(server, [&] { return server.countOf(0x1050) == 1; }));
+            const testkit::ReceivedFrame* f = server.lastOf(0x1050);
+            EXPECT_STREQ(reinterpret_cast<const char*>(f->plain.data() + 8), "Mira");
+            EXPECT_STREQ(s_centerNotice.shown ? s_centerNotice.text : "", "asked Mira to trade");
+        } else {
+            pumpRounds(server, 10);
+            EXPECT_EQ(server.countOf(0x1050), 0);
+            EXPECT_FALSE(s_centerNotice.shown);
         }
     }
 }

@@ -14,6 +14,7 @@
 #include "client/data/text_table.h"
 #include "client/field/hover_state.h"
 #include "client/field/open_panel.h"
+#include "client/hero/item_use.h"
 #include "client/hud/costume_bag.h"
 #include "client/hud/count_popup.h"
 #include "platform/input.h"
@@ -24,6 +25,7 @@
 #include "client/panels/inventory_panel.h"
 #include "client/panels/item_icon.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/target_mode.h"
 #include "client/state/config_record.h"
 #include "client/state/game_mode_state.h"
 #include "client/state/login_session.h"
@@ -236,7 +238,7 @@ TEST_F(InventoryPanelTest, ServerKindsLeaveOrDisableButtons) {
         s_serverKind3 = c.kind3;
         s_serverKind = c.kind;
         openInventory();
-        EXPECT_EQ(s_inventoryButtons.IsEnabled(kInventoryButtonTarget), c.enabled0) << c.what;
+        EXPECT_EQ(s_inventoryButtons.IsEnabled(kInventoryButtonTrade), c.enabled0) << c.what;
         EXPECT_EQ(s_inventoryButtons.IsEnabled(kInventoryButtonPersonalShop), c.enabled2) << c.what;
         EXPECT_EQ(s_inventoryExtraButtons.FindIndex(kInventoryButtonCarrotCheck) != 0xFFFF, c.extraButton != 0) << c.what;
         if (c.extraButton) {
@@ -260,13 +262,20 @@ TEST_F(InventoryPanelTest, PersonalShopButtonAsksOrRefuses) {
     EXPECT_NE(s_messageBox.m_buttonIds[0], 1047);
 }
 
-TEST_F(InventoryPanelTest, TargetButtonAndMiniPetOption) {
+// Button 0 asks the scene for the trade pick (the click on a character, whose other waits
+// stay); the inventory's close ends that pick and leaves the others.
+TEST_F(InventoryPanelTest, TradeButtonAndMiniPetOption) {
+    static int sceneAction;
+    sceneAction = kTargetFriend;
+    s_panelSteps.targetAction = [] { return sceneAction; };
+    s_panelSteps.setTargetAction = [](int bits) { sceneAction = bits; };
     openInventory();
     clickButton(10);
-    EXPECT_TRUE(s_itemTargetMode & kItemTargetInventoryPick);
-    EXPECT_EQ(s_hoverOwner, kInventoryTargetHoverOwner);
+    EXPECT_EQ(sceneAction, kTargetFriend | kTargetTrade);
+    EXPECT_EQ(s_itemTargetMode, 0u) << "no item waits";
+    EXPECT_EQ(s_hoverOwner, kHoverPanelPick);
     closeCurrentPanel();
-    EXPECT_FALSE(s_itemTargetMode & kItemTargetInventoryPick) << "closing ends the pick";
+    EXPECT_EQ(sceneAction, kTargetFriend) << "closing ends the pick";
     EXPECT_EQ(s_hoverOwner, kHoverNone);
 
     std::memset(s_hero.m_miniPets[0], 0, sizeof s_hero.m_miniPets[0]);
@@ -291,7 +300,7 @@ TEST_F(InventoryPanelTest, ATargetPickNamesTheBagItemUnderTheMouse) {
     int x, y;
     inventoryBagCell(0, &x, &y);
     s_itemTargetMode = 8;
-    s_hoverOwner = kInventoryTargetHoverOwner;  // the item use holds the mouse
+    s_hoverOwner = kHoverItemTarget;  // the item use holds the mouse
     frame(x + 5, y + 5, 0, 0);
     EXPECT_EQ(s_hoveredBagSlot, 0);
     EXPECT_EQ(s_frameBox.m_bActive, 1);

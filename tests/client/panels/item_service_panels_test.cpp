@@ -31,6 +31,7 @@
 #include "client/panels/item_service_panels.h"
 #include "client/panels/panel_manager.h"
 #include "client/panels/select_list.h"
+#include "client/panels/target_mode.h"
 #include "client/state/config_record.h"
 #include "client/state/message_box.h"
 #include "engine/core/byte_order.h"
@@ -931,14 +932,19 @@ TEST_F(ItemServices, TheFusionResultClosesThePanelWithTheInventorysPartAndReopen
     carry(3, kRemover);
     openItemFusion(3);
     ASSERT_TRUE(isItemFusionOpen());
-    s_itemTargetMode |= kItemTargetInventoryPick;
-    s_costumeTab.shown = 1;  // the inventory's close shuts the costume tab beside it
+    // The inventory's close ends its trade pick and shuts the costume tab beside the bag.
+    static int sceneAction;
+    sceneAction = kTargetTrade;
+    s_panelSteps.targetAction = [] { return sceneAction; };
+    s_panelSteps.setTargetAction = [](int bits) { sceneAction = bits; };
+    s_costumeTab.shown = 1;
     nettest::deliverFrame(testkit::makeUnitEvent(77, {3, 1, 2}));
-    EXPECT_EQ(s_itemTargetMode & kItemTargetInventoryPick, 0u);
+    EXPECT_EQ(sceneAction, 0);
     EXPECT_EQ(s_costumeTab.shown, 0);
     EXPECT_EQ(s_currentPanel, kPanelInventory);
     EXPECT_EQ(s_hero.m_bag[1].templateIndex(), kNone);
-    s_itemTargetMode = 0;
+    s_panelSteps.targetAction = nullptr;
+    s_panelSteps.setTargetAction = nullptr;
     resetCostumeTab();
     s_itemServices.openInventory = nullptr;
     s_itemServices.toggleInventoryWindow = nullptr;
