@@ -316,14 +316,15 @@ void updateCommandPage() {
     if (id >= 0) runGuildCommand(id);
 }
 
-// The hall band's outline and tooltips of the information page (fixed screen rows).
+// The hall band's tooltips of the information page: over the lease and hall rows, so half the
+// layout's extra height down with the window (the draw's outline the same).
 void updateInfoPage() {
-    const int mx = s_mousePos.x, my = s_mousePos.y;
+    const int mx = s_mousePos.x, my = s_mousePos.y, top = topY();
     if (s_hoverOwner != kHoverNone || mx < W().m_x + 30) return;
     const TextRect anchor{W().m_x + 30, my - 8, s_screenWidth, my + 8};
     const char* tip = nullptr;
-    if (my >= 236 && my < 252 && guildLeaseValue(0) != kNoLease) tip = guildHallLeaseTip();
-    else if (my >= 252 && my < 268) tip = guildHallTip();
+    if (my >= top + 236 && my < top + 252 && guildLeaseValue(0) != kNoLease) tip = guildHallLeaseTip();
+    else if (my >= top + 252 && my < top + 268) tip = guildHallTip();
     if (tip && tip[0]) s_frameBox.popupTip(&anchor, -1, -1, &panelMainText(), 0xFFFFFF, tip, 0, -1);
 }
 

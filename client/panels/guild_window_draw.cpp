@@ -126,7 +126,7 @@ void drawInfoPage() {
     }
     text.PrintBox(x + 34, y + 409, s_screenWidth - x - 42, 60, 0, kGold, 0, "%s", g.m_szNotice);
     drawEmblem(x + 229, y + 77);
-    if (guildLeaseValue(0) != kNoLease) drawRectOutline(-1, x + 30, 236, s_screenWidth, 252, 1);
+    if (guildLeaseValue(0) != kNoLease) drawRectOutline(-1, x + 30, topY() + 236, s_screenWidth, topY() + 252, 1);
     if (guildWeekendReminderDue()) {
         const char* reminder = msg(kTextWeekend);
         const int height = text.GetHeight(180, reminder);

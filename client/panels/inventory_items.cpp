@@ -456,8 +456,12 @@ DropArea classifyDropArea(const DropAreaContext& c, int x, int y) {
     case kPanelGuildTrackPanel: return c.guildTrackPanel.contains(x, y) ? kDropGuildTrack : kDropNone;
     case kPanelItemFusion: return c.itemFusionPanel.contains(x, y) ? kDropItemFusion : kDropNone;
     case kPanelPersonalShop: return c.personalShopList.contains(x, y) ? kDropPersonalShopList : kDropNone;
-    case kPanelTradeWindow:
-        return ItemRect{c.tradeWindowX + 139, 129, c.tradeWindowX + 254, 393}.contains(x, y) ? kDropTradeGrid : kDropNone;
+    case kPanelTradeWindow: {
+        // The window and its cells stand half the extra height down, and so does the grid.
+        const int top = c.extraHeight / 2;
+        const ItemRect grid{c.tradeWindowX + 139, top + 129, c.tradeWindowX + 254, top + 393};
+        return grid.contains(x, y) ? kDropTradeGrid : kDropNone;
+    }
     case kPanelStorage:
         if (sideGrid.contains(x, y)) return kDropStorageGrid;
         return bag.contains(x, y) ? kDropBagBesideStorage : kDropNone;

@@ -200,6 +200,7 @@ protected:
         std::snprintf(s_hero.m_name, sizeof s_hero.m_name, "Wanderer");
     }
     void TearDown() override {
+        setScreenLayout(false);
         s_popupMenu.Release();
         s_interfaceSprite.Release();
         s_interface2Sprite.Release();
@@ -667,6 +668,45 @@ TEST_F(GuildPagesTest, InformationValuesAreGreenUnlessTheirRowSaysWhite) {
         const int top = s_guildWindow.m_y + r.y;
         EXPECT_GT(surface->count(x, top, x + 100, top + 12, r.colour), 0);
         EXPECT_EQ(surface->count(x, top, x + 100, top + 12, r.colour == white ? green : white), 0);
+    }
+}
+
+// The hall rows' band stands with the rows it explains, so on the large layout it moves down
+// with the window: the lease tip over its upper half, the hall tip over the lower, and the
+// outline around the upper half.
+TEST_F(GuildPagesTest, TheHallBandMovesWithTheWindow) {
+    messages[1508] = const_cast<char*>("lease %d/%d %s");
+    messages[699] = const_cast<char*>("values %d %d %d %d");
+    joinGuild(1);
+    GuildHallRecord lease;  // a lease of 3/4 and no hall
+    lease.block[0] = 3;
+    lease.block[1] = 4;
+    lease.block[2] = lease.block[3] = 0xff;
+    testkit::useBareFrameBox(&text);
+    for (const bool large : {false, true}) {
+        SCOPED_TRACE(large ? "large layout" : "standard layout");
+        setScreenLayout(large);
+        surface.reset();
+        surface = std::make_unique<testkit::UiSurface>(s_screenWidth, s_screenHeight);
+        openPage(kGuildPageInfo);
+        // The lease comes as the answer to the window's opening, which empties it.
+        nettest::deliverFrame(testkit::makeGuildHall(lease));
+        const int band = s_layoutOffsetY / 2 + 236, x = s_guildWindow.m_x + 30;
+        surface->clear(0);
+        drawGuildWindow();
+        EXPECT_EQ(surface->countNot(x, band, s_screenWidth, band + 1, 0), s_screenWidth - x) << "outline's top";
+        const struct {
+            int y;
+            const char* tip;
+        } hovers[] = {{band + 8, "lease 3/4"}, {band + 24, "values"}};
+        for (const auto& h : hovers) {
+            s_frameBox.Clear();
+            s_mousePos = {x + 10, h.y};
+            updateGuildWindow();
+            ASSERT_EQ(s_frameBox.m_bActive, 1) << h.tip;
+            EXPECT_NE(std::string(s_frameBox.m_pszText).find(h.tip), std::string::npos) << s_frameBox.m_pszText;
+        }
+        closeCurrentPanel();
     }
 }
 

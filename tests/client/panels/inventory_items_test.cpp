@@ -110,6 +110,8 @@ TEST(DropAreas, ByPanelPointAndSource) {
     DropAreaContext large = onPanel(15);
     large.extraWidth = 419;
     large.extraHeight = 297;
+    DropAreaContext largeTrade = onPanel(14);
+    largeTrade.extraHeight = 297;
     const Case cases[] = {
         {"bag corner", onPanel(1), 526 + 18, 20 + 206, kDropBag},
         {"bag far corner", onPanel(1), 526 + 252, 20 + 468, kDropBag},
@@ -128,6 +130,8 @@ TEST(DropAreas, ByPanelPointAndSource) {
         {"NPC shop mode 1 bag", shop1, 526 + 18, 20 + 206, kDropBag},
         {"trade grid", onPanel(14), 200 + 139, 393, kDropTradeGrid},
         {"trade outside", onPanel(14), 200 + 138, 200, kDropNone},
+        {"trade grid's last row, large", largeTrade, 200 + 254, 148 + 393, kDropTradeGrid},
+        {"above the trade grid, large", largeTrade, 200 + 139, 148 + 128, kDropNone},
         {"storage grid", onPanel(15), 280, 32, kDropStorageGrid},
         {"storage grid, large", large, 419 + 516, 148 + 450, kDropStorageGrid},
         {"bag beside storage", onPanel(15), 526 + 100, 20 + 300, kDropBagBesideStorage},

@@ -93,6 +93,7 @@ protected:
         connect();
     }
     void TearDown() override {
+        setScreenLayout(false);
         resetTradeWindow();
         resetTradeStorageServices();
         resetPanelManager();
@@ -219,6 +220,35 @@ TEST_F(TradeWindowTest, OfferedSlotsAreNoDragSourceUnlessPartOfTheStackIsLeft) {
         EXPECT_EQ(s_draggedItemSlot, c.bag) << c.what;
         s_draggedItemSlot = s_hoveredInventorySlot = s_hoveredEquipSlot = kInventoryNoSlot;
         s_hoverOwner = kHoverNone;
+    }
+}
+
+// The drop area over the hero's grid moves down with the window on the large layout: a bag
+// stack dragged to the last own cell asks how many to offer on either layout.
+TEST_F(TradeWindowTest, AStackReleasedOverTheLastOwnCellAsksHowMany) {
+    s_hero.m_bag[1] = item(kOre, 10, 71);
+    for (const bool large : {false, true}) {
+        SCOPED_TRACE(large ? "large layout" : "standard layout");
+        setScreenLayout(large);
+        openTrade();
+        int ox = 0, oy = 0;
+        inventoryItemsOrigin(ox, oy);
+        const ItemRect from = bagCellRect(ox, oy, 1);
+        s_mousePos = {(from.x0 + from.x1) / 2, (from.y0 + from.y1) / 2};
+        updateTradeWindow();  // the hover, then the press that starts the drag
+        s_leftDown = s_dragDone = 1;
+        updateTradeWindow();
+        ASSERT_EQ(s_draggedItemSlot, 1);
+        // Own cell 17, the last row's last column; cells are 34 pixels square.
+        s_mousePos = {s_tradeWindow.x0 + 142 + 39 * 2 + 17, s_layoutOffsetY / 2 + 167 + 38 * 5 + 17};
+        s_leftDown = s_dragDone = 0;
+        updateTradeWindow();
+        EXPECT_TRUE(s_countPopup.isOpen());
+        EXPECT_EQ(s_draggedItemSlot, kInventoryNoSlot);
+        s_countPopup.close();
+        s_hoverOwner = kHoverNone;
+        closeCurrentPanel();
+        ASSERT_TRUE(until([&] { return server.countOf(0x1052) == (large ? 2 : 1); }));
     }
 }
 
