@@ -110,6 +110,9 @@ void cActorManager::updateRecord(const uint8_t* body) {
     } else if (const auto* s = std::get_if<ShortActorRecord>(&*entry)) {
         fillShortKeepingHp(s_actors[s->id], *s);
     }
+    // The record may have filled a free slot: a unit left off the list is neither ticked,
+    // drawn nor picked until something else rebuilds it.
+    rebuildActiveList();
 }
 
 void cActorManager::updateRecords(const uint8_t* body) {
@@ -146,6 +149,7 @@ void cActorManager::updateRecordB(const uint8_t* body) {
     } else if (const auto* s = std::get_if<CompactShortRecord>(&*record)) {
         s_actors[s->id].fillFromShortUpdate(*s, kPlaceOnRecord);
     }
+    rebuildActiveList();  // as for the full record: it may have filled a free slot
 }
 
 void cActorManager::updateRecordsB(const uint8_t* body) {

@@ -61,25 +61,51 @@ TEST_F(WorldPicking, TheActorInFrontWins) {
     }
 }
 
-// A unit the client first hears of by a compact record (the answer to the request for an
-// unknown id) is read into a free slot, whose removal word rests at 0: of the hero's side it
-// is drawn like any other, and picked like one too.
-TEST_F(WorldPicking, AnOwnSideUnitReadIntoAFreeSlotIsPicked) {
+// A unit the client first hears of by a record (the answer to the request for an unknown id)
+// is read into a free slot, whose removal word rests at 0: of the hero's side it is drawn
+// like any other, and picked like one too. One record brings it as surely as a batch: the
+// next frame picks it under the mouse and ticks it (this view shows no screen, so the map it
+// keeps is the margin around its corner, and a unit at 600 is parked), and the draw collects
+// it.
+TEST_F(WorldPicking, AUnitReadIntoAFreeSlotIsPickedTickedAndDrawn) {
     registerPacketHandlers();
     installWorldNetServices();
-    CompactCharacterRecord r;
-    r.id = 7;
-    r.side = kHeroSide;
-    r.job = worldinput::kBody;
-    r.scale = 10;
-    r.x = 600;
-    r.y = 300;
-    nettest::deliverFrame(testkit::makeCompactRecordList({r}));
-    ASSERT_EQ(s_actors[7].m_wId, 7);
-    ASSERT_EQ(s_actors[7].m_wSide, kHeroSide);
-    mouseAt(600, 280);
-    s_actorManager.pickHoveredActor();
-    EXPECT_EQ(s_hoveredActor, 7);
+    CompactCharacterRecord compact;
+    compact.id = 7;
+    compact.side = kHeroSide;
+    compact.job = worldinput::kBody;
+    compact.scale = 10;
+    compact.x = 600;
+    compact.y = 300;
+    CharacterActorRecord full = testkit::sampleCharacterRecord(7, "Ann", 600, 300);
+    full.side = kHeroSide;
+    full.job = worldinput::kBody;
+    const struct {
+        const char* name;
+        testkit::Frame frame;
+    } cases[] = {
+        {"a compact batch", testkit::makeCompactRecordList({compact})},
+        {"one compact record", testkit::makeCompactRecordMessage(compact)},
+        {"an entry list", testkit::makeActorEntryList({full})},
+        {"one entry", testkit::makeActorEntryMessage(full)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        nettest::deliverFrame(c.frame);
+        ASSERT_EQ(s_actors[7].m_wId, 7);
+        ASSERT_EQ(s_actors[7].m_wSide, kHeroSide);
+        mouseAt(600, 280);
+        s_actorManager.update();
+        EXPECT_EQ(s_hoveredActor, 7);
+        EXPECT_EQ(s_actors[7].m_wState, kActorParked);
+        DrawEntry drawn[4] = {};
+        const int count = s_actorManager.collectDrawEntries(drawn, 4, {0, 0, 800, 600});
+        std::vector<int> ids;
+        for (int i = 0; i < count; ++i) ids.push_back(drawn[i].id - kDrawKeyActorBase);
+        EXPECT_EQ(ids, (std::vector<int>{kPlayer, 7}));
+        s_actorManager.removeActor(7, 0);
+        s_hoveredActor = 0xffff;
+    }
     resetNetServices();
 }
 
