@@ -313,12 +313,6 @@ void openPlayerMenu(int x, int y, const char* name) {
 
 void openSingleEntryMenu(int x, int y, int id, int textNumber) { openCaptionMenu(x, y, id, text(textNumber)); }
 
-void openCaptionMenu(int x, int y, int id, const char* caption) {
-    s_popupMenu.Open(x, y);
-    s_popupMenu.AddItem(id, caption);
-    s_hoverOwner = kHoverPopupMenu;
-}
-
 int rememberedTitleItemSlot() {
     const int id = s_titleActionId;
     if (id < 0 || id >= kNoItem) return -1;

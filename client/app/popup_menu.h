@@ -17,8 +17,6 @@ int setUpPopupMenu();
 void openPlayerMenu(int x, int y, const char* name);
 // Opens the menu at the mouse with a single entry (the door and the chest menus).
 void openSingleEntryMenu(int x, int y, int id, int textNumber);
-// One entry with a caption of its own (copied), for menus whose caption is built on the spot.
-void openCaptionMenu(int x, int y, int id, const char* caption);
 // Once per play frame: lets the menu take the mouse and keys and acts on the chosen id.
 void handlePopupMenuChoice();
 // Acts on one chosen id (the step handlePopupMenuChoice ends with).

@@ -28,6 +28,7 @@
 #include "client/field/combat_services_install.h"
 #include "client/field/field_map.h"
 #include "client/field/field_net_links.h"
+#include "client/field/hover_state.h"
 #include "client/hero/hero.h"
 #include "client/hero/mini_pet.h"
 #include "client/hero/net_links.h"

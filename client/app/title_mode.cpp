@@ -351,6 +351,10 @@ void runTitleMode() {
     // gone chooses no server.
     if (s_boxWasActive) s_rowClick.forget();
     if (handleTitleBoxAnswers() || s_countPopup.isOpen()) return;
+    // An accepted login (or a quit) has asked for the next mode: this frame's press or key
+    // is not the title's any more, or Enter would send the login again and a click on Exit
+    // would replace the character select.
+    if (s_gameModeState.nextPhase == kPhaseFadeOut) return;
 
     preselectLastServer();
     s_hoveredServerRow = hitTestServerRow(s_mousePos.x, s_mousePos.y);

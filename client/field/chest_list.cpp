@@ -245,10 +245,8 @@ void cArcaList::updateChests() {
                     const int64_t dx = hero->m_iX - e->x, dy = hero->m_iY - e->y;
                     if (dx * dx + dy * dy < kChestMenuReachSq) {
                         // The chest's menu: its single entry 34 opens it.
-                        s_popupMenu.Open(s_mousePos.x, s_mousePos.y);
-                        s_popupMenu.AddItem(kChestMenuEntry, fieldText(kTextOpenEntry));
+                        openCaptionMenu(s_mousePos.x, s_mousePos.y, kChestMenuEntry, fieldText(kTextOpenEntry));
                         currentChest = static_cast<uint16_t>(e->id);
-                        s_hoverOwner = kHoverPopupMenu;
                     }
                 }
             } else if (worldHasMouse && s_leftDown && hero &&

@@ -5,6 +5,7 @@
 #include "client/field/view_globals.h"
 #include "client/state/scene_context.h"
 #include "engine/display/input_device.h"
+#include "engine/ui/tooltip.h"
 #include "platform/input.h"
 
 int s_hoverOwner = kHoverNone;
@@ -12,6 +13,12 @@ uint16_t s_hoveredMapObject = 0xffff;
 uint16_t s_hoveredInventorySlot = 0xffff;
 uint16_t s_hoveredGroundItem = 0xffff;
 uint16_t s_hoveredTrap = 0xffff;
+
+void openCaptionMenu(int x, int y, int id, const char* caption) {
+    s_popupMenu.Open(x, y);
+    s_popupMenu.AddItem(id, caption);
+    s_hoverOwner = kHoverPopupMenu;
+}
 
 int isAnythingHovered() {
     return s_hoveredActor != 0xffff || s_hoveredMapObject != 0xffff || s_hoveredInventorySlot != 0xffff ||

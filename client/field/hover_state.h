@@ -42,6 +42,10 @@ inline void releaseHoverOwner(int owner) {
     if (s_hoverOwner == owner) s_hoverOwner = kHoverNone;
 }
 
+// Opens the shared popup menu at (x, y) with one entry, its caption copied, and gives it the
+// mouse: the door's and the chest's menus and the app's one-entry menus.
+void openCaptionMenu(int x, int y, int id, const char* caption);
+
 // Ctrl as the game keys saw it in their last step (s_worldCtrlHeld), and left Shift this frame.
 int isCtrlHeld();
 int isLeftShiftHeld();

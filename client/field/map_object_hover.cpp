@@ -59,10 +59,8 @@ void updateDoorHover() {
         releaseHoverOwner(kHoverPopupMenu);
         return;
     }
-    s_popupMenu.Open(s_mousePos.x, s_mousePos.y);
-    s_popupMenu.AddItem(kDoorMenuEntry, fieldText(kTextOpenEntry));
+    openCaptionMenu(s_mousePos.x, s_mousePos.y, kDoorMenuEntry, fieldText(kTextOpenEntry));
     s_fieldMessageState.answerObjectSlot = door->slot;
-    s_hoverOwner = kHoverPopupMenu;
 }
 
 void updateEventAreaHover() {

@@ -209,7 +209,10 @@ int openPersonalShopOwner(const PersonalShopFrame& message) {
     s.hoverRow = kPersonalShopNoRow;
     emptyEntries();
     s.shopId = r.shopId;
-    s_fieldObjects.set(FieldObjectRecord{static_cast<uint16_t>(r.shopId & 0x3ff), 0, 0, r.x, r.y}, " ");
+    // The own sign names no owning actor: a zero flags word would name actor 0, binding the
+    // sign to whoever stands in that slot (or asking the server about it).
+    s_fieldObjects.set(FieldObjectRecord{static_cast<uint16_t>(r.shopId & 0x3ff), 0, kFieldObjectNoOwner, r.x, r.y},
+                       " ");
     if (s_pPlayerActor) {
         s_pPlayerActor->startAction(s_pPlayerActor->m_iX, s_pPlayerActor->m_iY, kShopAction, 0xffff);
         s_pPlayerActor->setDirection(kShopFacing, 1);

@@ -375,12 +375,13 @@ TEST_F(TitleLogin, PressOrClickATitleButtonHeldThroughTheLoginWaitBox) {
         InputPoint on;
         uint32_t reply;      // the login's answer in 0x1101
         bool releaseUnder;   // let go while the box is up, else in the frame the reply closes it
+        bool enterWithReply = false;  // Enter again in the frame the reply closes the box
     };
     const Row rows[] = {
         {"Exit, let go under the box, the login refused without a box", exitButton, 3, true},
-        // Last: the accepted login puts the login boxes away.
         {"the home page, let go under the box, the login refused without a box", homeButton, 3, true},
         {"Exit, let go in the frame the accepted login closes the box", exitButton, 0, false},
+        {"Enter in the frame the accepted login closes the box", homeButton, 0, false, true},
     };
     const FrameSteps saved = s_frameSteps;
     for (const Row& row : rows) {
@@ -396,6 +397,8 @@ TEST_F(TitleLogin, PressOrClickATitleButtonHeldThroughTheLoginWaitBox) {
             advance(1000);  // the list is asked again once its wait is over
             return s_serverCount > 0 && s_chosenServerId >= 0;
         }));
+        // An accepted login puts the login boxes away: each row types into boxes of its own.
+        ASSERT_EQ(createLoginBoxes(), 1);
         titleLoginBoxes().SetText(0, "demo");
         titleLoginBoxes().SetText(1, "demo");
         s_frameSteps = saved;
@@ -423,13 +426,15 @@ TEST_F(TitleLogin, PressOrClickATitleButtonHeldThroughTheLoginWaitBox) {
         frame(1, 0);
         if (row.releaseUnder) frame(0, 0);
         ASSERT_TRUE(pumpUntil(server, [] { return s_frameSteps.receiveQueueHolds(0x1101) != 0; }));
-        frame(0, 0);
+        frame(0, 0, row.enterWithReply ? 1 : 0);
         EXPECT_FALSE(s_messageBox.m_bActive) << "the reply did not close the box";
         if (row.reply != 0) {
             frame(0, 0);
             frame(0, 0);
         }
         EXPECT_EQ(s_gameModeState.nextMode, row.reply == 0 ? kModeCharacterSelect : kModeTitle);
+        pumpRounds(server, 10);
+        EXPECT_EQ(server.countOf(0x1001), 1) << "the accepted login was sent again";
         EXPECT_TRUE(plat::recordedWebPages().empty()) << "the home page opened";
 
         s_agent.disconnect();

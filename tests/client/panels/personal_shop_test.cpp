@@ -145,7 +145,11 @@ protected:
 };
 
 TEST_F(PersonalShopTest, TheOwnerViewOpensWithItsSignAndTitleBoxAndRefusesToClose) {
+    // A bystander in actor slot 0: the own sign names no owning actor, so it is not bound to it.
+    cACTOR& bystander = place(0, 100, 100);
+    bystander.m_wFieldObject = 0xffff;
     openOwner();
+    EXPECT_EQ(bystander.m_wFieldObject, 0xffff) << "the own sign was bound to actor 0";
     const PersonalShopState& s = s_personalShop;
     EXPECT_EQ(s.visitor, 0);
     EXPECT_EQ(s.shopId, kShopId);
@@ -156,6 +160,7 @@ TEST_F(PersonalShopTest, TheOwnerViewOpensWithItsSignAndTitleBoxAndRefusesToClos
     EXPECT_EQ(sign.index, 7);
     EXPECT_EQ(sign.x, 1200);
     EXPECT_EQ(sign.y, 640);
+    EXPECT_EQ(sign.owner(), -1);
     // The chat line is the title box, greeting with the hero's name.
     ASSERT_TRUE(isChatInputOpen());
     EXPECT_STREQ(chatInputText(), "Wanderer's shop");
