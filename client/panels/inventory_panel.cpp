@@ -201,7 +201,7 @@ void runButton(int id) {
             s_hoverOwner = kInventoryTargetHoverOwner;
             break;
         case kInventoryButtonDropClean:
-            closeCurrentPanel();
+            closePanel(kInventoryPanel);
             openDropCleanWindow();
             break;
         case kInventoryButtonPersonalShop: askPersonalShop(); break;
