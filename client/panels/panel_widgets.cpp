@@ -66,6 +66,7 @@ void initTabButtons() {
 void initPanelWidgets() {
     s_panelCloseButton.Release();
     s_panelCloseButton.Init(&s_interfaceSprite, 10, 0, 0, 0);
+    s_closeButtonPanel = kPanelNone;
     s_panelButtons.Release();
     s_panelButtons.Init(&s_interfaceSprite, 20, 0, 0, 0);
     s_itemPanelButtons.Release();
