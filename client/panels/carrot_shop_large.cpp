@@ -601,6 +601,9 @@ void endCarrotShopSearch() {
 
 void setupCarrotShopLarge() {
     CarrotShop& s = shop();
+    // The window brings its own close mark: a shared button the compact layout built under the
+    // same panel id would close the shop from an empty corner.
+    s_panelCloseButton.Reset();
     s.activeTopButton = 0;
     s.hoveredTopButton = kCarrotNone;
     s.currentTab = 0;

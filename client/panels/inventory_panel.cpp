@@ -204,7 +204,7 @@ void runButton(int id) {
             s_hoverOwner = kHoverPanelPick;
             break;
         case kInventoryButtonDropClean:
-            closeCurrentPanel();
+            closePanel(kInventoryPanel);
             openDropCleanWindow();
             break;
         case kInventoryButtonPersonalShop: askPersonalShop(); break;

@@ -83,9 +83,6 @@ bool isFullScreenId(int id) {
     return id == kPanelWorldMap || id == kPanelChapterScene || id == kPanelBookReader || id == kPanelIndexBook;
 }
 
-// The guide, help and carrot shop windows bring their own close button.
-bool drawsOwnCloseButton(int id) { return id == kPanelGuideWindow || id == kPanelHelp || id == kPanelCarrotShop; }
-
 void runUpdate(int id) {
     if (s_panels[id].update) s_panels[id].update();
 }
@@ -162,7 +159,7 @@ void updatePanels() {
     if (s_panelInputLock) return;
     if (s_panelSteps.hudInput) s_panelSteps.hudInput();
     for (const int id : kUpdateOrder) runUpdate(id);
-    if (s_currentPanel != kPanelNone) processPanelCloseButton();
+    processPanelCloseButton();
     runUpdate(kUpdateAfterCloseButton);
     if (s_panelSteps.updateInventoryItems) s_panelSteps.updateInventoryItems(1);
 }
@@ -176,7 +173,7 @@ void drawCurrentPanel() {
 void drawPanelsOverCurrent() {
     if (s_panelSteps.drawNpcDialogue) s_panelSteps.drawNpcDialogue();
     if (s_panelSteps.drawTradeWindow) s_panelSteps.drawTradeWindow();
-    if (s_currentPanel != kPanelNone && !drawsOwnCloseButton(s_currentPanel)) drawPanelCloseButton();
+    drawPanelCloseButton();
 }
 
 int drawFullScreenPanel() {

@@ -2,6 +2,7 @@
 
 #include "client/panels/inventory_panel.h"
 #include "client/panels/npc_dialog.h"
+#include "client/panels/panel_manager.h"
 #include "client/panels/select_list.h"
 
 #include "client/data/sprite_registry.h"
@@ -25,6 +26,14 @@ constexpr int kCloseButtonId = 0;
 // and tail, then the three while hovered.
 constexpr int kPanelScrollFrames[14] = {87, 88, 89, 0xFFFF, 90, 91, 92, 0xFFFF, 93, 94, 95, 96, 97, 98};
 
+// The panel the close button was built for. Panels that build none leave the last one's place in
+// the group; only its own panel, and only while the scene shows it, may draw it or be closed by it.
+int s_closeButtonPanel = kPanelNone;
+
+bool closeButtonShown() {
+    return s_currentPanel != kPanelNone && s_currentPanel == s_closeButtonPanel && !s_fullScreenPanel;
+}
+
 }  // namespace
 
 void buildPanelCloseButton() {
@@ -32,12 +41,15 @@ void buildPanelCloseButton() {
     const int x = s_screenWidth - s_interfaceSprite.getFrameWidth(kCloseButtonHoverFrame);
     s_panelCloseButton.AddButton("", kCloseButtonId, x, s_layoutOffsetY / 2, kNoFrame, kCloseButtonHoverFrame,
                                  kCloseButtonPressedFrame, kNoFrame, kNoFrame, nullptr);
+    s_closeButtonPanel = s_currentPanel;
 }
 
-void drawPanelCloseButton() { s_panelCloseButton.Draw(); }
+void drawPanelCloseButton() {
+    if (closeButtonShown()) s_panelCloseButton.Draw();
+}
 
 void processPanelCloseButton() {
-    if (s_hoverOwner != kHoverNone) return;
+    if (!closeButtonShown() || s_hoverOwner != kHoverNone) return;
     if (s_panelCloseButton.Process(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown, 1) ==
         kCloseButtonId)
         closePanel(s_currentPanel);
@@ -54,6 +66,7 @@ void initTabButtons() {
 void initPanelWidgets() {
     s_panelCloseButton.Release();
     s_panelCloseButton.Init(&s_interfaceSprite, 10, 0, 0, 0);
+    s_closeButtonPanel = kPanelNone;
     s_panelButtons.Release();
     s_panelButtons.Init(&s_interfaceSprite, 20, 0, 0, 0);
     s_itemPanelButtons.Release();
@@ -84,6 +97,7 @@ void initPanelScrollBars() {
 }
 
 void resetPanelWidgets() {
+    s_closeButtonPanel = kPanelNone;
     for (cBUTTONGROUP* g : {&s_panelCloseButton, &s_panelButtons, &s_itemPanelButtons, &s_panelListButtons,
                             &s_panelTabGroup, &s_checkButtons, &s_tabButtons})
         g->Release();

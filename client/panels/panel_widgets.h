@@ -27,6 +27,9 @@ extern cSCROLLBAR s_panelScrollA, s_panelScrollB;
 // back buffer's format.
 uint32_t listHighlightColour();
 
+// The button belongs to the open panel that built it: a panel that builds none (the full-screen
+// ones, the windows with their own close, the lists ended by their own buttons) shows none, and
+// the corner where the last panel's button stood takes no click.
 void buildPanelCloseButton();
 void drawPanelCloseButton();
 // Runs the close button while nobody holds the mouse; a click closes the open panel.

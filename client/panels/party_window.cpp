@@ -181,7 +181,7 @@ void runButton(int id) {
         case kPartyButtonLeaderInvite:
             setPendingTargetAction(pendingTargetAction() | kTargetLeaderInvite);
             s_hoverOwner = kHoverPanelPick;
-            closeCurrentPanel();
+            closePanel(kPanelPartyWindow);
             break;
         default: break;
     }

@@ -370,7 +370,8 @@ int confirmSelectList() {
         default: return 0;
         }
     }
-    if (sent) closeCurrentPanel();
+    // The list ends itself: a shown minimap view is no reason to stay open and send again.
+    if (sent) closePanel(kPanelSelectList);
     return sent;
 }
 
@@ -462,7 +463,7 @@ void updateSelectList() {
         return;
     }
     if (clicked == kCancelButton) {
-        closeCurrentPanel();
+        closePanel(kPanelSelectList);
         return;
     }
     if (s.counted) {

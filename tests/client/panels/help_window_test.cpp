@@ -177,6 +177,24 @@ TEST_F(HelpWindowTest, TheThreeModesByTheEventFlags) {
     }
 }
 
+// The window brings its own close: a click where the last panel's shared button stood leaves it
+// open.
+TEST_F(HelpWindowTest, TheLastPanelsCloseButtonDoesNotCloseTheWindow) {
+    panelEntryPoints(kPanelFriendList).open();
+    ASSERT_EQ(s_currentPanel, kPanelFriendList);
+    ButtonRect r{};
+    ASSERT_EQ(s_panelCloseButton.GetButtonRect(0, &r), 1);
+    closeCurrentPanel();
+    ASSERT_EQ(openHelp(), 1);
+    s_mousePos = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    updatePanels();
+    s_leftPressed = s_leftDown = 1;
+    updatePanels();
+    s_leftPressed = s_leftDown = 0;
+    updatePanels();
+    EXPECT_EQ(s_currentPanel, kPanelHelp);
+}
+
 TEST_F(HelpWindowTest, TabsStandByTheirNamesWidthsAndSwitchTheText) {
     ASSERT_EQ(openHelp(), 1);
     ASSERT_EQ(s_panelTabGroup.m_uCount, 3);

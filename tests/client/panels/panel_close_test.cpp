@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "client/hud/costume_shop.h"
 #include "client/hud/minimap.h"
 #include "client/hud/tracked_quests.h"
+#include "client/net/messages/login_messages.h"
 #include "client/panels/guild_storage_panel.h"
 #include "client/panels/guild_track_panel.h"
 #include "client/panels/inventory_items.h"
@@ -25,14 +27,19 @@
 #include "client/panels/npc_dialog.h"
 #include "client/panels/panel_manager.h"
 #include "client/panels/panel_widgets.h"
+#include "client/panels/party_info.h"
+#include "client/panels/party_window.h"
+#include "client/panels/select_list.h"
 #include "client/panels/warehouse.h"
 #include "client/state/hero.h"
 #include "client/state/message_box.h"
 #include "client/data/sprite_registry.h"
+#include "engine/core/text_bytes.h"
 #include "engine/display/input_device.h"
 #include "engine/ui/button_group.h"
 #include "testkit/item_writers.h"
 #include "testkit/npc_shop_writers.h"
+#include "testkit/party_writers.h"
 #include "testkit/temp_dir.h"
 #include "testkit/test_server_panels.h"
 #include "testkit/ui_sprites.h"
@@ -91,6 +98,9 @@ protected:
     }
     void TearDown() override {
         resetNpcDialog();
+        resetPartyWindow();
+        resetPartyInfo();
+        s_worldValue = 0;
         resetCostumeShop();
         resetGuildStoragePanel();
         resetGuildTrackPanel();
@@ -125,16 +135,31 @@ protected:
         s_leftDown = s_dragDone = 1;
         updateInventoryItems(1);
     }
-    // A click on the close button, through the frame's panel updates: the press, then the
-    // release over it.
-    static void clickCloseButton() {
-        ButtonRect r{};
-        ASSERT_EQ(s_panelCloseButton.GetButtonRect(0, &r), 1);
+    // A click through the frame's panel updates: the pointer comes to the place, presses, and
+    // is released over it.
+    static void clickAt(const ButtonRect& r) {
         s_mousePos = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        updatePanels();
         s_leftPressed = s_leftDown = 1;
         updatePanels();
         s_leftPressed = s_leftDown = 0;
         updatePanels();
+    }
+    static ButtonRect rectOf(cBUTTONGROUP& group, int id) {
+        ButtonRect r{};
+        EXPECT_EQ(group.GetButtonRect(id, &r), 1) << "button " << id;
+        return r;
+    }
+    static void clickCloseButton() { clickAt(rectOf(s_panelCloseButton, 0)); }
+    // The panels that build no shared close button: the full-screen ones, the windows that bring
+    // their own close and the lists closed by their own buttons.
+    static bool buildsNoCloseButton(int id) {
+        switch (id) {
+        case kPanelIntegratedStatus: case kPanelWorldMap: case kPanelGuideWindow: case kPanelHelp:
+        case kPanelChapterScene: case kPanelBookReader: case kPanelIndexBook: case kPanelSelectList:
+        case kPanelDuelRanking: case kPanelDropCleanWindow: case kPanelCostumeShop: return true;
+        default: return false;
+        }
     }
     static void closeBy(Way way, int id) {
         switch (way) {
@@ -189,8 +214,9 @@ TEST_F(PanelCloses, EveryWayToCloseEveryPanelEndsItWithTheDragDropped) {
             // or not at all.
             if (s_currentPanel != row.id && row.name.rfind("the registry's", 0) == 0) break;
             ASSERT_EQ(s_currentPanel, row.id);
-            // A panel the server opened with a lock takes no click: its button is no way to close it.
-            if (way == Way::kButton && s_panelInputLock) continue;
+            // A panel the server opened with a lock takes no click, and a panel without the shared
+            // button has none to click: neither is closed by the button.
+            if (way == Way::kButton && (s_panelInputLock || buildsNoCloseButton(row.id))) continue;
             if (way != Way::kButton) {
                 holdItemDrag();
                 ASSERT_EQ(s_draggedItemSlot, kHeldSlot);
@@ -234,7 +260,7 @@ TEST_F(PanelCloses, ThePanelsButtonClosesItAtTheFirstClickWithViewsShownAndATalk
                 if (row.undo) row.undo();
                 if (s_currentPanel != row.id && row.name.rfind("the registry's", 0) == 0) continue;
                 ASSERT_EQ(s_currentPanel, row.id);
-                if (s_panelInputLock) continue;
+                if (s_panelInputLock || buildsNoCloseButton(row.id)) continue;
                 // The shops' openings end the talk: nothing stands over them.
                 if (talk && !isNpcDialogShown()) continue;
                 if (talk) {
@@ -248,6 +274,104 @@ TEST_F(PanelCloses, ThePanelsButtonClosesItAtTheFirstClickWithViewsShownAndATalk
             }
     }
     EXPECT_GT(closed, 0);
+}
+
+// The shared close button belongs to the panel that built it. A panel that builds none shows
+// none, and a click where the last panel's button stood (the top-right corner) leaves it open.
+TEST_F(PanelCloses, APanelThatBuiltNoCloseButtonIsNotClosedWhereAnotherPanelsStood) {
+    int kept = 0;
+    for (const paneltest::Opener& row : openers()) {
+        if (refusesSharedClose(row) || !buildsNoCloseButton(row.id)) continue;
+        SCOPED_TRACE(row.name);
+        clean();
+        openInventory();
+        ASSERT_EQ(s_currentPanel, kPanelInventory);
+        const ButtonRect corner = rectOf(s_panelCloseButton, 0);
+        closeCurrentPanel();
+        row.open();
+        if (row.undo) row.undo();
+        if (s_currentPanel != row.id && row.name.rfind("the registry's", 0) == 0) continue;
+        ASSERT_EQ(s_currentPanel, row.id);
+        if (s_panelInputLock) continue;
+        clickAt(corner);
+        EXPECT_EQ(s_currentPanel, row.id) << "an unseen button closed the panel";
+        ++kept;
+    }
+    EXPECT_GT(kept, 0);
+}
+
+// A panel's own button that ends the panel closes that panel at its first click, whatever
+// minimap views are shown: the select list's Cancel and OK, whose OK would send its request
+// again at a second click on a list still open, the party window's leader invitation and the
+// inventory's drop-clean button. The views stay, but for the one an opening hides.
+TEST_F(PanelCloses, APanelsOwnEndingButtonClosesItWithViewsShown) {
+    constexpr uint16_t kCommandOpcode = 0x10bf;
+    struct Row {
+        const char* name;
+        int panel;
+        std::function<void()> open;
+        std::function<ButtonRect()> button;
+        int panelAfter;
+        int viewsLeft;
+        int commands;  // requests of the list the server gets from two clicks
+    };
+    const auto openList = [] {
+        clearSelectList();
+        addSelectListRow("first", 11, -1, 0, -1);
+        addSelectListRow("second", 12, 2, 0, -1);
+        openSelectList(1, 0, 1);
+        pickSelectListRow(1);
+    };
+    static const testkit::TempDir profiles;
+    const Row rows[] = {
+        {"the select list's Cancel", kPanelSelectList, openList, [] { return rectOf(s_itemPanelButtons, 1); },
+         kPanelNone, 2, 0},
+        {"the select list's OK", kPanelSelectList, openList, [] { return rectOf(s_itemPanelButtons, 0); },
+         kPanelNone, 2, 1},
+        {"the party window's leader invitation", kPanelPartyWindow,
+         [] {
+             s_worldValue = 100;
+             testkit::PartyInfoFields p;
+             p.name = "Lanterns";
+             p.memberCount = 2;
+             for (const char* n : {"Hero", "Ann"}) {
+                 testkit::PartyMemberFields m;
+                 m.name = n;
+                 m.actorId = std::string(n) == "Hero" ? kHeroActor : 10;
+                 p.members.push_back(m);
+             }
+             nettest::deliverFrame(testkit::makePartyInfo(p));
+             openPartyWindow();
+             updatePanels();
+         },
+         [] { return rectOf(s_partyWindow.m_buttons, kPartyButtonLeaderInvite); }, kPanelNone, 2, 0},
+        {"the inventory's drop-clean button", kPanelInventory,
+         [] {
+             setDropCleanFolder(profiles.path() + "/DC");
+             openInventory();
+         },
+         [] { return rectOf(s_dropCleanButtons.m_uCount ? s_dropCleanButtons : s_inventoryButtons, 1); },
+         kPanelDropCleanWindow, 1, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        clean();
+        copyTextDbcs(s_hero.m_name, "Hero", sizeof s_hero.m_name);
+        row.open();
+        ASSERT_EQ(s_currentPanel, row.panel);
+        const int before = server.countOf(kCommandOpcode);
+        showViews(2);
+        const ButtonRect button = row.button();
+        clickAt(button);
+        EXPECT_EQ(s_currentPanel, row.panelAfter);
+        EXPECT_EQ(s_field.minimapState.questFilterShown + s_trackedQuests.questListShown, row.viewsLeft)
+            << "a view the click did not name";
+        clickAt(button);
+        pumpRounds(server, 5);
+        EXPECT_EQ(server.countOf(kCommandOpcode) - before, row.commands);
+        clean();
+        setDropCleanFolder("DC");
+    }
 }
 
 // The costume shop's own close mark closes the shop at the first click too.

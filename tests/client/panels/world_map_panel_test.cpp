@@ -240,6 +240,26 @@ TEST_F(WorldMapPanelTest, OpeningBuildsTheButtonsOrFails) {
     EXPECT_EQ(s_currentPanel, kPanelNone);
 }
 
+// The map covers the screen and shows no close button: a click where the last panel's button
+// stood, in the map's top-right corner, leaves the map open.
+TEST_F(WorldMapPanelTest, TheLastPanelsCloseButtonDoesNotCloseTheMap) {
+    panelEntryPoints(kPanelFriendList).open();
+    ASSERT_EQ(s_currentPanel, kPanelFriendList);
+    ButtonRect r{};
+    ASSERT_EQ(s_panelCloseButton.GetButtonRect(0, &r), 1);
+    closeCurrentPanel();
+    ASSERT_EQ(openWorldMap(0, -1), 1);
+    s_mousePos = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    updatePanels();
+    s_leftPressed = s_leftDown = 1;
+    updatePanels();
+    s_leftPressed = s_leftDown = 0;
+    updatePanels();
+    EXPECT_EQ(s_currentPanel, kPanelWorldMap);
+    EXPECT_EQ(s_fullScreenPanel, 1);
+    closeCurrentPanel();
+}
+
 TEST_F(WorldMapPanelTest, DestinationPressAsksAndTheAnswerTravels) {
     ASSERT_EQ(openWorldMap(1, -1), 1);
     // The hero's own area asks nothing.
