@@ -83,6 +83,10 @@ bool isFullScreenId(int id) {
     return id == kPanelWorldMap || id == kPanelChapterScene || id == kPanelBookReader || id == kPanelIndexBook;
 }
 
+// The guide, help and carrot shop windows draw their own close mark: the shared button, where
+// one of them builds it, answers there unseen.
+bool drawsOwnCloseButton(int id) { return id == kPanelGuideWindow || id == kPanelHelp || id == kPanelCarrotShop; }
+
 void runUpdate(int id) {
     if (s_panels[id].update) s_panels[id].update();
 }
@@ -173,7 +177,7 @@ void drawCurrentPanel() {
 void drawPanelsOverCurrent() {
     if (s_panelSteps.drawNpcDialogue) s_panelSteps.drawNpcDialogue();
     if (s_panelSteps.drawTradeWindow) s_panelSteps.drawTradeWindow();
-    drawPanelCloseButton();
+    if (!drawsOwnCloseButton(s_currentPanel)) drawPanelCloseButton();
 }
 
 int drawFullScreenPanel() {
