@@ -23,6 +23,7 @@
 #include "client/panels/panel_manager.h"
 #include "client/panels/trade_data.h"
 #include "client/panels/trade_window.h"
+#include "client/state/config_record.h"
 #include "client/state/hero.h"
 #include "client/state/message_box.h"
 #include "engine/core/byte_order.h"
@@ -55,11 +56,12 @@ uint32_t g_goldBefore = 0;
 int g_arrowsBefore = 0;
 int g_movedTo = -1;
 
-// The own offer's drop area: right half of the window, y within the fixed 129 .. 393.
+// The own offer's drop area: right half of the window, over its own cells, which stand half the
+// layout's extra height down (129 .. 393 on the standard layout).
 void dropOnGrid(const ItemRect& from) {
     int x0, y0;
     x11test::centreOf(from, x0, y0);
-    const int x1 = s_tradeWindow.x0 + 190, y1 = 260;
+    const int x1 = s_tradeWindow.x0 + 190, y1 = s_layoutOffsetY / 2 + 260;
     g_scene.hand().moveTo(x0, y0).wait(3).drag(x0, y0, x1, y1, 6).wait(4);
 }
 using x11test::bagCell;
