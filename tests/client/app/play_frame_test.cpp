@@ -1527,10 +1527,10 @@ TEST_F(PlayFrameOverlays, APressThatPicksAnOverlaysEntryIsNoPressOnWhatLiesUnder
         // walk to the ground under it. (The close button stands inside the panel, whose
         // rectangle keeps the world off it; this fixture's panel has no size.)
         const bool overField = std::strcmp(t.name, "the HUD bar's drop-clean switch") == 0;
-        if (overField) EXPECT_FALSE(worldTookPress()) << "the press";
+        if (overField) { EXPECT_FALSE(worldTookPress()) << "the press"; }
         hand.releaseAt(p.x, p.y);
         acted = acted || t.acted();
-        if (overField) EXPECT_FALSE(worldTookPress()) << "the release";
+        if (overField) { EXPECT_FALSE(worldTookPress()) << "the release"; }
         hand.frame();
         EXPECT_TRUE(acted || t.acted());
     }
@@ -1585,17 +1585,18 @@ TEST_F(PlayFrameOverlays, APressThatPicksAnOverlaysEntryIsNoPressOnWhatLiesUnder
                 ASSERT_FALSE(t.acted() && !w.opensOver);
                 hand.press(p.x, p.y);
                 EXPECT_FALSE(worldTookPress(openersLock)) << "the press";
-                if (!itsOwn) EXPECT_FALSE(t.acted()) << "the press";
+                if (!itsOwn) { EXPECT_FALSE(t.acted()) << "the press"; }
                 hand.releaseAt(p.x, p.y);
                 EXPECT_FALSE(worldTookPress(openersLock)) << "the release";
-                if (!itsOwn) EXPECT_FALSE(t.acted()) << "the release";
+                if (!itsOwn) { EXPECT_FALSE(t.acted()) << "the release"; }
                 hand.frame();
                 EXPECT_TRUE(w.done());
                 EXPECT_FALSE(worldTookPress());
                 EXPECT_FALSE(isPopupMenuOpen()) << "no menu left or opened by what lies under it";
-                if (!itsOwn) EXPECT_FALSE(t.acted());
-                if (!t.fixed || std::strcmp(t.name, "the open panel's close button") != 0)
+                if (!itsOwn) { EXPECT_FALSE(t.acted()); }
+                if (!t.fixed || std::strcmp(t.name, "the open panel's close button") != 0) {
                     EXPECT_EQ(s_currentPanel, panel) << "no panel opened or closed";
+                }
             }
         }
     }

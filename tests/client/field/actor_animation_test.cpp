@@ -383,7 +383,7 @@ TEST_F(ActorAnimation, AMissingRestOrRidePoseFallsBackToTheStandOnce) {
             EXPECT_EQ(a.m_iAction, 2);
             EXPECT_EQ(a.m_iDirections, 8);
             EXPECT_EQ(a.m_bMoving, 0);
-            if (entry == 1) EXPECT_EQ(a.m_iX, 1100);
+            if (entry == 1) { EXPECT_EQ(a.m_iX, 1100); }
         }
     }
     s_emptyActionReported = 0;
