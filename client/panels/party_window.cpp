@@ -180,8 +180,9 @@ void runButton(int id) {
         case kPartyButtonMembers: pw.m_mode = kPartyModeNone; break;
         case kPartyButtonLeaderInvite:
             setPendingTargetAction(pendingTargetAction() | kTargetLeaderInvite);
-            s_hoverOwner = kHoverPanelPick;
             closePanel(kPanelPartyWindow);
+            // The pick holds the mouse from here: the close gives it back, so it is taken after.
+            s_hoverOwner = kHoverPanelPick;
             break;
         default: break;
     }

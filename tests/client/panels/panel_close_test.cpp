@@ -314,6 +314,7 @@ TEST_F(PanelCloses, APanelsOwnEndingButtonClosesItWithViewsShown) {
         int panelAfter;
         int viewsLeft;
         int commands;  // requests of the list the server gets from two clicks
+        bool picks = false;  // a pick by click waits after the close, holding the mouse
     };
     const auto openList = [] {
         clearSelectList();
@@ -344,7 +345,7 @@ TEST_F(PanelCloses, APanelsOwnEndingButtonClosesItWithViewsShown) {
              openPartyWindow();
              updatePanels();
          },
-         [] { return rectOf(s_partyWindow.m_buttons, kPartyButtonLeaderInvite); }, kPanelNone, 2, 0},
+         [] { return rectOf(s_partyWindow.m_buttons, kPartyButtonLeaderInvite); }, kPanelNone, 2, 0, true},
         {"the inventory's drop-clean button", kPanelInventory,
          [] {
              setDropCleanFolder(profiles.path() + "/DC");
@@ -366,6 +367,9 @@ TEST_F(PanelCloses, APanelsOwnEndingButtonClosesItWithViewsShown) {
         EXPECT_EQ(s_currentPanel, row.panelAfter);
         EXPECT_EQ(s_field.minimapState.questFilterShown + s_trackedQuests.questListShown, row.viewsLeft)
             << "a view the click did not name";
+        if (row.picks) {
+            EXPECT_EQ(s_hoverOwner, kHoverPanelPick) << "the pick holds the mouse after the close";
+        }
         clickAt(button);
         pumpRounds(server, 5);
         EXPECT_EQ(server.countOf(kCommandOpcode) - before, row.commands);
