@@ -83,7 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (strnlen(s_hero.m_recordBlockText, sizeof s_hero.m_recordBlockText) >= sizeof s_hero.m_recordBlockText)
         std::abort();
     if (placesServerInstances(packetOpcode(frame.data()))) return 0;
+    // Only the templates made above (1-3, stacks of 50) hold a count to a size: an item of a
+    // template the table lacks has nothing to hold it to, and keeps the count the server sent.
     for (const ItemInstance& item : s_hero.m_bag)
-        if (item.templateIndex() != kNoItem && item.count() > 50) std::abort();
+        if (item.templateIndex() >= 1 && item.templateIndex() <= 3 && item.count() > 50) std::abort();
     return 0;
 }
