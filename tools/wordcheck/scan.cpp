@@ -489,8 +489,8 @@ class Scanner : public RecursiveASTVisitor<Scanner> {
     const RecordDecl* rd = rt->getDecl()->getDefinition();
     if (!rd) return;
     if (inStdNamespace(rd)) {
-      if (const auto* spec = dyn_cast<ClassTemplateSpecializationDecl>(rd)) {
-        for (const TemplateArgument& a : spec->getTemplateArgs().asArray()) {
+      if (const auto* specialization = dyn_cast<ClassTemplateSpecializationDecl>(rd)) {
+        for (const TemplateArgument& a : specialization->getTemplateArgs().asArray()) {
           if (a.getKind() == TemplateArgument::Type) heldRecords(a.getAsType(), out, depth + 1);
         }
       }
