@@ -296,6 +296,21 @@ protected:
         return t ? t : "";
     }
     // Lists 0 (cake featured, lamp) and 1 (compass, crown).
+    // The large layout of one list of thirty offers, the search box pressed open and "ca"
+    // typed: every offer a result.
+    static void searchThirtyOffers() {
+        setBlock(testkit::carrotShopBlock({{"Many", 0, 0, std::vector<CarrotOfferSpec>(30, {0, 0, 5})}}));
+        openCarrotShop(1);
+        const int* box = s_carrotShop.searchRect;
+        s_mousePos = {box[0] + 2, box[1] + 2};
+        s_leftPressed = s_leftDown = 1;
+        updateCarrotShop();
+        s_leftPressed = s_leftDown = 0;
+        ASSERT_EQ(s_carrotShop.searchBoxCreated, 1);
+        s_carrotShop.searchBox.SetText(0, "ca");
+        updateCarrotShop();
+        ASSERT_EQ(s_carrotShop.resultCount, 30);
+    }
     void openWith(int balance) {
         setBlock(testkit::carrotShopBlock({{"Sweets", 0, 0, {{0, kFeatured, 120}, {1, 0, 300}}},
                                             {"Gear", 0, 0, {{2, 0, 40}, {3, 0, 2500}}}}));
@@ -656,17 +671,7 @@ TEST_F(CarrotShopPanel, DownWalksPastTheFifthResultAndTheListFollows) {
     std::unique_ptr<testkit::EditSession> session = testkit::openHeadlessEditSession();
     ASSERT_TRUE(session->ok());
     s_inputWindow = session->main();
-    setBlock(testkit::carrotShopBlock({{"Many", 0, 0, std::vector<CarrotOfferSpec>(30, {0, 0, 5})}}));
-    openCarrotShop(1);
-    const int* box = s_carrotShop.searchRect;
-    s_mousePos = {box[0] + 2, box[1] + 2};
-    s_leftPressed = s_leftDown = 1;
-    updateCarrotShop();
-    s_leftPressed = s_leftDown = 0;
-    ASSERT_EQ(s_carrotShop.searchBoxCreated, 1);
-    s_carrotShop.searchBox.SetText(0, "ca");
-    updateCarrotShop();
-    ASSERT_EQ(s_carrotShop.resultCount, 30);
+    ASSERT_NO_FATAL_FAILURE(searchThirtyOffers());
     s_mousePos = {2, 2};  // the pointer off the results
     for (int i = 0; i < 7; ++i) {
         s_keyPressed[plat::kKeyDown] = 1;
@@ -698,9 +703,7 @@ TEST_F(CarrotShopPanel, APressOnTheResultsBarKeepsTheSearchAndAResultStillChosen
     std::unique_ptr<testkit::EditSession> session = testkit::openHeadlessEditSession();
     ASSERT_TRUE(session->ok());
     s_inputWindow = session->main();
-    setBlock(testkit::carrotShopBlock({{"Many", 0, 0, std::vector<CarrotOfferSpec>(30, {0, 0, 5})}}));
-    openCarrotShop(1);
-    const int* box = s_carrotShop.searchRect;
+    ASSERT_NO_FATAL_FAILURE(searchThirtyOffers());
     const auto press = [](int x, int y) {
         s_mousePos = {x, y};
         s_leftPressed = s_leftDown = 1;
@@ -708,11 +711,6 @@ TEST_F(CarrotShopPanel, APressOnTheResultsBarKeepsTheSearchAndAResultStillChosen
         s_leftPressed = s_leftDown = 0;
         updateCarrotShop();
     };
-    press(box[0] + 2, box[1] + 2);
-    ASSERT_EQ(s_carrotShop.searchBoxCreated, 1);
-    s_carrotShop.searchBox.SetText(0, "ca");
-    updateCarrotShop();
-    ASSERT_EQ(s_carrotShop.resultCount, 30);
     const cSCROLLBAR& bar = s_carrotShop.resultsScroll;
     // On the bar beside the drop-down, low on its track.
     press(bar.m_iX + 1, bar.m_iY + bar.m_iTrackLength + 1);
