@@ -176,8 +176,6 @@ int initSystems() {
     // the inventory (panel 1) and the play screen's pop-up menu its service button opens
     installInventoryPanel();
     s_inventoryHooks = {isPopupMenuOpen, closePopupMenu, openSingleEntryMenu};
-    // the status window's title page opens its one-entry menu through the app's popup menu
-    s_openTitleMenu = openCaptionMenu;
     // the inventory's item handling: the HUD hands it its belt slot under the pointer
     installInventoryItems();
     // the inventory's mini-pet tab: the hero's pet swap and pet update rebuild it

@@ -8,6 +8,7 @@
 #include "client/data/status_texts.h"
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
+#include "client/field/hover_state.h"
 #include "client/hero/title_manager.h"
 #include "client/hud/status_detail_pages.h"
 #include "client/hud/status_window.h"
@@ -20,7 +21,6 @@
 
 StatusTitlePage s_statusTitle;
 int s_titleActionId = -1;
-void (*s_openTitleMenu)(int x, int y, int entryId, const char* caption) = nullptr;
 
 void resetStatusTitlePage() {
     s_statusTitle = StatusTitlePage{};
@@ -120,8 +120,7 @@ void rightClick(int slot) {
     s_titleActionId = id;
     char caption[512];
     formatMessage(caption, sizeof caption, kTextMenuFormat, "s", name);
-    // The popup menu sits on the app floor, which fills this at start-up.
-    if (s_openTitleMenu) s_openTitleMenu(s_mousePos.x, s_mousePos.y, kTitleMenuEntry, caption);
+    openCaptionMenu(s_mousePos.x, s_mousePos.y, kTitleMenuEntry, caption);
 }
 
 }  // namespace

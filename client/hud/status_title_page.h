@@ -45,8 +45,6 @@ struct StatusTitlePage {
 extern StatusTitlePage s_statusTitle;
 // The title whose right-click action waits for its answer (box 1104 or menu entry 66); -1 none.
 extern int s_titleActionId;
-// The popup menu lives with the app: it fills this to open its one-entry menu at the mouse.
-extern void (*s_openTitleMenu)(int x, int y, int entryId, const char* caption);
 void resetStatusTitlePage();
 
 // The frame of a title in the designation icons, or 0xFFFF when it has none.

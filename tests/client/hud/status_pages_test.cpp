@@ -420,8 +420,9 @@ TEST_F(TitlePage, RightClickActions) {
         updateTitlePage(window(), 1);
         s_rightPressed = 0;
     };
-    static std::string menuCaption;
-    s_openTitleMenu = [](int, int, int entry, const char* caption) { menuCaption = std::to_string(entry) + caption; };
+    PopupDesc menu;
+    menu.frame = &s_frameBox;
+    ASSERT_EQ(s_popupMenu.Init(menu), 1);
     // Title 5 (slot 0) while the hero's actor is not standing: line 1887, no box.
     s_pPlayerActor = nullptr;
     rightClick(0);
@@ -443,9 +444,12 @@ TEST_F(TitlePage, RightClickActions) {
     s_messageBox.close();
     s_pPlayerActor = nullptr;
     resetActorTable();
-    // Title 9 has flag bit 0: the one-entry menu, remembering the title.
+    // Title 9 has flag bit 0: the one-entry menu at the mouse, remembering the title.
     rightClick(1);
-    EXPECT_EQ(menuCaption.substr(0, 2), "66");
+    ASSERT_TRUE(s_popupMenu.m_bOpen);
+    ASSERT_EQ(s_popupMenu.m_iCount, 1);
+    EXPECT_EQ(s_popupMenu.m_pItems[0].id, 66);
+    s_popupMenu.Close();
     EXPECT_EQ(s_titleActionId, 9);
     // Title 10: nothing.
     s_titleActionId = -1;
@@ -456,7 +460,7 @@ TEST_F(TitlePage, RightClickActions) {
     EXPECT_EQ(s_titleActionId, 22);
     EXPECT_TRUE(s_messageBox.m_bActive);
     EXPECT_EQ(s_messageBox.m_buttonIds[0], kTitleConfirmAnswer);
-    s_openTitleMenu = nullptr;
+    s_popupMenu.Release();
 }
 
 }  // namespace
