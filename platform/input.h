@@ -23,6 +23,7 @@ enum : int {
     kKeyLeftAlt = 0x38,
     kKeySpace = 0x39,
     kKeyF1 = 0x3B,
+    kKeyPadEnter = 0x9C,
     kKeyRightControl = 0x9D,
     kKeyUp = 0xC8,
     kKeyLeft = 0xCB,

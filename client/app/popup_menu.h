@@ -6,9 +6,11 @@
 
 struct ItemInstance;
 
-// The keys the open menu takes: Up and Down move the highlight, Return picks it, Escape closes.
+// The keys the open menu takes: Up and Down move the highlight, Return or keypad Enter picks it,
+// Escape closes.
 // While the menu is open they are its own for the whole play frame.
-inline constexpr int kPopupMenuKeys[] = {plat::kKeyUp, plat::kKeyDown, plat::kKeyReturn, plat::kKeyEscape};
+inline constexpr int kPopupMenuKeys[] = {plat::kKeyUp, plat::kKeyDown, plat::kKeyReturn, plat::kKeyPadEnter,
+                                         plat::kKeyEscape};
 
 // The popup menu's look: the interface set's frame, the main text, white text. 1 when set.
 int setUpPopupMenu();

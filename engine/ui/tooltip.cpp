@@ -377,7 +377,8 @@ int cPOPUPMENU::ProcessKey(int keyCode) {
     switch (keyCode) {
     case 0xC8: m_iHighlight = m_iHighlight <= 0 ? m_iCount - 1 : m_iHighlight - 1; break;  // Up
     case 0xD0: m_iHighlight = m_iHighlight + 1 >= m_iCount ? 0 : m_iHighlight + 1; break;   // Down
-    case 0x1C:                                                                              // Return
+    case 0x1C:  // Return
+    case 0x9C:  // keypad Enter, which the chat line would otherwise take under the menu
         if (m_iHighlight >= 0 && m_iHighlight < m_iCount) {
             const int id = m_pItems[m_iHighlight].id;
             Close();

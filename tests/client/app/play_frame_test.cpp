@@ -1633,6 +1633,7 @@ TEST_F(PlayFrameOverlays, AKeyTheOpenMenuTakesIsNoKeyOfAnyOtherStep) {
         {"Escape, nothing open", plat::kKeyEscape, kPanelNone, false, false, kPanelGameMenu},
         {"Escape over the open inventory", plat::kKeyEscape, kPanelInventory, false, false, kPanelNone},
         {"Return on Mark", plat::kKeyReturn, kPanelNone, true, true, kPanelGameMenu},
+        {"keypad Enter on Mark", plat::kKeyPadEnter, kPanelNone, true, true, kPanelGameMenu},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
