@@ -41,6 +41,7 @@
 #include "testkit/npc_shop_writers.h"
 #include "testkit/party_writers.h"
 #include "testkit/temp_dir.h"
+#include "testkit/trade_storage_writers.h"
 #include "testkit/test_server_panels.h"
 #include "testkit/ui_sprites.h"
 #include "tests/client/hero/hero_net_fixture.h"
@@ -181,6 +182,10 @@ protected:
     // folder of the test's own, opens it.
     static std::vector<paneltest::Opener> openers() {
         std::vector<paneltest::Opener> rows = paneltest::panelOpeners(kHeroActor);
+        // The storage opens on the server's message only (a visit ends with its own close request).
+        rows.push_back({"storage (0x11A7)", kPanelStorage, [] {
+                            nettest::deliverFrame(testkit::makeStorageOpened(testkit::makeStorageRecord({}), 7, 48, 0));
+                        }, nullptr});
         for (int id = kPanelNone + 1; id < kPanelCount; ++id)
             if (void (*open)() = panelEntryPoints(id).open; open && id != kPanelDropCleanWindow)
                 rows.push_back({"the registry's opener of panel " + std::to_string(id), id, open, nullptr});
@@ -199,9 +204,30 @@ protected:
     testkit::TempDir dir;
 };
 
+// The panels the table cannot open here, each with why; every other panel the registry holds
+// must be closed by the table, so a new panel joins it or this list.
+const char* whyNotClosedHere(int id) {
+    switch (id) {
+    case kPanelIntegratedStatus: return "its sprite sets are the HUD's tests'";
+    case kPanelNameChoiceForm: case kPanelGuildTimetable: case kPanelGuildEmblem:
+        return "refuses every shared close and closes through its own steps (their own tests)";
+    case kPanelPersonalShop: return "the owner's view refuses the shared close with its own request";
+    case kPanelWorldMap: return "opens only with the world map's tables, which this fixture does not load";
+    case kPanelGuideWindow: case kPanelHelp: return "opens only with its guide or help files";
+    case kPanelChapterScene: case kPanelBookReader: case kPanelIndexBook:
+        return "opens only with its chapter or book files";
+    case kPanelOptionRemover: case kPanelOptionEditor:
+        return "opens only on a held item with options and a service tool of its kind";
+    case kPanelPieceCombiner: return "opens only with a set of pieces in the bag";
+    case kPanelMarkedItemList: return "opens only with marked items in the bag";
+    default: return nullptr;
+    }
+}
+
 TEST_F(PanelCloses, EveryWayToCloseEveryPanelEndsItWithTheDragDropped) {
     const Way ways[] = {Way::kButton, Way::kEscape, Way::kOpener, Way::kLeave};
     int closed = 0;
+    std::vector<bool> closedPanel(kPanelCount, false);
     for (const paneltest::Opener& row : openers()) {
         if (refusesSharedClose(row)) continue;
         for (const Way way : ways) {
@@ -237,9 +263,18 @@ TEST_F(PanelCloses, EveryWayToCloseEveryPanelEndsItWithTheDragDropped) {
             updateInventoryItems(1);
             EXPECT_FALSE(s_messageBox.m_bActive);
             ++closed;
+            if (way == Way::kLeave) closedPanel[row.id] = true;
         }
     }
     EXPECT_GT(closed, 0);
+    for (int id = kPanelNone + 1; id < kPanelCount; ++id) {
+        if (!panelEntryPoints(id).close) continue;
+        if (const char* why = whyNotClosedHere(id)) {
+            EXPECT_FALSE(closedPanel[id]) << "panel " << id << " is closed here now: its line goes (" << why << ")";
+        } else {
+            EXPECT_TRUE(closedPanel[id]) << "panel " << id << " is in no row of the table";
+        }
+    }
     clean();
     pumpRounds(server, 5);
     EXPECT_EQ(server.countOf(0x1034), 0) << "no drag went on after its panel as a drop";
