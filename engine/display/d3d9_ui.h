@@ -15,7 +15,6 @@ struct OffscreenSurface {
     // False when the size is beyond what the device takes or memory is short.
     bool create(int w, int h);
     void release();
-    bool exists() const { return !pixels.empty(); }
 };
 
 constexpr int kD3D9UIMaxTarget = 4096;   // largest target side the device accepts

@@ -51,7 +51,6 @@ public:
     int ReleaseBuffer(plat::SoundVoice buffer);
 
     bool hasDevice() const { return m_device; }
-    plat::SoundVoice slot(int index) const { return m_slots[index]; }
 
     bool m_device = false;
     plat::SoundVoice m_slots[kSoundSlotCount] = {};

@@ -486,7 +486,7 @@ protected:
     static int takePlayed() {
         int n = 0;
         for (int i = 0; i < kSoundSlotCount; ++i)
-            if (s_sound.slot(i)) {
+            if (s_sound.m_slots[i]) {
                 ++n;
                 s_sound.ReleaseSlot(i);
             }

@@ -606,7 +606,7 @@ protected:
         deliver(f);
         Out out;
         for (int i = 0; i < kSoundSlotCount; ++i) {
-            const plat::SoundVoice v = s_sound.slot(i);
+            const plat::SoundVoice v = s_sound.m_slots[i];
             if (!v) continue;
             const uint32_t bytes = plat::voiceBytes(v);
             for (int k = 0; k < 5; ++k)

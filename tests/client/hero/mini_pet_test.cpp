@@ -629,7 +629,7 @@ protected:
     static std::vector<std::string> played() {
         std::vector<std::string> out;
         for (int i = 0; i < kSoundSlotCount; ++i) {
-            const plat::SoundVoice v = s_sound.slot(i);
+            const plat::SoundVoice v = s_sound.m_slots[i];
             if (!v) continue;
             const uint32_t bytes = plat::voiceBytes(v);
             for (int k = 0; k < 5; ++k)

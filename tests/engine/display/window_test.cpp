@@ -184,5 +184,34 @@ TEST_F(WindowTest, MainWindowHasExactlyTheClientSizeAsked) {
     EXPECT_EQ(plat::recordedMessageBoxes()[2].style, 0x40010u);
 }
 
+TEST_F(WindowTest, TheWrapperSetsTheWindowsProcedureStyleAndParent) {
+    cWND parent, child;
+    ASSERT_EQ(parent.Init(0, "DuskVale", "parent", 0, 0, 0, 200, 100, 0, nullptr, nullptr, nullptr, kShowNormal,
+                          mainProc),
+              1);
+    ASSERT_EQ(child.Init(0, "Child", "", plat::kWindowChild, 0, 0, 20, 10, parent.m_hWnd, nullptr, nullptr, nullptr,
+                         kShowNormal, mainProc),
+              1);
+    order().clear();
+    child.SetProc(recordingProc);
+    EXPECT_EQ(plat::windowProc(child.m_hWnd), &recordingProc);
+    plat::sendMessage(child.m_hWnd, plat::kMsgUser + 3, 0, 0);
+    ASSERT_EQ(order().size(), 1u);
+    EXPECT_EQ(order()[0].second, plat::kMsgUser + 3);
+
+    const uint32_t style = plat::windowStyle(child.m_hWnd);
+    child.SetStyle(style | plat::kWindowResizable);
+    EXPECT_EQ(plat::windowStyle(child.m_hWnd), style | plat::kWindowResizable);
+
+    cWND other;
+    ASSERT_EQ(other.Init(0, "DuskVale", "other", 0, 0, 0, 200, 100, 0, nullptr, nullptr, nullptr, kShowNormal, mainProc),
+              1);
+    child.SetParent(other.m_hWnd);
+    EXPECT_EQ(plat::parentWindow(child.m_hWnd), other.m_hWnd);
+    const plat::WindowId moved = child.m_hWnd;
+    other.Destroy();
+    EXPECT_FALSE(plat::isWindow(moved)) << "the child goes with its new parent";
+}
+
 }  // namespace
 }  // namespace displaytest

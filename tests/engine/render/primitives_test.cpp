@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "engine/render/image_blit.h"
@@ -76,6 +77,10 @@ TEST(Fills, BlendLevelsAndPercentScaling) {
         {"blend screen 32", [] { blendScreen(0x5555, 32); }, 0, 0x5555},
         {"half screen", [] { halfScreen(0x7FFF); }, 0, 0x3DEF},
         {"gray from blue", [] { grayFromBlue(); }, 0x7C0A, 0x294A},
+        {"half band, ends either way round", [] { halfHorzBand(0x7FFF, 3, 0, 0, 4); }, 0, 0x3DEF},
+        {"half vertical band", [] { halfVertBand(0x7FFF, 3, 0, 0, 4); }, 0, 0x3DEF},
+        {"blended band 16", [] { blendHorzBand(0x7FFF, 16, 0, 3, 0, 4); }, 0, 0x3DEF},
+        {"blended vertical band 32", [] { blendVertBand(0x1234, 32, 0, 3, 0, 4); }, 0x0421, 0x1234},
     };
     for (const Case& c : cases) {
         Canvas canvas(4, 4, PIXFMT_RGB555, c.before);
@@ -85,16 +90,20 @@ TEST(Fills, BlendLevelsAndPercentScaling) {
 }
 
 TEST(Outlines, BlendedCornersAreBlendedTwice) {
-    Canvas canvas(8, 6, PIXFMT_RGB555);
-    blendRectOutline(0x7FFF, 16, 6, 4, 1, 1, 1);  // corners sorted first
-    EXPECT_EQ(canvas.at(1, 1), 0x5AD6) << canvas.dump();
-    EXPECT_EQ(canvas.at(6, 1), 0x5AD6);
-    EXPECT_EQ(canvas.at(1, 4), 0x5AD6);
-    EXPECT_EQ(canvas.at(6, 4), 0x5AD6);
-    EXPECT_EQ(canvas.at(3, 1), 0x3DEF);
-    EXPECT_EQ(canvas.at(1, 2), 0x3DEF);
-    EXPECT_EQ(canvas.at(3, 2), 0);
-    EXPECT_EQ(canvas.row(0), "........");
+    // The blended outline at level 16 and the half outline draw alike.
+    for (void (*outline)() : {+[] { blendRectOutline(0x7FFF, 16, 6, 4, 1, 1, 1); },  // corners sorted first
+                              +[] { halfRectOutline(0x7FFF, 6, 4, 1, 1, 1); }}) {
+        Canvas canvas(8, 6, PIXFMT_RGB555);
+        outline();
+        EXPECT_EQ(canvas.at(1, 1), 0x5AD6) << canvas.dump();
+        EXPECT_EQ(canvas.at(6, 1), 0x5AD6);
+        EXPECT_EQ(canvas.at(1, 4), 0x5AD6);
+        EXPECT_EQ(canvas.at(6, 4), 0x5AD6);
+        EXPECT_EQ(canvas.at(3, 1), 0x3DEF);
+        EXPECT_EQ(canvas.at(1, 2), 0x3DEF);
+        EXPECT_EQ(canvas.at(3, 2), 0);
+        EXPECT_EQ(canvas.row(0), "........");
+    }
 
     Canvas solid(8, 6, PIXFMT_RGB555);
     drawRectOutline(0x7FFF, 1, 1, 6, 4, 2);
@@ -125,6 +134,12 @@ TEST(Lines, WalkFromTheLeftEndAndClip) {
     for (uint16_t p : cut.snapshot()) drawn += p != 0;
     EXPECT_EQ(drawn, 8);
     EXPECT_TRUE(cut.guardIntact());
+    // The percent line scales the pixels the same walk visits.
+    Canvas scaled(8, 4, PIXFMT_RGB555, 0x3DEF);
+    percentLine(200, 3, 1, 0, 0);
+    EXPECT_EQ(scaled.row(0, 0x3DEF), "##......");
+    EXPECT_EQ(scaled.row(1, 0x3DEF), "..##....");
+    EXPECT_EQ(scaled.at(2, 1), 0x7BDE);
 }
 
 TEST(Lines, CirclesAndArcsDrawClosedShapes) {
@@ -138,6 +153,14 @@ TEST(Lines, CirclesAndArcsDrawClosedShapes) {
     EXPECT_EQ(arc.at(52, 32), 0x7FFF);
     EXPECT_EQ(arc.at(32, 22), 0x7FFF);  // vertical radius halved
     EXPECT_EQ(arc.at(12, 32), 0);
+    // The flattened circle is blended, not opaque.
+    Canvas iso(64, 64, PIXFMT_RGB555);
+    blendCircleIso(0x7FFF, 32, 32, 20, 30);
+    for (const auto& [x, y] : {std::pair{52, 32}, std::pair{32, 22}}) {
+        EXPECT_NE(iso.at(x, y), 0) << x << "," << y;
+        EXPECT_NE(iso.at(x, y), 0x7FFF) << x << "," << y;
+    }
+    EXPECT_EQ(iso.at(32, 12), 0) << "the vertical radius is halved";
 }
 
 TEST(Pixels, NoiseOnlyWritesWhite) {
@@ -152,7 +175,12 @@ TEST(Pixels, NoiseOnlyWritesWhite) {
     EXPECT_GT(white, 0);
     putPixel(0x1, 40, 0);
     blendPixel(0x7FFF, 0, 0, 16);
+    halfPixel(0x7FFF, -1, 0);
     EXPECT_TRUE(canvas.guardIntact());
+    Canvas half(2, 2, PIXFMT_RGB555);
+    halfPixel(0x7FFF, 1, 0);
+    EXPECT_EQ(half.row(0), ".#");
+    EXPECT_EQ(half.at(1, 0), 0x3DEF);
 }
 
 TEST(Images, CopiesBlendsAndCaptures) {
@@ -173,6 +201,16 @@ TEST(Images, CopiesBlendsAndCaptures) {
     EXPECT_EQ(grab[2 + 1], 1);  // column 0 of the target
     EXPECT_EQ(grab[2 + 0], 0);  // outside the target: left as it was
     std::free(grab);
+    const std::vector<uint16_t> white = {1, 1, 0x7FFF};
+    cDRAW::PutImageHM(7, 0, white.data());
+    EXPECT_EQ(canvas.at(7, 0), 0x3DEF) << "at 50 %";
+    uint16_t* screen = captureScreen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen[0], 8);
+    EXPECT_EQ(screen[1], 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(screen[2 + y * 8 + x], canvas.at(x, y)) << x << "," << y;
+    std::free(screen);
     putImageRect(6, 3, 10, 10, img.data(), 1, 0);  // clipped to the target and the image
     EXPECT_EQ(canvas.at(6, 3), 2);
     EXPECT_EQ(canvas.at(7, 3), 3);

@@ -81,6 +81,9 @@ TEST(PixelBlend, AlphaAndHalfHelpersTruncatePerChannel) {
     EXPECT_EQ(pair >> 16, alphaBlend555(0x001F, 0x7FFF, 10, 22));
     const uint32_t swapped = alphaBlend565x2Swapped(s2, d2, 10, 22);
     EXPECT_EQ(swapped & 0xFFFF, alphaBlend565(0x001F, 0x03E0, 10, 22));
+    const uint32_t swapped555 = alphaBlend555x2Swapped(s2, d2, 10, 22);
+    EXPECT_EQ(swapped555 & 0xFFFF, alphaBlend555(0x001F, 0x03E0, 10, 22));
+    EXPECT_EQ(swapped555 >> 16, alphaBlend555(0x7C00, 0x7FFF, 10, 22));
     selectPixelFormat(PIXFMT_RGB555);
     EXPECT_EQ(halfAverage(0x7FFF, 0), 0x3DEF);
     EXPECT_EQ(scaleColorPercent(0x3DEF, 200), 0x7BDE);

@@ -94,6 +94,37 @@ TEST_F(MusicTest, ATrackShorterThanTheRingLoopsFromItsStart) {
     EXPECT_EQ(wrong, 0u);
 }
 
+TEST_F(MusicTest, TheLoopRecordSaysWhereTheTrackEndsAndTheKindWhetherTheNextOneFollows) {
+    const auto tone = testkit::sineSamples(3 * kRate, 1, kRate, 441, 10000);
+    const std::string path = put("data/bgm/loops.wav", testkit::pcm16Wav(tone, 1, kRate));
+    const auto stereo = asStereo(tone, 1);
+    // After two seconds: a loop of kind 1 goes on at the next record's start, kind 0 at its
+    // own restart frame.
+    struct Case {
+        uint32_t kind;
+        size_t goesOnAt;
+    } cases[] = {{1, kRate / 2}, {0, kRate / 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        MusicLoop next;
+        next.kind = 1;
+        next.startFrame = kRate / 2;
+        next.endFrame = 3 * kRate;
+        MusicLoop first;
+        first.kind = 1;
+        first.restartFrame = kRate / 4;
+        first.endFrame = 2 * kRate;
+        ASSERT_EQ(s_music.Play(path.c_str(), 1), 1);
+        s_music.SetLoopRecord(first);
+        s_music.SetLoopKind(c.kind);
+        s_music.SetNextLoopRecord(&next);
+        const auto out = ticks(30);
+        EXPECT_TRUE(std::equal(stereo.begin(), stereo.begin() + 4 * kRate, out.begin()));
+        EXPECT_TRUE(std::equal(out.begin() + 4 * kRate, out.begin() + 6 * kRate, stereo.begin() + 2 * c.goesOnAt));
+        EXPECT_EQ(s_music.Close(), 0);
+    }
+}
+
 TEST_F(MusicTest, LoopModeZeroPlaysOnceAndStops) {
     // Shorter and longer than the ring: after the last frame only silence, never an
     // earlier round of the ring.

@@ -18,7 +18,7 @@ protected:
 
     int usedSlots() const {
         int n = 0;
-        for (int i = 0; i < kSoundSlotCount; ++i) n += s_sound.slot(i) != 0;
+        for (int i = 0; i < kSoundSlotCount; ++i) n += s_sound.m_slots[i] != 0;
         return n;
     }
 };
@@ -156,19 +156,19 @@ TEST_F(SoundFxTest, MonsterVoicesPlayTwentyOneTimesInAHundredAndFallBackToTheFir
     for (int i = 0; i < 400; ++i) {
         s_sound.ReleaseSlot(0);
         s_soundFx.PlayMonsterVoice(wolf);
-        played += s_sound.slot(0) != 0;
+        played += s_sound.m_slots[0] != 0;
     }
     EXPECT_EQ(played, expected);
 
     s_sound.ReleaseSlot(0);
     s_soundFx.PlayMonsterDeath(wolf);
-    EXPECT_NE(s_sound.slot(0), 0u);
+    EXPECT_NE(s_sound.m_slots[0], 0u);
     s_soundFx.PlayMonsterDeath(kMonsterSoundCount);  // outside the table: nothing
     s_soundFx.PlayMonsterVoice(-1);
     s_soundFx.m_on = 0;
     s_sound.ReleaseSlot(0);
     s_soundFx.PlayMonsterDeath(wolf);
-    EXPECT_EQ(s_sound.slot(0), 0u);
+    EXPECT_EQ(s_sound.m_slots[0], 0u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The effect slots: loading WAV and Ogg Vorbis effects, the slot a new effect takes,
 // volume and pan as the output carries them, and the files that are refused.
 #include <cstdio>
+#include <cstring>
 
 #include "sound_fixture.h"
 
@@ -88,22 +89,22 @@ TEST_F(EffectTest, ANewEffectTakesAFreeThenAFinishedSlotAndLastSlotZero) {
     const std::string blip = put("data/sound/blip.wav", testkit::pcm16Wav(testkit::sineSamples(10, 1, kRate, 441, 500), 1, kRate));
     for (int i = 0; i < kSoundSlotCount; ++i) {
         ASSERT_EQ(s_sound.PlayFile((i == 5 ? blip : wav_).c_str(), -1, -1), 1);
-        EXPECT_NE(s_sound.slot(i), 0u) << i;
+        EXPECT_NE(s_sound.m_slots[i], 0u) << i;
     }
     plat::SoundVoice before[kSoundSlotCount];
-    for (int i = 0; i < kSoundSlotCount; ++i) before[i] = s_sound.slot(i);
+    for (int i = 0; i < kSoundSlotCount; ++i) before[i] = s_sound.m_slots[i];
 
     mix(100);  // the blip in slot 5 has ended; the tones still play
     ASSERT_EQ(s_sound.PlayFile(wav_.c_str(), -1, -1), 1);
-    EXPECT_NE(s_sound.slot(5), before[5]);
+    EXPECT_NE(s_sound.m_slots[5], before[5]);
     EXPECT_EQ(s_sound.IsPlaying(5, 0), 1);
 
     // Every slot plays: slot 0 is cut off and takes the new effect.
     ASSERT_EQ(s_sound.PlayFile(wav_.c_str(), -1, -1), 1);
-    EXPECT_NE(s_sound.slot(0), before[0]);
+    EXPECT_NE(s_sound.m_slots[0], before[0]);
     EXPECT_FALSE(plat::isVoice(before[0]));
     for (int i = 1; i < kSoundSlotCount; ++i)
-        if (i != 5) { EXPECT_EQ(s_sound.slot(i), before[i]) << i; }
+        if (i != 5) { EXPECT_EQ(s_sound.m_slots[i], before[i]) << i; }
 }
 
 TEST_F(EffectTest, SlotOperationsCheckTheirArguments) {
@@ -122,21 +123,21 @@ TEST_F(EffectTest, SlotOperationsCheckTheirArguments) {
     EXPECT_EQ(s_sound.SetSlotFrequency(0, 0, 22050), 0);
     mix(1000);
     uint32_t cursor = 0;
-    plat::voicePosition(s_sound.slot(0), &cursor, nullptr);
+    plat::voicePosition(s_sound.m_slots[0], &cursor, nullptr);
     EXPECT_EQ(cursor, 500u * 2);
 
     // PlaySlot rewinds; an attenuation of 0 and a pan of 10000 are left alone.
     EXPECT_EQ(s_sound.PlaySlot(0, 0, 0, 10000, 0), 0);
     int32_t attenuation = 0, pan = 0;
-    plat::voiceVolume(s_sound.slot(0), attenuation);
-    plat::voicePan(s_sound.slot(0), pan);
+    plat::voiceVolume(s_sound.m_slots[0], attenuation);
+    plat::voicePan(s_sound.m_slots[0], pan);
     EXPECT_EQ(attenuation, -600);
     EXPECT_EQ(pan, 0);
-    plat::voicePosition(s_sound.slot(0), &cursor, nullptr);
+    plat::voicePosition(s_sound.m_slots[0], &cursor, nullptr);
     EXPECT_EQ(cursor, 0u);
 
     plat::SoundVoice copy = 0;
-    EXPECT_EQ(s_sound.DuplicateBuffer(s_sound.slot(0), &copy), 0);
+    EXPECT_EQ(s_sound.DuplicateBuffer(s_sound.m_slots[0], &copy), 0);
     EXPECT_TRUE(plat::isVoice(copy));
     EXPECT_EQ(s_sound.ReleaseBuffer(copy), 0);
     EXPECT_EQ(s_sound.ReleaseBuffer(0), kSoundNoBuffer);
@@ -149,6 +150,18 @@ TEST_F(EffectTest, StopAllStopsThePlayingSlotsAndAsksTheMusicToStop) {
     EXPECT_EQ(s_sound.IsPlaying(0, 0), 0);
     EXPECT_EQ(s_sound.IsPlaying(1, 0), 0);
     EXPECT_EQ(s_sound.m_stopRequest, 1);
+}
+
+TEST_F(EffectTest, StopSlotStopsOneSlotAndKeepsItsBuffer) {
+    ASSERT_EQ(s_sound.PlayFile(wav_.c_str(), -1, -1), 1);
+    ASSERT_EQ(s_sound.PlayFile(wav_.c_str(), -1, -1), 1);
+    EXPECT_EQ(s_sound.StopSlot(0), 0);
+    EXPECT_EQ(s_sound.IsPlaying(0, 0), 0);
+    EXPECT_EQ(s_sound.IsPlaying(1, 0), 1) << "the other slot plays on";
+    EXPECT_TRUE(plat::isVoice(s_sound.m_slots[0]));
+    EXPECT_EQ(s_sound.m_stopRequest, 0) << "the music is not asked to stop";
+    EXPECT_EQ(s_sound.StopSlot(3), kSoundEmptySlot);
+    EXPECT_EQ(s_sound.StopSlot(20), kSoundBadSlot);
 }
 
 TEST_F(EffectTest, WithoutADeviceEverythingAnswersNoDevice) {
@@ -238,7 +251,7 @@ TEST_F(EffectTest, BrokenFilesAreRefused) {
         EXPECT_EQ(s_sound.LoadIntoSlot(f, 3), c.load);
         std::fclose(f);
         EXPECT_EQ(s_sound.PlayFile(path.c_str(), -1, -1), 0);
-        for (int i = 0; i < kSoundSlotCount; ++i) EXPECT_EQ(s_sound.slot(i), 0u);
+        for (int i = 0; i < kSoundSlotCount; ++i) EXPECT_EQ(s_sound.m_slots[i], 0u);
     }
     EXPECT_EQ(s_sound.PlayFile("data/sound/missing.wav", -1, -1), 0);
 }
@@ -317,6 +330,15 @@ TEST_F(EffectTest, WavHeadersAreReadAsWritten) {
     EXPECT_EQ(s_sound.Seek(info, 10), 0);
     EXPECT_EQ(readSoundData(info, buffer.data(), 1000), 360u);
     s_sound.CloseInfo(info);
+
+    // The chunk search from just past the RIFF header: byte by byte, over the chunks before.
+    uint8_t header[8] = {};
+    std::fseek(f, 12, SEEK_SET);
+    EXPECT_EQ(s_sound.FindChunk(f, header, "data"), 0);
+    EXPECT_EQ(std::memcmp(header, "data\x90\x01\0\0", 8), 0) << "the id and the size, 400";
+    std::fseek(f, 12, SEEK_SET);
+    EXPECT_EQ(s_sound.FindChunk(f, header, "cue "), kSoundNoChunk);
+    EXPECT_EQ(s_sound.FindChunk(nullptr, header, "data"), kSoundNoFile);
     std::fclose(f);
 
     // The Ogg header gives 16-bit frames of the stream's channels and rate.

@@ -79,6 +79,8 @@ TEST_F(PixelConvert, SingleColourPacking) {
     EXPECT_EQ(rgb565To555(0x0020), 0x0000);  // lowest green bit dropped
     EXPECT_EQ(rgb555To565(0x7FFF), 0xFFDF);
     EXPECT_EQ(swapRedBlue565(0xF800), 0x001F);
+    EXPECT_EQ(rgb555ToBgr565(0x7C00), 0x001F);  // red to the low field
+    EXPECT_EQ(rgb555ToBgr565(0x001F), 0xF800);
     EXPECT_EQ(packBgr565(255, 0, 0), 0xF800);
 }
 
@@ -103,6 +105,15 @@ TEST_F(PixelConvert, PicturesFromBytes) {
     EXPECT_EQ(img[3], 0x001F);
     std::free(img);
     EXPECT_EQ(rgb24ToImage(0, 5, rgb), nullptr);
+    std::vector<uint8_t> palette(256 * 3, 0);
+    palette[3 * 7] = 255;       // 7: red
+    palette[3 * 9 + 2] = 255;  // 9: blue
+    const uint8_t indices[] = {9, 7, 7};
+    img = indexedToImage(3, 1, indices, palette.data());
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ((std::vector<uint16_t>(img, img + 5)), (std::vector<uint16_t>{3, 1, 0x001F, 0x7C00, 0x7C00}));
+    std::free(img);
+    EXPECT_EQ(indexedToImage(3, 1, indices, nullptr), nullptr);
 }
 
 TEST_F(PixelConvert, PaletteEffects) {

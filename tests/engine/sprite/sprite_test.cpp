@@ -125,6 +125,23 @@ TEST_F(SpriteTest, EightBitSetWithoutItsPaletteDrawsThroughTheCallersPalette) {
     expectDrawn(c, kPics8[1], 20, 16, false, &mine);
 }
 
+TEST_F(SpriteTest, ThePaletteReadsAloneAsTheSetKeepsItEntryByEntry) {
+    testkit::TempDir dir;
+    testkit::writeFile(dir.file("p.sd"), testkit::buildSpriteFile(bodyOf(kPics8, false)));
+    cSPRITE s;
+    ASSERT_EQ(s.Load(dir.file("p.sd").c_str(), 1), 1);
+    ASSERT_NE(s.m_pOwnPalette, nullptr);
+    std::vector<uint16_t> alone(256, 0xABCD);
+    EXPECT_EQ(s.LoadPlt(alone.data(), dir.file("p.sd").c_str(), nullptr), 1);
+    for (int n = 0; n < 256; ++n) ASSERT_EQ(alone[n], s.getPaletteEntry(n)) << n;
+    EXPECT_NE(s.getPaletteEntry(1), s.getPaletteEntry(200));
+    EXPECT_EQ(s.getPaletteEntry(256), 0);
+    EXPECT_EQ(s.LoadPlt(alone.data(), dir.file("none.sd").c_str(), nullptr), 0);
+    cSPRITE without;
+    ASSERT_EQ(without.Load(dir.file("p.sd").c_str(), 0), 1);
+    EXPECT_EQ(without.getPaletteEntry(1), 0) << "a set without its own palette has no entries";
+}
+
 TEST_F(SpriteTest, AlphaBlockPastTheStoredSizeIsSkippedAndLaterBlocksStillLoad) {
     testkit::SpriteBody b = bodyOf(kPics16, true, true, false);
     testkit::AlphaPicture ap{2, 2, 0, 0, {{10, 0x7C00}, {0, 0}, {31, 0x001F}, {5, 0x03E0}}};

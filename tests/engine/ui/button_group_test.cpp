@@ -2,6 +2,7 @@
 // mouse through the capture, hot keys, radio and toggle modes, and drawing.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -156,6 +157,40 @@ TEST_F(ButtonGroupTest, OffsetsFullGroupsTooltipsAndBoundedCaptions) {
     EXPECT_EQ(std::strlen(group.m_pEntries[2].m_szCaption), 38u);
 }
 
+TEST_F(ButtonGroupTest, RectangleSettersKeepWhatTheyAreToldAndQueriesReadTheFlags) {
+    ButtonRect r{};
+    // 0xFFFF keeps a coordinate; the size is added to the corner (one past the inclusive edge).
+    EXPECT_EQ(group.SetButtonRectKeep(2, 0xFFFF, 50, 10, 5), 1);
+    group.GetButtonRect(2, &r);
+    EXPECT_EQ((std::array<int, 4>{r.left, r.top, r.right, r.bottom}), (std::array<int, 4>{30, 50, 40, 55}));
+    EXPECT_EQ(group.SetButtonSize(2, 4, 6), 1);
+    group.GetButtonRect(2, &r);
+    EXPECT_EQ((std::array<int, 4>{r.left, r.top, r.right, r.bottom}), (std::array<int, 4>{30, 50, 34, 56}));
+    EXPECT_EQ(group.SetButtonSize(9, 4, 6), 0) << "no such id";
+    EXPECT_EQ(group.SetLastSize(7, 8), 1) << "B is the last added";
+    group.GetButtonRect(2, &r);
+    EXPECT_EQ((std::array<int, 4>{r.left, r.top, r.right, r.bottom}), (std::array<int, 4>{30, 50, 37, 58}));
+    cBUTTONGROUP empty;
+    empty.InitPlain(1, 0, 0);
+    EXPECT_EQ(empty.SetLastSize(7, 8), 0) << "nothing added yet";
+    empty.Release();
+
+    // The checked caption is the first enabled checked entry's.
+    char caption[kButtonCaptionSize] = "none";
+    EXPECT_EQ(group.GetCheckedCaption(caption), 0);
+    group.m_pEntries[1].SetState(1, 0, 0);
+    EXPECT_EQ(group.GetCheckedCaption(caption), 1);
+    EXPECT_STREQ(caption, "B");
+    group.DisableButton(2);
+    EXPECT_EQ(group.GetCheckedCaption(caption), 0) << "a disabled entry's check does not count";
+
+    // The hover tooltip is the last hovered entry's while it still shows hovered.
+    frame(group, 5, 5, false, false);
+    EXPECT_STREQ(group.GetHoverTooltip(), "tip A");
+    group.m_pEntries[0].SetState(0, 0, 0);
+    EXPECT_EQ(group.GetHoverTooltip(), nullptr);
+}
+
 TEST_F(ButtonGroupTest, PlainButtonsDrawBoxAndCaptionByState) {
     frame(group, 5, 5, false, false);  // the mouse rests on A
     group.Draw();
@@ -188,6 +223,29 @@ TEST_F(ButtonGroupTest, SpriteButtonsDrawTheFrameOfTheirStateAndTheirCaption) {
     g.Draw();
     EXPECT_EQ(surface.at(59, 25), 0x0200) << "hovered";
     EXPECT_EQ(surface.at(41, 11), 0x7FFF) << "checked by the click: the overlay";
+    g.Release();
+}
+
+TEST_F(ButtonGroupTest, APlacedCaptionTakesTheSecondPositionAndMovesWithThePress) {
+    testkit::TempDir dir;
+    cSPRITE sprite;
+    ASSERT_TRUE(testkit::loadSolidSprite(sprite, dir.file("b.sd"), {{20, 16, 0x0010}, {20, 16, 0x4000}}));
+    cBUTTONGROUP g;
+    g.Init(&sprite, 1, 0, 0, 0);
+    ASSERT_EQ(g.AddButton("Go", 5, 40, 10, 0, 0xFFFF, 1, 0xFFFF, 0xFFFF, nullptr), 1);
+    g.SetButtonCaptionPos(5, -40, 0);
+    g.SetButtonCaptionPosAlt(5, 40, 0);  // wins over the first
+    g.SetButtonCaptionPressOffset(5, 0, 14);
+    const uint16_t white = testkit::uiPixel(0xFFFFFF);
+    g.Draw();
+    EXPECT_EQ(surface.count(0, 0, 30, 39, white), 0);
+    EXPECT_GT(surface.count(80, 10, 99, 23, white), 0);
+    g.Process(45, 15, nullptr, 1, 1, 1);
+    surface.clear();
+    g.Draw();
+    EXPECT_EQ(surface.count(80, 10, 99, 23, white), 0) << "pressed: the caption moves down by its press offset";
+    EXPECT_GT(surface.count(80, 24, 99, 39, white), 0);
+    EXPECT_EQ(surface.at(40, 10), 0x4000) << "the image has no press offset of its own";
     g.Release();
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "engine/core/error_box.h"
 #include "engine/display/canvas.h"
@@ -141,6 +142,43 @@ TEST_F(EditBoxTest, EditColoursAndLongTextsFromOutside) {
     session->group.Hide(1);
     EXPECT_FALSE(plat::isWindowVisible(session->group.Box(0)->m_hWnd));
     EXPECT_EQ(session->text(0), "");
+}
+
+TEST_F(EditBoxTest, TheGroupMovesByItsOffsetsTogglesAndCountsCharactersToTheCaret) {
+    cEDITBOX_GROUP& g = session->group;
+    // Characters, not bytes, stand before the caret.
+    g.SetFocus(0, 0);
+    session->type("a\xe6\x97\xa5\xe6\x9c\xac");  // a日本
+    ASSERT_EQ(session->text(0), "a\x93\xfa\x96\x7b");
+    EXPECT_EQ(g.Box(0)->Caret(), 5);
+    EXPECT_EQ(g.Box(0)->CharAtCaret(), 3);
+
+    // A box made with offsets moves to the point plus its offsets; MoveBoxTo takes the point.
+    ASSERT_EQ(g.Init(5, 7, 3, 10, 100, 150, 20, 16, "", 0), 1);
+    const plat::WindowId box = g.Box(3)->m_hWnd;
+    auto origin = [&] {
+        const plat::Rect r = plat::clientRectOnScreen(box), o = plat::clientRectOnScreen(session->main());
+        return std::pair<int, int>{r.left - o.left, r.top - o.top};
+    };
+    g.MoveBox(3, 20, 30);
+    EXPECT_EQ(origin(), (std::pair<int, int>{25, 37}));
+    g.MoveBoxTo(3, 20, 30);
+    EXPECT_EQ(origin(), (std::pair<int, int>{20, 30}));
+
+    // The colour call changes nothing; the edit colours stay the group's.
+    setEditColors(0x0000FF, 0x00FF00);
+    g.SetColor(0xFFFFFF, 1);
+    EXPECT_EQ(s_editTextColour, 0x0000FFu);
+    EXPECT_EQ(s_editBkColour, 0x00FF00u);
+
+    // Toggle shows a hidden group and hides a shown one (the current box's window).
+    const plat::WindowId current = g.Box(0)->m_hWnd;
+    ASSERT_TRUE(plat::isWindowVisible(current));
+    g.Toggle(0);
+    EXPECT_FALSE(plat::isWindowVisible(current));
+    g.Toggle(1);
+    EXPECT_TRUE(plat::isWindowVisible(current));
+    EXPECT_EQ(session->text(0), "") << "shown with its texts cleared";
 }
 
 TEST_F(EditBoxTest, WindowFontIsMadeOnceAndHandedToTheWindow) {

@@ -73,6 +73,14 @@ TEST_F(TextLinesTest, WrappedLinesTakeSeveralRowsAndDrawFromTheScrolledRow) {
     EXPECT_EQ(surface.count(0, 0, 12, 12, testkit::uiPixel(0xFFFFFF)), 144);
     EXPECT_EQ(surface.count(12, 0, 30, 12, testkit::uiPixel(0xFFFFFF)), 0);
     EXPECT_EQ(surface.count(0, 24, 12, 36, testkit::uiPixel(0x0000FF)), 144);
+    // The highlighted line is drawn inverse: its glyphs in the colour's complement.
+    pane.SetHighlight(1);
+    EXPECT_EQ(pane.GetHighlight(), 1);
+    surface.clear();
+    pane.Draw();
+    EXPECT_EQ(surface.count(0, 24, 12, 36, testkit::uiPixel(0x0000FF)), 0);
+    EXPECT_GT(surface.count(0, 24, 12, 36, testkit::uiPixel(0xFFFF00)), 0);
+    pane.SetHighlight(-1);
     // A longer text than the column is cut on a character boundary.
     std::string big = "q";
     for (int i = 0; i < 40; ++i) big += "\x82\xa0";

@@ -86,6 +86,13 @@ TEST_F(TextTest, ColourTagsColourTheTextAndNReturnsToTheCallColour) {
     surface.clear();
     text.Print(0, 0, kWhite, "<c:RED>A");
     EXPECT_EQ(surface.count(0, 0, 6, 12, testkit::uiPixel(kWhite)), 72);
+    // The plain box prints its tags as text, and the mark-up is on again after it.
+    text.m_bColourTags = 1;
+    surface.clear();
+    text.PrintClipPlain(0, 0, 200, 20, 0, kWhite, "<c:RED>A");
+    EXPECT_EQ(surface.count(0, 0, 200, 12, testkit::uiPixel(kRed)), 0);
+    EXPECT_EQ(surface.count(7 * 6, 0, 8 * 6, 12, testkit::uiPixel(kWhite)), 72) << "A after the tag's 7 characters";
+    EXPECT_EQ(text.m_bMarkup, 1);
 }
 
 TEST_F(TextTest, ShadowAndInverse) {
@@ -333,6 +340,17 @@ TEST_F(TextTest, BitmapGlyphTablesLoadAndBadFilesKeepTheOldOnes) {
     dir.write("bad.fnt", bad);
     s_fontSlots[4].loadHangulFont(16, 16, dir.file("bad.fnt").c_str());
     EXPECT_NE(s_fontSlots[4].m_pJohabGlyphs, nullptr);
+
+    // Both files into one slot: the answer is the second file's.
+    std::string english = file;
+    english.replace(4, 40, std::string("Tavrin's Pressed ENG font").append(15, '\0'));
+    dir.write("eng.fnt", english);
+    EXPECT_EQ(loadBitmapFonts(8, 16, dir.file("johab.fnt").c_str(), dir.file("eng.fnt").c_str(), 5), 1);
+    EXPECT_NE(s_fontSlots[5].m_pJohabGlyphs, nullptr);
+    ASSERT_NE(s_fontSlots[5].m_pEnglishGlyphs, nullptr);
+    EXPECT_EQ(std::memcmp(s_fontSlots[5].m_pEnglishGlyphs, "xyz", 3), 0);
+    EXPECT_EQ(loadBitmapFonts(8, 16, dir.file("eng.fnt").c_str(), dir.file("bad.fnt").c_str(), 6), 0);
+    EXPECT_NE(s_fontSlots[6].m_pEnglishGlyphs, nullptr) << "the first file loaded all the same";
 }
 
 // Pixels of the rectangle whose strongest channel is the one asked (0 red, 1 green, 2

@@ -79,6 +79,24 @@ TEST_F(FrameTest, FrameDrawsCornersBandsAndFill) {
     EXPECT_EQ(surface.at(30, 25), testkit::uiPixel(0xFFFFFF));
     EXPECT_EQ(surface.at(60, 25), 0);
     EXPECT_EQ(surface.at(30, 40), 0);
+
+    // The outset border: the eight pieces moved out by the corners' sizes, with no fill.
+    surface.clear();
+    box.DrawBorderOutset({20, 20, 49, 29});
+    EXPECT_EQ(surface.at(16, 16), kCorner);
+    EXPECT_EQ(surface.at(53, 33), kCorner);
+    EXPECT_EQ(surface.at(30, 16), kBandH);
+    EXPECT_EQ(surface.at(16, 25), kBandV);
+    EXPECT_EQ(surface.at(30, 25), 0);
+
+    // The text box: the fill inside the bands, the border, the text inside the margins.
+    surface.clear();
+    const uint16_t blue = testkit::uiPixel(0x0000FF);
+    box.DrawBox({10, 10, 109, 49}, 0xFFFFFF, blue, "A", 0, 32);
+    EXPECT_EQ(surface.at(10, 10), kCorner);
+    EXPECT_EQ(surface.at(80, 40), blue);
+    EXPECT_EQ(surface.count(16, 16, 22, 28, testkit::uiPixel(0xFFFFFF)), 72) << "A at the corner and margin";
+    EXPECT_EQ(text.m_bJustify, 1);
 }
 
 TEST_F(FrameTest, TooltipStaysWhileAskedAndGoesAfterItsKeepTime) {
