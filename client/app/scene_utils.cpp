@@ -188,6 +188,11 @@ int addUniqueKey(uint16_t id) { return addToList(s_requestListB, id); }
 void sendListARequest() { sendList(s_requestListA, &CAgent::sendIdBatch); }
 void sendListBRequest() { sendList(s_requestListB, &CAgent::sendSlotList); }
 
+void resetRequestLists() {
+    s_requestListA = RequestList{};
+    s_requestListB = RequestList{};
+}
+
 std::optional<plat::CursorPicture> setCursorOnce(plat::CursorPicture cursor) {
     if (cursor == s_currentCursor) return std::nullopt;
     const plat::CursorPicture previous = s_currentCursor;
@@ -207,7 +212,6 @@ void resetSceneUtils() {
     s_musicPath[0] = '\0';
     s_mapTitleBanner = SlideBanner{};
     s_secondBanner = SlideBanner{};
-    s_requestListA = RequestList{};
-    s_requestListB = RequestList{};
+    resetRequestLists();
     s_currentCursor = 0;
 }

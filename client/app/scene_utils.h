@@ -66,6 +66,9 @@ int addUniqueKey(uint16_t id);
 // Once per play frame: sends the list when it holds ids and a second has passed.
 void sendListARequest();
 void sendListBRequest();
+// Both lists empty with no send to wait out: the ids name the chests and names asked for on
+// one connection, so the next login's first frame must not send them to its own server.
+void resetRequestLists();
 
 // ---- Cursor ----
 // One of the client's cursors (client_cursors.h); the window shows it when the mouse moves.

@@ -1,11 +1,13 @@
 #include "client/app/way_back.h"
 
+#include "client/app/scene_utils.h"
 #include "client/app/target_action.h"
 #include "client/data/item_names.h"
 #include "client/field/duel_timer.h"
 #include "client/field/view_globals.h"
 #include "client/hero/hero.h"
 #include "client/hero/quick_slots.h"
+#include "client/hud/chat_commands.h"
 #include "client/hud/costume_bag.h"
 #include "client/hud/count_popup.h"
 #include "client/hud/hud_bar.h"
@@ -93,11 +95,17 @@ void resetForNextCharacter() {
     resetUnitEventWords();  // the head counters and the words the unit events set are the character's
     // The item description last built shows the last character's level, stats and job.
     resetItemNames();
+    // The guild page and the friend group the last character's menus chose: a storage right
+    // or a group rename typed before the next character opens a menu would act on them.
+    resetChatCommandChoices();
     s_costumeBag.clear();   // the server fills the next character's bag when its inventory opens
 }
 
 void resetForNextLogin() {
     resetForNextCharacter();
+    // The chests and item names waiting to be asked for are the last connection's: the next
+    // login's first frame would send them to its server.
+    resetRequestLists();
     // The relay is the login's: kept through a server switch that failed, it would keep the
     // last character's relay session, and the next character's relay login would never go out.
     s_agent.closeRelay();

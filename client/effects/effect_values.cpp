@@ -1,6 +1,6 @@
 #include "client/effects/effect_values.h"
 
-#include "client/data/skill_fields.h"
+#include "client/effects/area_record.h"
 #include "client/field/actor.h"
 #include "client/field/screen_shake.h"
 #include "client/state/hero.h"
@@ -20,9 +20,9 @@ int effectWeaponScaledValue(const SkillEffect& e) {
 
 void addRecordTimedEffect(const SkillEffect& e, int x, int y, int value) {
     if (!e.m_record) return;
-    const int kind = static_cast<int>(e.m_record->field(SkillField::timedEffectKind));
+    const int kind = timedEffectKind(*e.m_record);
     if (!kind) return;
-    s_screenShakePool.add(x, y, kind, static_cast<int>(e.m_record->field(SkillField::timedEffectDuration)), value);
+    s_screenShakePool.add(x, y, kind, timedEffectDuration(*e.m_record), value);
 }
 
 void giveHeroMpAlways(const SkillEffect& e) {

@@ -29,7 +29,6 @@ public:
     int pulseCount() const { return m_e.dataWord(38); }
     void setPulseCount(int n) { m_e.setDataWord(38, static_cast<uint16_t>(n)); }
     // The totals in the order the set-up is given them: doubled, quadrupled, misses, tripled.
-    int total(HitKind kind) const { return m_e.dataWord(totalWord(kind)); }
     void setTotal(HitKind kind, int value) { m_e.setDataWord(totalWord(kind), static_cast<uint16_t>(value)); }
     uint16_t targetId(int target) const { return m_e.dataWord(target); }
     // The caster's frame (+ 1) whose hit flag fired the last volley; 0 once the flag is down.

@@ -5,6 +5,7 @@
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
 #include "client/field/cast_checks.h"
+#include "client/hero/mini_pet.h"
 #include "client/net/net_services.h"
 #include "client/state/message_box.h"
 #include "engine/core/strings.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int kMiniPetNameAt = 20;
 constexpr uint32_t kMiniPetLevelMask = 0x7f;
 constexpr uint16_t kNoRide = 0xffff;
 constexpr uint16_t kUnitActorLimit = 2048;
@@ -69,7 +69,9 @@ void CHero::onCompanionName(int slot, const uint8_t name[kCompanionNameSize], in
             writeLog("companion name: pet slot %d refused", slot);
             return;
         }
-        std::memcpy(m_miniPets[slot] + kMiniPetNameAt, name, kCompanionNameSize);
+        char text[kCompanionNameSize + 1] = {};
+        std::memcpy(text, name, kCompanionNameSize);
+        getMiniPet(slot)->setName(text);
         return;
     }
     if (!companionRow(slot, "companion name")) return;
@@ -103,12 +105,7 @@ void CHero::onCompanionRelease(int slot, int isPet, int announce) {
             return;
         }
         uint8_t* pet = m_miniPets[slot];
-        if (announce) {
-            char name[kCompanionNameSize + 1];
-            std::memcpy(name, pet + kMiniPetNameAt, kCompanionNameSize);
-            name[kCompanionNameSize] = '\0';
-            releaseNotice(name);
-        }
+        if (announce) releaseNotice(getMiniPet(slot)->getName());
         writeU32LE(pet, readU32LE(pet) & ~kMiniPetLevelMask);
         if (m_activePet == slot || m_activePet2 == slot) {
             if (m_activePet == slot) m_activePet = kNoMiniPet;

@@ -13,7 +13,6 @@ public:
     // The first n bytes of text (fewer when it ends before).
     void append(const char* text, size_t n);
     const char* text() const { return m_buffer; }
-    size_t length() const { return m_used; }
 
 private:
     char* m_buffer;

@@ -25,6 +25,11 @@ uint16_t s_pendingGuildFee = 0;
 int s_panel25Choice = 0;
 int s_shownFriendGroup = 0;
 
+void resetChatCommandChoices() {
+    s_panel25Choice = 0;
+    s_shownFriendGroup = 0;
+}
+
 namespace {
 
 constexpr int kCommandWordSize = 64;

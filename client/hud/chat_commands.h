@@ -17,6 +17,9 @@ extern uint16_t s_pendingGuildFee;  // hundredths
 // and the group rename the group the friend window shows; those windows set these.
 extern int s_panel25Choice;
 extern int s_shownFriendGroup;
+// Both choices back to the first entry and group: they name the last character's guild page
+// and friend group, which a command typed without the menu would otherwise still act on.
+void resetChatCommandChoices();
 
 // Splits "word rest": the first blank-delimited word (at most size - 1 bytes) and the text
 // after the blanks that follow it; null when there is no rest.

@@ -104,6 +104,9 @@ void getDropCleanRect(HudRect* rect);
 int getMpTier(int mp);
 // The seven hover and selection globals of the in-game screen to 0xFFFF.
 void resetHudSelection();
+// The belt slot the bar named in the field's hover word taken back (the word too while it
+// still names that slot).
+void forgetBeltHover();
 // The steps every panel's opening starts with: the hero's pending act-on-target is dropped
 // (walking to a clicked target stops wanting it), nobody holds the mouse, and the hover and
 // selection words above are cleared.

@@ -129,10 +129,14 @@ void carryOut(int id) {
 // or the world's item-on-slot use would still see the belt slot.
 uint16_t s_beltSlotNamed = 0xFFFF;
 
+}  // namespace
+
 void forgetBeltHover() {
     if (s_beltSlotNamed != 0xFFFF && s_hoveredInventorySlot == s_beltSlotNamed) s_hoveredInventorySlot = 0xFFFF;
     s_beltSlotNamed = 0xFFFF;
 }
+
+namespace {
 
 void takeMouse() {
     if (s_hoverOwner != kHoverNone && s_hoverOwner != kHoverHudBar) return;

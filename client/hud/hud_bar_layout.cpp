@@ -209,6 +209,7 @@ void releaseHudButtons() { s_hudButtons.Release(); }
 void resetHudWords() {
     s_hudState = HudState{};
     resetHudFlags();
+    forgetBeltHover();
     resetHudSelection();
 }
 

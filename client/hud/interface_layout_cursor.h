@@ -13,7 +13,6 @@ public:
     LayoutCursor(const uint8_t* data, size_t size, size_t at) : m_data(data), m_size(size), m_at(at) {}
 
     size_t at() const { return m_at; }
-    size_t left() const { return m_at <= m_size ? m_size - m_at : 0; }
     bool fits(uint64_t n) const { return m_at <= m_size && n <= m_size - m_at; }
     bool skip(uint64_t n) {
         if (!fits(n)) return false;

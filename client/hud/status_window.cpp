@@ -194,7 +194,7 @@ void drawIntegratedStatus() {
     W().draw();
 }
 void updateIntegratedStatus() { W().update(); }
-int isIntegratedStatusOpen() { return W().open; }
+int isIntegratedStatusOpen() { return W().isOpen(); }
 
 void resetIntegratedStatus() {
     IntegratedStatusWindow& w = W();

@@ -3,7 +3,8 @@
 // Wanderer with all of these (a guild with its name, titles with shop rows, waypoints, pets
 // summoned and chosen in the tab, a party, a storage visit, tracked quests, the counters and
 // words the unit events set, the status window's detail values, a guild invitation answered,
-// the journal viewed with a filter, the party window opened), goes back and then chooses
+// the journal viewed with a filter, the party window opened, the chat commands' menu choices,
+// chests and item names asked of the server), goes back and then chooses
 // Lantern: the hero record's bytes, the guild and party records, the unit events' words, the
 // detail values, the HUD's and panels' words (the journal's, the guild and party windows' and
 // the timetable's among them), what the character page and the item menu print, and the bytes
@@ -24,6 +25,7 @@
 #include "client/app/game_mode.h"
 #include "client/app/in_game_scene.h"
 #include "client/app/play_frame.h"
+#include "client/app/scene_utils.h"
 #include "client/app/title_mode.h"
 #include "client/data/item_model.h"
 #include "client/data/item_names.h"
@@ -36,6 +38,7 @@
 #include "client/field/view_globals.h"
 #include "client/hero/quick_slots.h"
 #include "client/hero/title_manager.h"
+#include "client/hud/chat_commands.h"
 #include "client/hud/hud_bar.h"
 #include "client/hud/hud_keys.h"
 #include "client/hud/status_window_character.h"
@@ -470,6 +473,14 @@ protected:
         testkit::openStorageVisit(server, c, storage);
         ASSERT_TRUE(framesUntil(server, [] { return s_currentPanel == kPanelStorage; }));
         ASSERT_GE(s_hero.m_selectedMiniPet, 0);
+        // The guild storage's page and the friend group the chat commands act on, as those
+        // windows' menus choose them; a chest and an item name asked for, as the actor records
+        // and the item names ask, sent with the next frame.
+        s_panel25Choice = 2;
+        s_shownFriendGroup = 4;
+        addListAId(77);
+        addUniqueKey(5);
+        frame();
     }
 
     // The state a fresh client or the next character is compared by.

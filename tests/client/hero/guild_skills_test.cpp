@@ -176,6 +176,27 @@ TEST_F(GuildSkills, GuildSideValuesAndSets) {
     EXPECT_EQ(computeGuildSkillTotals(guild(1)).limit1, 200);
 }
 
+// One skill's entries added onto the record's own limits and accumulators: only the first
+// `entries`, and nothing for a level past the skill's maximum or an undefined skill.
+TEST_F(GuildSkills, OneSkillsEntriesAddOntoTheRecord) {
+    loadSkills({{.number = 0, .effects = {{0, {50}}, {40, {30}}}, .maxLevel = 10}});
+    GuildInfo& g = g_guild;
+    g.clear();
+    const uint16_t limit = g.m_wLimit1;
+    const int a = guildAccumulatorIndex(40);
+    g.applySkillEffects(0, 10, 1);
+    EXPECT_EQ(g.m_wLimit1, limit + 5);
+    EXPECT_EQ(g.m_skillEffects[a], 0) << "the second entry is not among the first one";
+    g.applySkillEffects(0, 10, 2);
+    EXPECT_EQ(g.m_wLimit1, limit + 10) << "added to what the record holds";
+    EXPECT_EQ(g.m_skillEffects[a], 3);
+    for (const auto& [n, level] : {std::pair{0, 11}, std::pair{7, 1}, std::pair{150, 1}}) {
+        g.applySkillEffects(n, level, 2);
+        EXPECT_EQ(g.m_wLimit1, limit + 10) << "skill " << n << " at level " << level;
+        EXPECT_EQ(g.m_skillEffects[a], 3) << "skill " << n << " at level " << level;
+    }
+}
+
 TEST_F(GuildSkills, MarkFileClasses) {
     testkit::GuildMarkRanges ranges{};
     for (auto& table : ranges) table.fill({0xffff, 0});

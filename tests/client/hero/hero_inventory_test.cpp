@@ -284,6 +284,10 @@ TEST_F(HeroInventory, SearchesAndCounts) {
     s_hero.m_bag[1] = makeItem(itemOf(kCharm));
     s_hero.m_bag[40] = makeItem(itemOf(kCharm));  // beyond the bag size, still carried
     EXPECT_EQ(s_hero.countLimitedBonusItems(), 2);
+    // The item test behind the flagged list answers no for every item: the bag lists none.
+    int flagged[kBagSlots] = {}, flaggedCount = -1;
+    s_hero.listFlaggedBagSlots(flagged, &flaggedCount);
+    EXPECT_EQ(flaggedCount, 0);
     EXPECT_EQ(s_hero.findSlotWithOption(31), -1);  // the tonic at 6 holds nothing
     s_hero.m_bag[6].setCount(1);
     EXPECT_EQ(s_hero.findSlotWithOption(31), 6);

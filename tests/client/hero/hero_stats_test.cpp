@@ -110,7 +110,7 @@ TEST_F(HeroStats, StatGetters) {
     // The stat swap: Strength reads Knowledge.
     s_hero.m_baseStats[kStatKnowledge] = 44;
     s_hero.recomputeStats(1, 0, 1);
-    s_hero.m_statSwap = 5;
+    s_hero.setStatSwap(5);
     EXPECT_EQ(s_hero.getStrength(0, 0), 44);
     EXPECT_EQ(s_hero.getStrength(0, 1), 10);
     s_hero.m_statSwap = 0;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "client/hud/system_log.h"
 #include "client/state/game_clock.h"
@@ -218,6 +219,36 @@ TEST_F(ChatHistoryTest, NothingWrittenPrintsNothing) {
     history.checkCaptures();
     EXPECT_EQ(history.m_reportStart, kCaptureOff);
     EXPECT_TRUE(printed().empty());
+}
+
+// A log written when asked: the running capture's lines so far (a trade's only its traders'),
+// and the capture goes on.
+TEST_F(ChatHistoryTest, ALogWrittenWhenAskedLeavesItsCaptureRunning) {
+    const std::string field = "\x81\x9c\x81\x9c Field Name";
+    struct Case {
+        const char* (CChatHistory::*write)();
+        uint32_t CChatHistory::*start;
+        const char* file;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {&CChatHistory::writeReportLog, &CChatHistory::m_reportStart, kReportFile, {field, "Bob", kReportMarker, "Ann", "Bob"}},
+        {&CChatHistory::writeTradeLog, &CChatHistory::m_tradeStart, kTradeFile, {field, kTradeMarker, "Ann"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        history.reset();
+        say(0, "Bob");
+        if (c.start == &CChatHistory::m_reportStart) history.startReport();
+        else history.startTradeCapture("Hero", "Ann", 0);
+        say(1, "Ann");
+        say(2, "Bob");
+        EXPECT_STREQ((history.*c.write)(), c.file);
+        EXPECT_NE(history.*c.start, kCaptureOff);
+        std::vector<std::string> names;
+        for (const auto& row : readLog(c.file).rows) names.push_back(row.name);
+        EXPECT_EQ(names, c.names);
+    }
 }
 
 TEST_F(ChatHistoryTest, EntriesAreCutToTheirFields) {
