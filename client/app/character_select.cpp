@@ -115,7 +115,7 @@ const char* jobName(int job) {
 }
 
 const CharacterEntry& entry(int slot) { return s_characterList[slot]; }
-uint16_t jobOf(int slot) { return readU16LE(entry(slot).bytes + 20); }
+uint16_t jobOf(int slot) { return entry(slot).shownValue(); }
 uint16_t levelOf(int slot) { return readU16LE(entry(slot).bytes + 22); }
 uint16_t mapOf(int slot) { return readU16LE(entry(slot).bytes + 30); }
 

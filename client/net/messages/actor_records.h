@@ -206,7 +206,6 @@ template <class Entry>
 struct DecodedList {
     uint32_t announced = 0;
     std::vector<Entry> entries;
-    bool complete() const { return entries.size() == announced; }
 };
 
 // ---- Records: each gives the bytes it took, or 0 when it does not fit in `available`

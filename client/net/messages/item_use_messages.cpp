@@ -1,7 +1,5 @@
 #include "client/net/messages/item_use_messages.h"
 
-#include <cstring>
-
 #include "client/net/agent.h"
 #include "client/net/messages/frame_reading.h"
 #include "client/net/packet.h"
@@ -18,24 +16,23 @@ struct Layout {
     uint32_t size;
     const char* what;
     bool answersRequest;  // the item-request gate opens first
-    bool deferred;        // counted: its steps belong to the companions or the panels
 };
 const Layout kLayouts[] = {
-    {0x113c, 12, "item use result 0x113c", true, false},
-    {0x113b, 12, "item use result 0x113b", true, false},
-    {0x11c4, 10, "item service result 0x11c4", true, false},
-    {0x11cb, 12, "items taken 0x11cb", false, false},
-    {0x1262, 12, "option removed 0x1262", false, false},
-    {0x1212, 8, "equipment quality 0x1212", false, false},
-    {0x11e2, 16, "actor HP change 0x11e2", false, false},
-    {0x1286, 74, "mini-pet record 0x1286", false, false},
-    {0x1289, 98, "hero record block 0x1289", false, false},
-    {0x12e0, 6, "item selection 0x12e0", false, false},
-    {0x1219, 8, "item price list 0x1219", false, false},
-    {0x1218, 8, "item price list result 0x1218", true, false},
-    {0x1285, 3648, "service window data 0x1285", false, false},
-    {0x11e3, 14, "waypoint word 0x11e3", false, false},
-    {0x11e7, 16, "waypoint result 0x11e7", false, false},
+    {0x113c, 12, "item use result 0x113c", true},
+    {0x113b, 12, "item use result 0x113b", true},
+    {0x11c4, 10, "item service result 0x11c4", true},
+    {0x11cb, 12, "items taken 0x11cb", false},
+    {0x1262, 12, "option removed 0x1262", false},
+    {0x1212, 8, "equipment quality 0x1212", false},
+    {0x11e2, 16, "actor HP change 0x11e2", false},
+    {0x1286, 74, "mini-pet record 0x1286", false},
+    {0x1289, 98, "hero record block 0x1289", false},
+    {0x12e0, 6, "item selection 0x12e0", false},
+    {0x1219, 8, "item price list 0x1219", false},
+    {0x1218, 8, "item price list result 0x1218", true},
+    {0x1285, 3648, "service window data 0x1285", false},
+    {0x11e3, 14, "waypoint word 0x11e3", false},
+    {0x11e7, 16, "waypoint result 0x11e7", false},
 };
 
 const Layout* layoutOf(uint16_t opcode) {
@@ -44,8 +41,6 @@ const Layout* layoutOf(uint16_t opcode) {
     return nullptr;
 }
 
-uint32_t s_deferredCounts[sizeof(kLayouts) / sizeof(kLayouts[0])] = {};
-
 uint16_t u16(const uint8_t* frame, uint32_t at) { return readU16LE(frame + at); }
 
 void onItemUseMessage(const uint8_t* frame) {
@@ -53,7 +48,6 @@ void onItemUseMessage(const uint8_t* frame) {
     if (!decodeItemUseMessage(frame, m)) return;
     const Layout* l = layoutOf(m.opcode);
     if (l->answersRequest) s_agent.setItemRequestPending(0);
-    if (l->deferred) ++s_deferredCounts[l - kLayouts];
     if (s_itemUseServices.apply) s_itemUseServices.apply(m);
     // The item-service panels the server opens.
     if (m.opcode == 0x1285 && s_itemUseServices.serviceWindowData) s_itemUseServices.serviceWindowData(m.value, m.block);
@@ -117,12 +111,6 @@ bool decodeItemUseMessage(const uint8_t* frame, ItemUseMessage& out) {
     return true;
 }
 
-uint32_t deferredItemUseMessageCount(uint16_t opcode) {
-    const Layout* l = layoutOf(opcode);
-    return l ? s_deferredCounts[l - kLayouts] : 0;
-}
-
-void resetItemUseMessageCounts() { std::memset(s_deferredCounts, 0, sizeof s_deferredCounts); }
 
 void registerItemUseMessageHandlers() {
     for (const Layout& l : kLayouts) setPacketHandler(l.opcode, onItemUseMessage);

@@ -3,8 +3,7 @@
 // records (values as sent). A frame shorter than its layout is refused with a log line and
 // applies nothing; blocks the record points at lie inside the frame and live as long as it.
 // The handlers clear the item-request gate where the message answers an item request,
-// then hand the record to the hero through s_itemUseServices. Every layout is applied; a
-// layout marked to be counted instead would show in deferredItemUseMessageCount.
+// then hand the record to the hero through s_itemUseServices. Every layout is applied.
 #include <cstdint>
 
 // Which fields mean what depends on the opcode:
@@ -61,10 +60,5 @@ struct ItemUseServices {
 };
 extern ItemUseServices s_itemUseServices;
 void resetItemUseServices();
-
-// How often a message whose layout is marked to be counted instead of applied arrived; no
-// layout is so marked, so tests see 0 for every message.
-uint32_t deferredItemUseMessageCount(uint16_t opcode);
-void resetItemUseMessageCounts();
 
 void registerItemUseMessageHandlers();

@@ -81,14 +81,6 @@ ServerListEntry ServerListEntry::read(const uint8_t* p) {
     return e;
 }
 
-void ServerListEntry::write(uint8_t* p) const {
-    std::memcpy(p, name, 32);
-    writeU16LE(p + 32, status);
-    writeU16LE(p + 34, orderKey);
-    writeU16LE(p + 36, textIndex);
-}
-
-uint16_t CharacterEntry::slotIndex() const { return readU16LE(bytes); }
 uint16_t CharacterEntry::shownValue() const { return readU16LE(bytes + 20); }
 
 const char* CharacterEntry::name() const {

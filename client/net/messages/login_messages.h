@@ -17,16 +17,14 @@ struct ServerListEntry {
     uint16_t textIndex;
 
     static ServerListEntry read(const uint8_t* p);
-    void write(uint8_t* p) const;
 };
 
 // Kept as its 48 wire bytes: selection sends the entry back whole.
 struct CharacterEntry {
     uint8_t bytes[kCharacterEntrySize];
 
-    uint16_t slotIndex() const;
     const char* name() const;           // at most 17 characters
-    uint16_t shownValue() const;
+    uint16_t shownValue() const;        // the job character selection shows
     const char* serverAddress() const;  // at most 15 characters
 };
 

@@ -61,8 +61,6 @@ constexpr uint16_t kNoActor = 0xffff;
 // The door request the hero sent is answered: bit 5 of its state word, which the request set.
 constexpr uint16_t kDoorRequestPending = 0x20;
 
-uint32_t s_deferredCounts[kHandlerCount] = {};
-
 const NetServices& sv() { return s_netServices; }
 
 bool longEnough(const uint8_t* frame, uint32_t need, const char* name) {
@@ -89,13 +87,6 @@ void readText(char* out, int outSize, const uint8_t* field, uint32_t fieldSize) 
     std::memcpy(raw, field, n);
     raw[n] = 0;
     copyTextDbcs(out, raw, outSize);
-}
-
-// A frame that arrived while no one took it (no revival service installed): counted, so a
-// test can see it was accepted.
-void countDeferred(const uint8_t* frame) {
-    const uint16_t opcode = packetOpcode(frame);
-    ++s_deferredCounts[opcode - kFirstHandledOpcode];
 }
 
 // Messages whose whole frame goes to one operation of the world controller.
@@ -136,13 +127,7 @@ void applyDoorWord(uint16_t word) {
 
 }  // namespace
 
-uint32_t deferredWorldMessageCount(uint16_t opcode) {
-    if (opcode < kFirstHandledOpcode || opcode > kLastHandledOpcode) return 0;
-    return s_deferredCounts[opcode - kFirstHandledOpcode];
-}
-
 void resetWorldMessageState() {
-    std::memset(s_deferredCounts, 0, sizeof(s_deferredCounts));
     std::memset(s_serverValueTable, 0, sizeof(s_serverValueTable));
     s_mapChangeWorldValue = 0;
 }
@@ -193,7 +178,6 @@ void onReviveActor(const uint8_t* frame) {
     const uint16_t index = readU16LE(frame + 6);
     if (!liveIndex(index)) return;
     if (sv().reviveActor) sv().reviveActor(index);
-    else countDeferred(frame);
 }
 
 void onActorPosition(const uint8_t* frame) {

@@ -20,10 +20,8 @@ void setCapaValue(int id, float value);
 extern uint16_t s_mapChangeWorldValue;
 
 void registerWorldMessageHandlers();
-// Tests: the counts, the value table and the map-change value back to zero.
+// Tests: the value table and the map-change value back to zero.
 void resetWorldMessageState();
-// Frames of this number that were accepted and counted because no service took them.
-uint32_t deferredWorldMessageCount(uint16_t opcode);
 
 // The handlers, given the whole frame.
 void onAddCharacterActor(const uint8_t* frame);   // 0x1122

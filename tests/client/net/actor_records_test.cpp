@@ -144,7 +144,7 @@ protected:
             std::vector<Entry> got;
             for (const Frame& f : viaQueue(listsOf(opcode, entries))) {
                 const DecodedList<Entry> list = decode(f.data());
-                EXPECT_TRUE(list.complete());
+                EXPECT_EQ(list.entries.size(), list.announced);
                 got.insert(got.end(), list.entries.begin(), list.entries.end());
             }
             ASSERT_EQ(got.size(), cases.size());

@@ -148,6 +148,22 @@ TEST_F(AgentTest, BufferGrowsAndKeepsTheTailInFront) {
     EXPECT_EQ(s.m_receiveBuffer[70009], 0xAB);
 }
 
+// The class-wide send and the host text the socket layer offers beside its connections.
+TEST_F(AgentTest, ClassWideSendAndHostText) {
+    testkit::TestServer server;
+    ASSERT_TRUE(connectTo(server));
+    ASSERT_TRUE(pumpUntil(server, [&] { return server.countOf(0x1000) == 1; }));
+    uint8_t frame[kPacketHeaderSize];
+    writePacketHead(frame, sizeof frame, kOpKeepAlive);
+    EXPECT_EQ(cSOCKET::Send(s_agent.m_socket.m_socket, frame, sizeof frame), 1);
+    EXPECT_TRUE(pumpUntil(server, [&] { return server.countOf(0x1000) == 2; }));
+    EXPECT_EQ(cSOCKET::Send(plat::kNoSocket, frame, sizeof frame), 0);
+    EXPECT_TRUE(logContains("error in cSOCKET::Send - "));
+
+    EXPECT_STREQ(resolveHostText("127.0.0.1"), "127.0.0.1");
+    EXPECT_EQ(resolveHostText("no-such-host.invalid"), nullptr);
+}
+
 TEST_F(AgentTest, SocketErrorTexts) {
     EXPECT_STREQ(winsockErrorText(10035), "The socket is marked as nonblocking and the requested operation would block. ");
     EXPECT_STREQ(winsockErrorText(11001), "Authoritive: Host not found");

@@ -28,14 +28,12 @@ protected:
         resetAgent();
         resetNetServices();
         resetItemUseServices();
-        resetItemUseMessageCounts();
         registerPacketHandlers();
         s_applied.clear();
         s_itemUseServices.apply = [](const ItemUseMessage& m) { s_applied.push_back(m); };
     }
     void TearDown() override {
         resetItemUseServices();
-        resetItemUseMessageCounts();
         resetAgent();
         plat::useSystemClock();
     }
@@ -138,11 +136,6 @@ TEST_F(ItemUseMessages, OnlyTheAnswersOpenTheItemRequestGate) {
         const bool answers = op == 0x113c || op == 0x113b || op == 0x11c4 || op == 0x1218;
         EXPECT_EQ(s_agent.isItemRequestPending(), answers ? 0 : 1);
     }
-    EXPECT_EQ(deferredItemUseMessageCount(0x1286), 0u);  // the mini-pet tab takes it
-    EXPECT_EQ(deferredItemUseMessageCount(0x12e0), 0u);  // panel 40 takes it
-    EXPECT_EQ(deferredItemUseMessageCount(0x1219), 0u);  // panel 12 takes it
-    EXPECT_EQ(deferredItemUseMessageCount(0x1285), 0u);  // panel 31 takes it
-    EXPECT_EQ(deferredItemUseMessageCount(0x1218), 0u);
 }
 
 }  // namespace

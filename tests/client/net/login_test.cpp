@@ -57,7 +57,7 @@ TEST_F(LoginTest, ServerListLoginCharacterListAndChoice) {
     EXPECT_STREQ(s_characterList[1].name(), "Lantern");
     EXPECT_STREQ(s_characterList[1].serverAddress(), "127.0.0.1");
     EXPECT_STREQ(s_characterList[4].name(), "EMPTY");
-    EXPECT_EQ(s_characterList[5].slotIndex(), 0xFFFF);
+    EXPECT_EQ(readU16LE(s_characterList[5].bytes), 0xFFFF);  // no slot index
 
     // The login body, field by field, as the server reads it.
     const testkit::ReceivedFrame* r = server.lastOf(0x1001);
@@ -85,6 +85,28 @@ TEST_F(LoginTest, ServerListLoginCharacterListAndChoice) {
     ASSERT_EQ(s_agent.sendSelectCharacter("Lantern"), 1);
     ASSERT_TRUE(arrives(0x1109));
     EXPECT_EQ(s_replyCodes[0], 0u);  // the server accepted the scrambled check value
+
+    // The chosen slot's entry, as either builder of 0x1013 sends it back whole.
+    const struct {
+        int sent;
+        uint16_t value, kind;
+    } entrySends[] = {
+        {s_agent.sendCharacterEntry(s_characterList[1].bytes), 0, 1},
+        {s_agent.sendCharacterEntry(s_characterList[1].bytes, 7), 7, 3},
+    };
+    ASSERT_TRUE(pumpUntil(server, [&] { return server.countOf(0x1013) == 2; }));
+    int k = 0;
+    for (const testkit::ReceivedFrame& f : server.received()) {
+        if (f.opcode != 0x1013) continue;
+        SCOPED_TRACE(k);
+        ASSERT_EQ(entrySends[k].sent, 1);
+        ASSERT_EQ(f.plain.size(), 64u);
+        EXPECT_EQ(std::memcmp(f.plain.data() + 6, s_characterList[1].bytes, kCharacterEntrySize), 0);
+        EXPECT_EQ(readU16LE(f.plain.data() + 54), s_loginSeed);
+        EXPECT_EQ(readU16LE(f.plain.data() + 60), entrySends[k].value);
+        EXPECT_EQ(readU16LE(f.plain.data() + 62), entrySends[k].kind);
+        ++k;
+    }
 }
 
 // The server's date in the welcome is the date the quests' windows are compared with: a

@@ -49,7 +49,6 @@ TEST_F(PlacedSpriteEffect, EachFieldComesFromItsOwnOffsetAndTheFrameIsApplied) {
     packetHandler(kPlaceSpriteEffectOpcode)(frame.data());
     ASSERT_EQ(g_placed.size(), 1u);
     EXPECT_EQ(g_placed[0].effect, 0x0506);
-    EXPECT_EQ(deferredWorldMessageCount(kPlaceSpriteEffectOpcode), 0u);
 }
 
 TEST_F(PlacedSpriteEffect, AShortFrameIsRefusedWithItsLine) {

@@ -247,7 +247,6 @@ TEST_F(WorldMessagesTest, ActorsEnterAndLeaveTheTable) {
     deliver({frameOf(0x122e, {1})});
     EXPECT_FALSE(s_actors[1].isDead());
     EXPECT_EQ(s_actors[1].m_iHP, 1);
-    EXPECT_EQ(deferredWorldMessageCount(0x122e), 0u);
 }
 
 TEST_F(WorldMessagesTest, UnitsWalkStopAndChangeThroughTheirRecords) {

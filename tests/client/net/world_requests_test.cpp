@@ -75,6 +75,7 @@ TEST_F(WorldRequestsTest, LayoutsOfTheWorldActions) {
              return b;
          }()},
         {0x10b3, [] { return s_agent.sendBytes10b3(1, 2, 0x0304); }, {1, 2, 4, 3}},
+        {0x102a, [] { return s_agent.sendPair102a(0x0102, 0x0304); }, wordsLE({0x0102, 0x0304})},
         {0x1028, [] { const uint16_t ids[2] = {5, 6}; return s_agent.requestNewCharacterInfo(ids, 2); }, wordsLE({2, 5, 6})},
         {0x10be, [] { const uint16_t p[4] = {5, 1, 6, 2}; return s_agent.requestActorStatusDetails(p, 2); },
          wordsLE({2, 5, 1, 6, 2})},
