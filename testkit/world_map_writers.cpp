@@ -65,9 +65,14 @@ std::string writeWorldMapRoads(const std::vector<WorldMapRoadRow>& roads) {
 
 void writeWorldMapFiles(const std::string& folder, const std::vector<WorldMapAreaRow>& areas,
                         const std::vector<WorldMapDungeonRow>& dungeons, const std::vector<WorldMapRoadRow>& roads) {
-    writeDataFile(folder, "data/interface/game/wm_field.csv", bytesOf(writeWorldMapFields(areas)));
-    writeDataFile(folder, "data/interface/game/wm_dungeon.csv", bytesOf(writeWorldMapDungeons(dungeons)));
-    writeDataFile(folder, "data/interface/game/wm_road.csv", bytesOf(writeWorldMapRoads(roads)));
+    writeWorldMapTexts(folder, writeWorldMapFields(areas), writeWorldMapDungeons(dungeons), writeWorldMapRoads(roads));
+}
+
+void writeWorldMapTexts(const std::string& folder, const std::string& fields, const std::string& dungeons,
+                        const std::string& roads) {
+    writeDataFile(folder, "data/interface/game/wm_field.csv", bytesOf(fields));
+    writeDataFile(folder, "data/interface/game/wm_dungeon.csv", bytesOf(dungeons));
+    writeDataFile(folder, "data/interface/game/wm_road.csv", bytesOf(roads));
 }
 
 }  // namespace testkit

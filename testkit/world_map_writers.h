@@ -40,7 +40,10 @@ std::string writeWorldMapFields(const std::vector<WorldMapAreaRow>& areas);
 std::string writeWorldMapDungeons(const std::vector<WorldMapDungeonRow>& dungeons);
 std::string writeWorldMapRoads(const std::vector<WorldMapRoadRow>& roads);
 
-// The three files below folder/data/interface/game (folders made when missing).
+// The three files below folder/data/interface/game (folders made when missing), from texts
+// as they stand, and from rows.
+void writeWorldMapTexts(const std::string& folder, const std::string& fields, const std::string& dungeons,
+                        const std::string& roads);
 void writeWorldMapFiles(const std::string& folder, const std::vector<WorldMapAreaRow>& areas,
                         const std::vector<WorldMapDungeonRow>& dungeons, const std::vector<WorldMapRoadRow>& roads);
 

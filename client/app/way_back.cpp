@@ -15,19 +15,39 @@
 #include "client/hud/status_title_page.h"
 #include "client/hud/tracked_quests.h"
 #include "client/net/agent.h"
+#include "client/panels/carrot_shop.h"
+#include "client/panels/chapter_scene.h"
+#include "client/panels/duel_ranking.h"
 #include "client/panels/friend_list.h"
+#include "client/panels/guild_emblem_panel.h"
+#include "client/panels/guild_hall_list.h"
+#include "client/panels/guild_storage_panel.h"
 #include "client/panels/guild_timetable.h"
+#include "client/panels/guild_track_panel.h"
 #include "client/panels/guild_window.h"
+#include "client/panels/inventory_items.h"
+#include "client/panels/inventory_panel.h"
+#include "client/panels/item_choice_list.h"
+#include "client/panels/item_fusion.h"
+#include "client/panels/marked_item_list.h"
 #include "client/panels/mini_pet_tab.h"
+#include "client/panels/name_forms.h"
 #include "client/panels/npc_shop.h"
+#include "client/panels/option_editor.h"
+#include "client/panels/option_remover.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/party_gauges.h"
 #include "client/panels/party_info.h"
 #include "client/panels/party_window.h"
 #include "client/panels/personal_shop.h"
+#include "client/panels/piece_combiner.h"
 #include "client/panels/priced_item_list.h"
 #include "client/panels/quest_journal.h"
+#include "client/panels/select_list.h"
+#include "client/panels/skill_window.h"
 #include "client/panels/storage2_panel.h"
 #include "client/panels/trade_window.h"
+#include "client/panels/upgrade_shop.h"
 #include "client/panels/warehouse.h"
 #include "client/state/boost_seconds.h"
 #include "client/state/guild_info.h"
@@ -55,6 +75,10 @@ void resetForNextCharacter() {
     // The bar's own words and the tracked quests of the minimap.
     resetHudWords();
     resetTrackedQuests();
+    // The skill window's place, page and raise stamp, and its requirement list: the next
+    // character's first raise would be timed against the last one's stamp. Its buttons are
+    // made again by the map reset below.
+    resetSkillWindow();
     // No panel open, and what a map change ends: the storage visit with its confirm (which
     // would refuse every panel close of the next login), the trade, the personal shop.
     resetPanelsForMap();
@@ -74,6 +98,39 @@ void resetForNextCharacter() {
     // hovers and scrolls; the party window's view and buttons.
     resetGuildWindow();
     resetPartyWindow();
+    // The bag panel's place, its views of the items and the HUD slot under the mouse, the drag,
+    // the item menu's slot and the tooltip's anchor, as the connection's end left them.
+    resetInventoryWords();
+    resetInventoryItems();
+    // The item services' panels (item choice, option remover and editor, piece combiner,
+    // marked list, fusion, select list, upgrade shop) hold the last character's bag slots,
+    // rows and request stamps.
+    resetItemChoiceList();
+    resetOptionRemover();
+    resetOptionEditor();
+    resetPieceCombiner();
+    resetMarkedItemList();
+    resetItemFusion();
+    resetSelectList();
+    resetUpgradeShop();
+    // The name forms' names and typed text, and the carrot shop's balance, cart, search and
+    // pending purchase: the last account's.
+    resetNameForms();
+    resetCarrotShop();
+    // The guild's panels: the emblem being drawn, the hall, ranking and map lists the server
+    // sent, the level track's chosen row and offered slot, the guild storage's page: the next
+    // character's guild is another.
+    resetGuildEmblemPanel();
+    resetGuildHallLists();
+    resetGuildTrackPanel();
+    resetGuildStoragePanel();
+    // The duel ranking's window, and a chapter scene cut off by the connection: the next
+    // character's scene would start from the last one's step and clocks.
+    resetDuelRankingWindow();
+    resetChapterSceneWords();
+    // The party gauges' widths as last drawn: the next character's first hover test runs
+    // before its first draw and would read the last character's widths.
+    resetPartyGaugeWidths();
     // A count popup a panel opened: the title lends the popup out for its second password,
     // and one left from the play would stand over the title and take its clicks and keys.
     s_countPopup.close();

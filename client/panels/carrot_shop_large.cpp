@@ -616,6 +616,9 @@ void setupCarrotShopLarge() {
     s.resultsInGrid = 0;
     s.dropDownShown = 0;
     s.hoveredCard = kCarrotNone;
+    // A press on the close mark whose release the shop never saw (it closed by another road,
+    // or the play ended) is not this opening's.
+    s.closeHeld = 0;
     s.featuredCount = s.offerTotal = 0;
     for (int l = 0; l < carrotListCount(); ++l)
         for (int k = 0; k < carrotOfferCount(l); ++k) {

@@ -407,8 +407,10 @@ void installChapterScene() {
     s_panelHooks.openChapterEnding = openChapterEnding;
 }
 
+void resetChapterSceneWords() { s_chapterScene = ChapterScene{}; }
+
 void resetChapterScene() {
-    s_chapterScene = ChapterScene{};
+    resetChapterSceneWords();
     s_chapterSceneHooks = {};
     s_chapterImage.Release();
     s_chapterSprite.Release();

@@ -84,3 +84,7 @@ void setUpChapterScene(cTEXT* text);
 void installChapterScene();
 // Tests: back to program start (the sprite sets released).
 void resetChapterScene();
+// What one character's play left of the scene: its chapter, step, clocks, picture and cursor,
+// as the start-up left them. The sprite sets stay loaded (the next opening loads them again),
+// and so do the text object and the music hook the start-up gave.
+void resetChapterSceneWords();

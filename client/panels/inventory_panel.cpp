@@ -454,10 +454,14 @@ void installInventoryPanel() {
     };
 }
 
+void resetInventoryWords() {
+    s_inventory = InventoryPanel{};
+    s_hoveredHudEquipSlot = kInventoryNoSlot;
+}
+
 void resetInventoryPanel() {
     for (cBUTTONGROUP* g : {&s_inventoryButtons, &s_dropCleanButtons, &s_inventoryExtraButtons, &s_inventoryTabItems})
         g->Release();
-    s_inventory = InventoryPanel{};
-    s_hoveredHudEquipSlot = kInventoryNoSlot;
+    resetInventoryWords();
     s_inventoryHooks = InventoryHooks{};
 }

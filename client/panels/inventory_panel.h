@@ -104,6 +104,10 @@ void sendCarrotShopCheck();
 void installInventoryPanel();
 // Tests: the panel's state and groups back to program start.
 void resetInventoryPanel();
+// What one character's play left in the panel: its place, its views of the hero's items, the
+// extra buttons' switch, the drop-clean tip read for it and the HUD equipment slot under the
+// mouse, as the start-up left them. The button groups and the hooks the start-up gave stay.
+void resetInventoryWords();
 
 // What the inventory asks of the play screen's pop-up menu (filled by the start-up).
 struct InventoryHooks {

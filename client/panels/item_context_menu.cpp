@@ -101,12 +101,6 @@ void ItemMenuEntries::add(int id, int message, const char* text) {
     if (text) std::snprintf(e.text, sizeof e.text, "%s", text);
 }
 
-int ItemMenuEntries::has(int id) const {
-    for (int i = 0; i < count; ++i)
-        if (entries[i].id == id) return 1;
-    return 0;
-}
-
 int itemOwnerDiffers(const ItemInstance& item, const char* heroName) {
     if (!isWrapperItem(item, 1)) return 0;
     const char* owner = reinterpret_cast<const char*>(item.b + kOwnerNameAt);

@@ -21,7 +21,6 @@ struct ItemMenuEntries {
     int count = 0;
     ItemMenuEntry entries[kItemMenuMaxEntries];
     void add(int id, int message, const char* text = nullptr);
-    int has(int id) const;
 };
 
 // What the entries depend on beside the item, taken from the game once per opening.

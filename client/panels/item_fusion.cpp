@@ -204,10 +204,4 @@ void installItemFusion() {
     s_itemServices.closeItemFusion = closeItemFusion;
 }
 
-void resetItemFusion() {
-    emptyCell(0);
-    emptyCell(1);
-    ItemFusion& f = fusion();
-    f.nextRequestTime = 0;
-    f.toolSlot = 0;
-}
+void resetItemFusion() { s_itemFusion = ItemFusion{}; }

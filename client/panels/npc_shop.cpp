@@ -298,5 +298,5 @@ void onNpcShopSellAmount(int amount) {
 
 void resetNpcShop() {
     s_npcShop = NpcShop{};
-    s_npcShopList.rowCount = 0;
+    s_npcShopList = NpcShopList{};
 }

@@ -241,7 +241,11 @@ void updatePartyGaugeHover() {
     }
 }
 
+void resetPartyGaugeWidths() {
+    for (int i = 0; i < 2; ++i) s_companionGaugeWidth[i] = s_summonGaugeWidth[i] = 0;
+}
+
 void resetPartyGauges() {
     s_nameText = s_outlinedText = nullptr;
-    for (int i = 0; i < 2; ++i) s_companionGaugeWidth[i] = s_summonGaugeWidth[i] = 0;
+    resetPartyGaugeWidths();
 }

@@ -32,3 +32,6 @@ extern uint16_t s_summonGaugeWidth[2];
 
 // Tests: nothing drawn, no text objects.
 void resetPartyGauges();
+// The gauge widths back to none drawn: the hover test of the next character's first frame
+// runs before its first draw. The text objects the start-up gave stay.
+void resetPartyGaugeWidths();

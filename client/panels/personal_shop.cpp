@@ -250,9 +250,9 @@ void openPersonalShopVisitor(const PersonalShopFrame& message) {
     // Each listed entry fills the row it names, whatever its place in the record.
     const int listed = std::min(r.listed(), kPersonalShopEntries);
     for (int k = 0; k < listed; ++k) {
-        const uint16_t row = readU16LE(r.entries[k] + 32);
-        PersonalShopEntry* e = entryAt(row, "the visited shop");
-        if (e) std::memcpy(e->b, r.entries[k], sizeof e->b);
+        PersonalShopEntry listedEntry;
+        std::memcpy(listedEntry.b, r.entries[k], sizeof listedEntry.b);
+        if (PersonalShopEntry* e = entryAt(listedEntry.row(), "the visited shop")) *e = listedEntry;
     }
     s.visitor = 1;
     s.open = 0;

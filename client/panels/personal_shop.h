@@ -27,7 +27,6 @@ struct PersonalShopEntry {
     uint8_t b[36];
 
     ItemInstance& item() { return *reinterpret_cast<ItemInstance*>(b); }
-    const ItemInstance& item() const { return *reinterpret_cast<const ItemInstance*>(b); }
     uint16_t slot() const { return readU16LE(b + 4); }
     bool empty() const { return slot() == 0xffff; }
     uint32_t price() const { return readU32LE(b + 28); }

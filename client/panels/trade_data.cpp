@@ -162,15 +162,3 @@ int CTradeData::checksum() const {
     for (int i = 0; i < kTradeSides && !ownEmpty(partner[i]); ++i) sum += getItemChecksum(partner[i]);
     return static_cast<int>(sum);
 }
-
-int CTradeData::ownEntryCount() const {
-    int n = 0;
-    while (n < kTradeSides && !ownEmpty(own[n])) ++n;
-    return n;
-}
-
-int CTradeData::partnerEntryCount() const {
-    int n = 0;
-    while (n < kTradeSides && !ownEmpty(partner[n])) ++n;
-    return n;
-}

@@ -42,8 +42,6 @@ struct CTradeData {
     // The hero's item of the slot with the offered count; 0 when the slot is not offered.
     int getOfferedItem(uint16_t slot, ItemInstance& out) const;
     int checksum() const;
-    int ownEntryCount() const;
-    int partnerEntryCount() const;
 };
 extern CTradeData s_tradeData;
 

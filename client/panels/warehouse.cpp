@@ -59,10 +59,6 @@ ItemInstance* cWarehouse::storageItem(int slot) {
     return slot >= 0 && slot < kStorageSlots ? reinterpret_cast<ItemInstance*>(record + kStorageItems) + slot : nullptr;
 }
 
-const ItemInstance* cWarehouse::storageItem(int slot) const {
-    return const_cast<cWarehouse*>(this)->storageItem(slot);
-}
-
 ItemInstance* cWarehouse::mirroredSlot(uint16_t slot) {
     if (slot < bagSize && slot < kWarehouseBagSlots) return &bag[slot];
     if (isEquipSlot(slot)) return &equip[slot - 100];

@@ -58,7 +58,6 @@ struct cWarehouse {
 
     uint32_t storageGold() const;
     ItemInstance* storageItem(int slot);  // 0..95
-    const ItemInstance* storageItem(int slot) const;
     ItemInstance* mirroredSlot(uint16_t slot);  // bag below the bag size, 100-122; else null
 };
 extern cWarehouse s_warehouse;

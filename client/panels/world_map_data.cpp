@@ -153,23 +153,6 @@ void WorldMapData::joinRoads() {
     }
 }
 
-int WorldMapData::loadTexts(const char* fieldText, const char* dungeonText, const char* roadText) {
-    beginLoad();
-    const int percent = screenPercent();
-    auto d = std::make_unique<CDecoder>();
-    if (!fieldText) return 0;
-    d->UploadText(fieldText, nullptr);
-    readAreas(*d, percent);
-    if (!dungeonText) return 0;
-    d->UploadText(dungeonText, nullptr);
-    readDungeons(*d);
-    if (!roadText) return 0;
-    d->UploadText(roadText, nullptr);
-    readRoads(*d, percent);
-    joinRoads();
-    return 1;
-}
-
 int WorldMapData::load() {
     beginLoad();
     const int percent = screenPercent();

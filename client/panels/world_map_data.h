@@ -103,8 +103,6 @@ public:
     // Reads wm_field.csv, wm_dungeon.csv and wm_road.csv (in that order) and joins the
     // roads into the graph. 0 at the first missing file, the tables read before it kept.
     int load();
-    // The same from texts already in memory (null: that file is missing).
-    int loadTexts(const char* fieldText, const char* dungeonText, const char* roadText);
 
     // The hero's map, its area (by findArea, else the last area whose code matches the
     // current map's file name) and the selection on that area.

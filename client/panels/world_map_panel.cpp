@@ -169,11 +169,10 @@ bool overTabs(int x, int y) {
 
 }  // namespace
 
-int readWorldMapConfig(const char* text, std::vector<WorldMapConfigRow>& rows) {
+int readWorldMapConfig(const char* path, std::vector<WorldMapConfigRow>& rows) {
     rows.clear();
-    if (!text) return 0;
     auto d = std::make_unique<CDecoder>();
-    d->UploadText(text, nullptr);
+    if (!d->Upload(path, nullptr)) return 0;
     readRows(*d, rows);
     return 1;
 }
@@ -208,8 +207,8 @@ int openWorldMap(int mode, int itemSlot) {
     if (!s_worldMapData.load()) return 0;
     // The button layout is read before the panel opens: a map that cannot show its buttons
     // opens nothing, so a failed opening leaves no panel behind it.
-    auto d = std::make_unique<CDecoder>();
-    if (!d->Upload(installFile(kWorldMapConfigFile).c_str(), nullptr)) return 0;
+    std::vector<WorldMapConfigRow> rows;
+    if (!readWorldMapConfig(installFile(kWorldMapConfigFile).c_str(), rows)) return 0;
     if (!openPanel(kPanelWorldMap)) return 0;
     cINPDEV::Clear();
     w.itemSlot = itemSlot;
@@ -228,8 +227,6 @@ int openWorldMap(int mode, int itemSlot) {
     s_fullScreenPanel = 1;
     // The map covers the screen: the world under it takes no clicks.
     setPanelRect(0, 0, s_screenWidth, s_screenHeight);
-    std::vector<WorldMapConfigRow> rows;
-    readRows(*d, rows);
     addButtons(rows);
     if (mode) {
         w.tabs.HideButton(kWorldMapTabParty);

@@ -27,9 +27,10 @@ struct WorldMapConfigRow {
     int32_t frames[5] = {};  // normal, hover, pressed, checked, disabled
     int32_t captionX = 0, captionY = 0;
 };
-// The rows of a wm_config.csv text (its 9 header cells skipped); reading stops at the first
-// empty cell or the end, the row being read dropped. 0 for a null text, else 1.
-int readWorldMapConfig(const char* text, std::vector<WorldMapConfigRow>& rows);
+// The rows of the wm_config.csv file at path (its 9 header cells skipped); reading stops at
+// the first empty cell or the end, the row being read dropped. 0 (no rows) when the file
+// cannot be read, else 1.
+int readWorldMapConfig(const char* path, std::vector<WorldMapConfigRow>& rows);
 
 struct WorldMapRect {
     int32_t x0 = -1, y0 = -1, x1 = -1, y1 = -1;

@@ -79,7 +79,8 @@ void stepStage() {
         return g_scene.next(kOpened);
     case kOpened:
         if (!g_scene.settled(4)) return;
-        if (s_currentPanel != kPanelTradeWindow || s_tradeData.partnerEntryCount() != 2 ||
+        if (s_currentPanel != kPanelTradeWindow || s_tradeData.partner[1].templateIndex() == kNoItem ||
+            s_tradeData.partner[2].templateIndex() != kNoItem ||
             s_tradeData.partnerGold != static_cast<int32_t>(kPartnerGold))
             return g_scene.waitFor("the trade never opened with Tessel's offer");
         if (!g_scene.picture(1)) return;
@@ -89,7 +90,7 @@ void stepStage() {
         return g_scene.next(kCharmOffered);
     case kCharmOffered:
         if (!g_scene.settled(4)) return;
-        if (s_tradeData.ownEntryCount() != 1) return g_scene.waitFor("the charm was never offered");
+        if (!s_tradeData.hasOwnSlot(kCharmSlot)) return g_scene.waitFor("the charm was never offered");
         dropOnGrid(bagCell(kArrowSlot));
         return g_scene.next(kStackAsked);
     case kStackAsked:
@@ -98,7 +99,7 @@ void stepStage() {
         return g_scene.next(kStackOffered);
     case kStackOffered: {
         if (!g_scene.settled(4)) return;
-        if (s_tradeData.ownEntryCount() != 2) return g_scene.waitFor("the arrows were never offered");
+        if (!s_tradeData.hasOwnSlot(kArrowSlot)) return g_scene.waitFor("the arrows were never offered");
         int ox, oy;
         inventoryItemsOrigin(ox, oy);
         dropOnGrid(goldSlotRect(ox, oy));

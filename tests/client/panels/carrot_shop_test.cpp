@@ -750,6 +750,17 @@ TEST_F(CarrotShopPanel, TheCloseMarkClosesOnTheReleaseOverIt) {
     s_leftPressed = s_leftDown = 0;
     updateCarrotShop();
     EXPECT_EQ(isCarrotShopOpen(), 0);
+    // A press on the mark that the shop's close took away from its release belongs to no
+    // later opening: the release over the mark leaves the new window open.
+    openWith(1000);
+    s_leftPressed = s_leftDown = 1;
+    updateCarrotShop();
+    s_leftPressed = 0;
+    ASSERT_EQ(closeCurrentPanel(), 1);
+    openWith(1000);
+    s_leftDown = 0;
+    updateCarrotShop();
+    EXPECT_EQ(isCarrotShopOpen(), 1) << "a press from before the opening";
 }
 
 // With no list the large window is not drawn: it makes no search box and its places take no

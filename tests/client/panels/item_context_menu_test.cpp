@@ -130,7 +130,8 @@ TEST_F(ItemMenu, TheSavedLocationEntryNamesItsPlace) {
     facts.savedLocations[1] = 3 | (120u << 12) | (640u << 22);
     ItemMenuEntries e;
     collectBagItemMenu(testkit::makeItem(testkit::itemOf(kTpl, 1)), 0, facts, e);
-    ASSERT_TRUE(e.has(11));
+    ASSERT_GT(e.count, 0);
+    EXPECT_EQ(e.entries[e.count - 1].id, 11);
     EXPECT_EQ(e.entries[e.count - 1].message, 582);
 }
 

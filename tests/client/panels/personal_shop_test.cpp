@@ -476,7 +476,7 @@ TEST_F(PersonalShopTest, AVisitFillsOnlyTheRowsItsEntriesName) {
     EXPECT_STREQ(s.title, "Odds");
     for (int row = 0; row < kPersonalShopEntries; ++row) {
         const bool filled = row == 0 || row == 2 || row == 5;
-        EXPECT_EQ(s.entries[row].item().templateIndex() != kNoItem, filled) << row;
+        EXPECT_EQ(s_personalShop.entries[row].item().templateIndex() != kNoItem, filled) << row;
     }
     EXPECT_EQ(s.entries[5].price(), 1200u);
     EXPECT_EQ(s.entries[0].currency(), 1);

@@ -51,13 +51,12 @@ TEST_F(TradeDataTest, RemovingAnEntryMovesTheLaterOnesForward) {
     EXPECT_EQ(s_tradeData.partner[0].count(), 2);
     EXPECT_EQ(s_tradeData.partner[1].count(), 3);
     EXPECT_EQ(s_tradeData.partner[2].templateIndex(), kNoItem);
-    EXPECT_EQ(s_tradeData.partnerEntryCount(), 2);
     // The last entry of a full side goes too.
     for (int i = 0; i < 16; ++i) ASSERT_EQ(s_tradeData.addPartnerItem(item(kOre, 9)), 1);
     EXPECT_EQ(s_tradeData.addPartnerItem(item(kOre, 9)), 0);
     ASSERT_EQ(s_tradeData.removeEntry(kPartner, 17), 1);
     EXPECT_EQ(s_tradeData.partner[17].templateIndex(), kNoItem);
-    EXPECT_EQ(s_tradeData.partnerEntryCount(), 17);
+    EXPECT_EQ(s_tradeData.partner[16].templateIndex(), kOre);
 }
 
 TEST_F(TradeDataTest, EveryChangeOfTheOfferClearsBothAcceptStates) {

@@ -133,13 +133,13 @@ TEST_F(TradeWindowTest, APartnerTradeEndsWithTheBagAndGoldTheServerSays) {
     // asks too.
     offerTradeItem(0);
     EXPECT_EQ(s_hoverOwner, kHoverNone);
-    ASSERT_TRUE(until([] { return s_tradeData.ownEntryCount() == 1; }));
+    ASSERT_TRUE(until([] { return s_tradeData.hasOwnSlot(0); }));
     offerTradeItem(1);
     ASSERT_TRUE(s_countPopup.isOpen());
     EXPECT_EQ(s_hoverOwner, 17);
     s_countPopup.close();
     tradePopupResult(4, 6);
-    ASSERT_TRUE(until([] { return s_tradeData.ownEntryCount() == 2; }));
+    ASSERT_TRUE(until([] { return s_tradeData.hasOwnSlot(1); }));
     EXPECT_EQ(s_tradeData.own[1].count(), 6);
     EXPECT_EQ(isItemOffered(1), 1);
     tradePopupResult(6, 300);
@@ -164,7 +164,7 @@ TEST_F(TradeWindowTest, TheHerosMovesLeaveAnOfferedSlotAlone) {
     s_hero.m_bag[1] = item(kOre, 10, 71);
     openTrade();
     offerTradeItem(0);
-    ASSERT_TRUE(until([] { return s_tradeData.ownEntryCount() == 1; }));
+    ASSERT_TRUE(until([] { return s_tradeData.hasOwnSlot(0); }));
     // Offered: no move takes it, the trade and the inventory's drawing still see it.
     EXPECT_EQ(s_hero.getItem(0, 0, 0), nullptr);
     EXPECT_EQ(s_hero.getItem(0, 1, 0), &s_hero.m_bag[0]);
@@ -186,15 +186,15 @@ TEST_F(TradeWindowTest, OfferedSlotsAreNoDragSourceUnlessPartOfTheStackIsLeft) {
     s_hero.m_bag[2] = item(kOre, 10, 73);
     openTrade();
     offerTradeItem(100);
-    ASSERT_TRUE(until([] { return s_tradeData.ownEntryCount() == 1; }));
+    ASSERT_TRUE(until([] { return s_tradeData.hasOwnSlot(100); }));
     offerTradeItem(1);
     s_countPopup.close();
     tradePopupResult(4, 6);
-    ASSERT_TRUE(until([] { return s_tradeData.ownEntryCount() == 2; }));
+    ASSERT_TRUE(until([] { return s_tradeData.hasOwnSlot(1); }));
     offerTradeItem(2);
     s_countPopup.close();
     tradePopupResult(4, 10);
-    ASSERT_TRUE(until([] { return s_tradeData.ownEntryCount() == 3; }));
+    ASSERT_TRUE(until([] { return s_tradeData.hasOwnSlot(2); }));
     ASSERT_EQ(isItemOffered(100), 1);
     s_hoverOwner = kHoverNone;
     int ox = 0, oy = 0;
@@ -284,7 +284,7 @@ TEST_F(TradeWindowTest, GoldStaysOutOnceThePartnerChangedACount) {
     s_hero.m_gold = 1000;
     script->offer = {bytesOf(item(kOre, 4, 80))};
     openTrade();
-    ASSERT_TRUE(until([] { return s_tradeData.partnerEntryCount() == 1; }));
+    ASSERT_TRUE(until([] { return s_tradeData.partner[0].templateIndex() == kOre; }));
     offerTradeItem(kInventoryGoldSlot);
     EXPECT_TRUE(s_countPopup.isOpen());
     s_countPopup.close();
@@ -315,7 +315,7 @@ TEST_F(TradeWindowTest, AnOwnOfferChangeOfAnEmptySlotClearsTheReadyMarks) {
     offerTradeItem(0);
     s_countPopup.close();
     tradePopupResult(4, 6);
-    ASSERT_TRUE(until([] { return s_tradeData.ownEntryCount() == 1; }));
+    ASSERT_TRUE(until([] { return s_tradeData.hasOwnSlot(0); }));
     const testkit::Frame changes[] = {testkit::makeTradeOwnItem(5, 1), testkit::makeTradeOwnCount(0, 5, 2)};
     for (const testkit::Frame& change : changes) {
         ASSERT_EQ(s_tradeData.setReady(s_tradeData.ownUnitId), 1);

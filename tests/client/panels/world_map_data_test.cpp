@@ -33,17 +33,24 @@ protected:
         resetMapList();
         std::memset(s_field.fileName, 0, sizeof s_field.fileName);
         data = std::make_unique<WorldMapData>();
+        std::memcpy(savedStart, s_startDir, sizeof s_startDir);
+        std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
     }
     void TearDown() override {
         s_screenWidth = 800;
         resetMapList();
         std::memset(s_field.fileName, 0, sizeof s_field.fileName);
+        std::memcpy(s_startDir, savedStart, sizeof s_startDir);
+    }
+    // The three tables written as they stand into the install folder, then loaded.
+    int loadTexts(const std::string& fields, const std::string& dungeons, const std::string& roads) {
+        testkit::writeWorldMapTexts(dir.path(), fields, dungeons, roads);
+        return data->load();
     }
     void loadRows(const std::vector<WorldMapAreaRow>& areas, const std::vector<WorldMapDungeonRow>& dungeons,
                   const std::vector<WorldMapRoadRow>& roads) {
-        ASSERT_EQ(data->loadTexts(testkit::writeWorldMapFields(areas).c_str(),
-                                  testkit::writeWorldMapDungeons(dungeons).c_str(),
-                                  testkit::writeWorldMapRoads(roads).c_str()),
+        ASSERT_EQ(loadTexts(testkit::writeWorldMapFields(areas), testkit::writeWorldMapDungeons(dungeons),
+                            testkit::writeWorldMapRoads(roads)),
                   1);
     }
     // n plain areas 0..n-1 on maps 100 + i, each a 10-pixel box in a row.
@@ -70,6 +77,8 @@ protected:
         return std::vector<int>(best->areas, best->areas + best->count);
     }
     std::unique_ptr<WorldMapData> data;
+    testkit::TempDir dir;
+    char savedStart[sizeof s_startDir];
 };
 
 TEST_F(WorldMapTables, CellsQuotesListsAndScaling) {
@@ -80,7 +89,7 @@ TEST_F(WorldMapTables, CellsQuotesListsAndScaling) {
     const std::string dungeons = "1,300 301 302,5 9,65535\r\n2,400,1 2,0\r\n";
     const std::string roads = "1,0,1,40,10 20 30 40 50\r\n";
     s_screenWidth = 1219;  // 152 %
-    ASSERT_EQ(data->loadTexts(fields.c_str(), dungeons.c_str(), roads.c_str()), 1);
+    ASSERT_EQ(loadTexts(fields, dungeons, roads), 1);
     ASSERT_EQ(data->areaCount, 2);
     const WorldMapArea& a = data->areas[0];
     EXPECT_EQ(a.id, 7);
@@ -113,7 +122,7 @@ TEST_F(WorldMapTables, CellsQuotesListsAndScaling) {
     EXPECT_EQ(data->graph[1].neighbours[0], 0);
 
     s_screenWidth = 800;
-    ASSERT_EQ(data->loadTexts(fields.c_str(), dungeons.c_str(), roads.c_str()), 1);
+    ASSERT_EQ(loadTexts(fields, dungeons, roads), 1);
     EXPECT_EQ(data->areas[0].x1, 200) << "only the 2 comes off on an 800-wide screen";
     EXPECT_EQ(data->graph[0].count, 1) << "a reload lists no neighbour twice";
 }
@@ -134,17 +143,13 @@ TEST_F(WorldMapTables, AnEmptyCellOrTheEndEndsTheTable) {
         {"cells run across line breaks", "1\n1\nAaa\n0 0 9 9\n/\n0\n0 0\n0\n0 0\n", 1},
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(data->loadTexts(c.fields, "", ""), 1) << c.what;
+        ASSERT_EQ(loadTexts(c.fields, "", ""), 1) << c.what;
         EXPECT_EQ(data->areaCount, c.areas) << c.what;
         EXPECT_EQ(data->dungeonCount, 0) << c.what;
     }
 }
 
 TEST_F(WorldMapTables, FilesFromTheInstallFolderAndAMissingOne) {
-    testkit::TempDir dir;
-    char savedStart[sizeof s_startDir];
-    std::memcpy(savedStart, s_startDir, sizeof s_startDir);
-    std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
     testkit::writeWorldMapFiles(dir.path(), plainAreas(3), {{.id = 1, .maps = {300}}},
                                 {{.id = 1, .areaA = 0, .areaB = 2, .length = 5}});
     EXPECT_EQ(data->load(), 1);
@@ -160,7 +165,6 @@ TEST_F(WorldMapTables, FilesFromTheInstallFolderAndAMissingOne) {
     EXPECT_EQ(data->roadCount, 0);
     ASSERT_GE(logRecordCount(), 1);
     EXPECT_NE(std::string(getLogRecord(logRecordCount() - 1)).find("can not find"), std::string::npos);
-    std::memcpy(s_startDir, savedStart, sizeof s_startDir);
 }
 
 TEST_F(WorldMapTables, TheAreaOfAMap) {

@@ -29,6 +29,7 @@
 #include "engine/display/input_device.h"
 #include "engine/render/primitives.h"
 #include "engine/sprite/sprite.h"
+#include "testkit/data_writers.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_sprites.h"
 #include "testkit/ui_surface.h"
@@ -163,10 +164,16 @@ protected:
 };
 
 TEST(WorldMapConfig, RowsAfterTheHeaderUntilAnEmptyCell) {
+    testkit::TempDir dir;
+    const std::string path = dir.file("wm_config.csv");
+    const auto read = [&](const std::string& text, std::vector<WorldMapConfigRow>& rows) {
+        testkit::writeDataFile(dir.path(), "wm_config.csv", testkit::Bytes(text.begin(), text.end()));
+        return readWorldMapConfig(path.c_str(), rows);
+    };
     std::vector<testkit::WorldMapConfigRowSpec> specs = testkit::demoWorldMapConfig();
     specs[1].note = "a, \"quoted\" note";
     std::vector<WorldMapConfigRow> rows;
-    ASSERT_EQ(readWorldMapConfig(testkit::writeWorldMapConfig(specs).c_str(), rows), 1);
+    ASSERT_EQ(read(testkit::writeWorldMapConfig(specs), rows), 1);
     ASSERT_EQ(rows.size(), specs.size());
     EXPECT_EQ(rows[1].x, 92);
     EXPECT_EQ(rows[1].frames[3], 43);
@@ -175,11 +182,13 @@ TEST(WorldMapConfig, RowsAfterTheHeaderUntilAnEmptyCell) {
     // An empty cell ends the table and drops the row it was in.
     std::string cut = testkit::writeWorldMapConfig(specs);
     cut.replace(cut.find("760,560"), 3, "");
-    ASSERT_EQ(readWorldMapConfig(cut.c_str(), rows), 1);
+    ASSERT_EQ(read(cut, rows), 1);
     EXPECT_EQ(rows.size(), 6u);
-    ASSERT_EQ(readWorldMapConfig("x,y,a,b,c,d,e,f,g", rows), 1);
+    ASSERT_EQ(read("x,y,a,b,c,d,e,f,g", rows), 1);
     EXPECT_TRUE(rows.empty());
-    EXPECT_EQ(readWorldMapConfig(nullptr, rows), 0);
+    ASSERT_EQ(read(testkit::writeWorldMapConfig(specs), rows), 1);
+    EXPECT_EQ(readWorldMapConfig(dir.file("missing.csv").c_str(), rows), 0);
+    EXPECT_TRUE(rows.empty());
 }
 
 TEST(WorldMapNames, MarkersAndDungeonNames) {
