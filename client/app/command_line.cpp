@@ -1,10 +1,13 @@
 #include "client/app/command_line.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/core/byte_scramble.h"
+#include "engine/core/folders.h"
 #include "engine/core/key_material.h"
+#include "engine/core/strings.h"
 
 char s_accountName[kAccountNameSize];
 char s_portalSecret[kPortalSecretSize];
@@ -83,11 +86,7 @@ void joinCommandLine(int argc, char** argv, char line[kCommandLineSize], char up
         used += n;
         line[used] = 0;
     }
-    const char* slash = std::strrchr(line, '\\');
-    const char* tail = slash ? slash + 1 : line;
-    size_t i = 0;
-    for (; tail[i]; ++i) upperTail[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(tail[i])));
-    upperTail[i] = 0;
+    std::snprintf(upperTail, kCommandLineSize, "%s", toUpperAscii(getFileName(line)));
 }
 
 void revealPortalSecret(char out[kPortalSecretSize]) {

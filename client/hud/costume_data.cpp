@@ -11,6 +11,7 @@
 #include "engine/core/byte_order.h"
 #include "engine/core/error_box.h"
 #include "engine/core/key_material.h"
+#include "engine/core/strings.h"
 #include "engine/core/text_log.h"
 #include "engine/sprite/animation.h"
 #include "platform/fs.h"
@@ -32,13 +33,14 @@ bool endsWithNoCase(const char* s, const char* tail) {
     return true;
 }
 
-// The name with its extension (from the last '.') replaced by ext, or ext appended.
-std::string replaceExtension(const char* name, const char* ext) {
-    std::string s(name);
-    const size_t dot = s.find_last_of('.');
-    const size_t slash = s.find_last_of("/\\");
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) s.erase(dot);
-    return s + ext;
+// The palette beside a sprite file: its name with the extension replaced by ".plt", or
+// ".plt" appended.
+std::string paletteNameOf(const char* name) {
+    const size_t length = std::strlen(name);
+    std::vector<char> path(length + 5);  // room for ".plt" after a name without a dot
+    std::memcpy(path.data(), name, length + 1);
+    setFileExtension(path.data(), path.size(), "plt");
+    return path.data();
 }
 
 // A 64-byte name field kept with a terminator.
@@ -327,7 +329,7 @@ cANM* CCostumeManager::getBodyAnimation(int index, int bodyKind) {
         delete anm;
         return nullptr;
     }
-    const std::string pltName = replaceExtension(name, ".plt");
+    const std::string pltName = paletteNameOf(name);
     std::string pltPath;
     uint16_t* palette = nullptr;
     if (findCostumeFile(pltName.c_str(), pltPath) && plat::fileSize(pltPath) >= kCostumePaletteBytes)
@@ -348,7 +350,7 @@ int CCostumeManager::countPalettes(int index, int variant) {
     const int v = namedVariant(*e, variant);
     if (v < 0) return 0;
     std::string path;
-    if (!findCostumeFile(replaceExtension(e->record.bodyNames[v], ".plt").c_str(), path)) return 0;
+    if (!findCostumeFile(paletteNameOf(e->record.bodyNames[v]).c_str(), path)) return 0;
     return costumePaletteCount(plat::fileSize(path));
 }
 
@@ -385,7 +387,7 @@ int CCostumeManager::applyBodyPalette(int index, int variant, int palette) {
         return 1;
     }
     std::string path;
-    if (!findCostumeFile(replaceExtension(e->record.bodyNames[v], ".plt").c_str(), path)) return 0;
+    if (!findCostumeFile(paletteNameOf(e->record.bodyNames[v]).c_str(), path)) return 0;
     const uint16_t* colours = cachedPalette(index, -1, v, palette, path.c_str());
     if (!colours) return 0;
     body->m_sprite.SetPalette(const_cast<uint16_t*>(colours));
@@ -415,7 +417,7 @@ void CCostumeManager::addPart(int index, const char* name, int kind, bool ownPal
     else chosen = name;
     std::string paletteName = chosen;
     if (ownPalette || paletteName.empty() || !endsWithNoCase(paletteName.c_str(), ".plt"))
-        paletteName = replaceExtension(name, ".plt");
+        paletteName = paletteNameOf(name);
     CostumePart& p = e.parts[e.partCount++];
     p = CostumePart();
     std::snprintf(p.sprite, sizeof p.sprite, "%s", name);

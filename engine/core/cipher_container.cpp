@@ -94,11 +94,6 @@ public:
         writeU32LE(b, v);
         return bytes(b, 4);
     }
-    bool u16(uint16_t v) {
-        uint8_t b[2];
-        writeU16LE(b, v);
-        return bytes(b, 2);
-    }
     bool ok() const { return ok_; }
     size_t pos() const { return pos_; }
 

@@ -43,7 +43,8 @@ struct NUX_ENTRY {
 };
 
 // The extraction progress record: written by the extracting thread, read by any. Every
-// number is one atomic value; the two names are copied out with cNUX::CopyProgressNames.
+// number is one atomic value; the two names are read only on the extracting thread, by
+// the callback it calls.
 struct NUX_PROGRESS {
     std::atomic<int32_t> pause{0};
     std::atomic<int32_t> cancel{0};
@@ -86,7 +87,6 @@ public:
     static int IsPaused();
     static int IsCancelled();
     static NUX_PROGRESS* Progress();
-    static void CopyProgressNames(char* currentName, char* targetFolder, size_t size);
     static void updateProgressStats(NUX_PROGRESS* progress);
 
     // --- Writers: stored archives (Merge) and compressed archives (Press). One archive is

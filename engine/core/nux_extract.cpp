@@ -11,7 +11,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -46,7 +45,6 @@ char s_tempBuffer[1 << 20];
 
 NUX_PROGRESS s_progress;
 NuxProgressCallback s_callback = nullptr;
-std::mutex s_nameLock;  // the progress record's two names
 uint32_t s_tempCounter = 0;
 uint32_t s_wideTempCounter = 0;
 uint32_t s_lastReport = 0;
@@ -62,12 +60,10 @@ void copyText(char* to, size_t size, const std::string& text) {
 }
 
 void setCurrentName(const std::string& name) {
-    std::lock_guard<std::mutex> lock(s_nameLock);
     copyText(s_progress.currentName, sizeof s_progress.currentName, name);
 }
 
 void setTargetFolder(const std::string& folder) {
-    std::lock_guard<std::mutex> lock(s_nameLock);
     copyText(s_progress.targetFolder, sizeof s_progress.targetFolder, folder);
 }
 
@@ -937,13 +933,6 @@ void cNUX::Cancel() { s_progress.cancel = 1; }
 int cNUX::IsPaused() { return s_progress.pause; }
 int cNUX::IsCancelled() { return s_progress.cancel; }
 NUX_PROGRESS* cNUX::Progress() { return &s_progress; }
-
-void cNUX::CopyProgressNames(char* currentName, char* targetFolder, size_t size) {
-    std::lock_guard<std::mutex> lock(s_nameLock);
-    if (size == 0) return;
-    if (currentName) copyText(currentName, size, s_progress.currentName);
-    if (targetFolder) copyText(targetFolder, size, s_progress.targetFolder);
-}
 
 void cNUX::updateProgressStats(NUX_PROGRESS* p) {
     const uint32_t now = plat::tickCount();

@@ -70,7 +70,6 @@ public:
     int position() const { return m_position; }
     int length() const { return m_length; }
     int endFlag() const { return m_endFlag; }
-    void setEndFlag(int v) { m_endFlag = v; }
     const char* text() const { return m_text; }
 
 protected:

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "engine/core/folders.h"
 #include "engine/core/mcu.h"
 #include "engine/sprite/pixel_convert.h"
 
@@ -50,10 +51,8 @@ uint16_t* packPalette(const uint8_t* rgb) {
 uint16_t* packPlanarRGB(const uint8_t* rgb, int width, int height) { return planarRowsToImage(width, height, rgb); }
 
 cIMAGE* loadImageFile(const char* path, int expand) {
-    if (!path) return nullptr;
-    const char* dot = std::strrchr(path, '.');
-    if (!dot) return nullptr;
-    const char* ext = dot + 1;
+    const char* ext = getExtension(path);
+    if (!ext) return nullptr;
     cIMAGE* image = nullptr;
     if (strcasecmp(ext, "tga") == 0) image = new cTGA;
     else if (strcasecmp(ext, "bmp") == 0) image = new cBMP;

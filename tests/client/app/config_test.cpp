@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "client/app/command_line.h"
 #include "client/hud/chat_pane.h"
@@ -242,6 +244,27 @@ TEST_F(Settings, CommandLineFormsAreParsed) {
     EXPECT_STREQ(s_accountName, "");
     revealPortalSecret(secret);
     EXPECT_STREQ(secret, "secret");
+}
+
+TEST_F(Settings, TheUpperTailIsWhatFollowsTheLastBackslashInUpperCase) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* tail;
+    };
+    const Case cases[] = {
+        {{"C:\\Games\\DuskVale.exe", "--from-launcher"}, "DUSKVALE.EXE --FROM-LAUNCHER"},
+        {{"DuskVale.exe", "x"}, "DUSKVALE.EXE X"},
+        // The second byte of a double-byte character is no separator.
+        {{"C:\\Games\\\x95\x5C.exe", "x"}, "\x95\x5C.EXE X"},
+    };
+    for (const Case& c : cases) {
+        std::vector<char*> argv;
+        for (const std::string& a : c.args) argv.push_back(const_cast<char*>(a.c_str()));
+        char line[kCommandLineSize];
+        char upperTail[kCommandLineSize];
+        joinCommandLine(static_cast<int>(argv.size()), argv.data(), line, upperTail);
+        EXPECT_STREQ(upperTail, c.tail) << c.args[0];
+    }
 }
 
 TEST_F(Settings, TheCommandLineAccountWinsOverTheRememberedOne) {

@@ -424,10 +424,12 @@ TEST_F(Archives, TheCurrentFolderIsNeverChanged) {
 
 // Cancel from the callback: the running file is abandoned and its target keeps its bytes.
 NUX_PROGRESS* s_seen = nullptr;
+bool s_flagsSeen = false;
 void cancelAtFirstReport(NUX_PROGRESS* p) {
     s_seen = p;
     cNUX::Pause();
     cNUX::Cancel();
+    s_flagsSeen = cNUX::IsPaused() && cNUX::IsCancelled();
 }
 
 TEST_F(Archives, CancelDuringPauseStopsWithoutAMessage) {
@@ -440,10 +442,13 @@ TEST_F(Archives, CancelDuringPauseStopsWithoutAMessage) {
     };
     for (const std::string& bytes : archives) {
         cNUX::SetCallback(cancelAtFirstReport);
+        EXPECT_FALSE(cNUX::IsPaused() || cNUX::IsCancelled());  // setting the callback clears both
         s_seen = nullptr;
+        s_flagsSeen = false;
         const std::string archive = writeArchive(bytes);
         EXPECT_EQ(cNUX::Extract(archive.c_str(), dest.c_str(), nullptr, nullptr), 0);
         EXPECT_NE(s_seen, nullptr);
+        EXPECT_TRUE(s_flagsSeen);
         EXPECT_EQ(dir.read("install/c.txt"), "old");
         EXPECT_EQ(tree(dest).size(), 1u);
     }

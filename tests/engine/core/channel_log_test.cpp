@@ -47,6 +47,8 @@ TEST_F(ChannelLoggerTest, NewChannelFileStartsWithItsStamp) {
     EXPECT_EQ(logger->logCommon("tag", "x=%s", "y"), 1);
     logger->channel(0)->printfPlain("p%d", 1);
     logger->channel(0)->writePlain("w", 0);
+    EXPECT_EQ(logger->logAt(0, "at %d", 3), 0);
+    EXPECT_EQ(logger->logAt(7, "no channel"), -1);
     logger->closeAll();
 
     const std::string text = dir.read("net.txt");
@@ -55,7 +57,8 @@ TEST_F(ChannelLoggerTest, NewChannelFileStartsWithItsStamp) {
     const std::string rest = text.substr(head.size());
     EXPECT_NE(rest.find("value 7\r\n"), std::string::npos);
     EXPECT_EQ(rest.find("value 7"), rest.find("] value 7") + 2);  // after the time stamp
-    EXPECT_NE(rest.find("\r\nplain\r\np1\nw"), std::string::npos);
+    EXPECT_NE(rest.find("\r\nplain\r\np1\nw["), std::string::npos);  // logAt's line is stamped
+    EXPECT_NE(rest.find("] at 3\r\n"), std::string::npos);
     EXPECT_NE(dir.read("_common.txt").find("##[tag] x=y\r\n"), std::string::npos);
 }
 

@@ -61,6 +61,8 @@ TEST_F(Folders, ExistenceAndSizes) {
     EXPECT_EQ(getOpenFileSize(f), 123);
     EXPECT_EQ(ftell(f), 10);  // the position is kept
     fclose(f);
+    EXPECT_GT(getAvailMemory(), 0u);
+    EXPECT_LE(getAvailMemory(), getTotalMemory());
 }
 
 TEST_F(Folders, PartsOfAPath) {

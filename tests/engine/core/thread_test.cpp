@@ -33,9 +33,11 @@ TEST(Thread, ClosingLetsTheThreadRunOn) {
         t.start(addOne, &value);
         EXPECT_EQ(t.closeHandle(), 1);
         EXPECT_EQ(t.closeHandle(), 0);
+        t.start(addOne, &value);
+        t.close();
+        EXPECT_EQ(t.m_hThread, nullptr);
     }
-    ASSERT_TRUE(testkit::waitUntil([&] { return value.load() != 0; }));
-    EXPECT_EQ(value.load(), 1);
+    ASSERT_TRUE(testkit::waitUntil([&] { return value.load() == 2; }));
 }
 
 cTHREAD s_worker;

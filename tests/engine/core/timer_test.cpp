@@ -4,6 +4,7 @@
 
 #include "engine/core/engine_flavour.h"
 #include "engine/core/error_box.h"
+#include "engine/core/frame_rate.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
 
@@ -15,6 +16,20 @@ protected:
     void TearDown() override { plat::useSystemClock(); }
     static void advanceMs(uint64_t ms) { plat::advanceManualClock(ms * 1000); }
 };
+
+TEST_F(Timer, TheFrameRateIsTheCountOfTheLastFullSecond) {
+    resetFrameRate();
+    advanceMs(1000);  // into a second of its own
+    for (int i = 0; i < 5; ++i) {
+        countFrameRate();
+        advanceMs(150);
+    }
+    EXPECT_EQ(frameRate(), 0);  // the counting second has not ended
+    advanceMs(400);
+    countFrameRate();
+    EXPECT_EQ(frameRate(), 5);
+    resetFrameRate();
+}
 
 TEST_F(Timer, InitSetsThePeriodFromTheFrameRate) {
     cTIMER t;

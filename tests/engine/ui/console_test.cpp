@@ -30,6 +30,7 @@ TEST(Console, DebugOutputUntilOpenedThenColouredLines) {
     c.SetStreams(con, dbg);
     c.Print(12, "hp %d", 5);
     c.Print(nullptr);
+    traceDebug("trace %d", 6);  // the trace routine says nothing, even to the debug output
     EXPECT_EQ(contents(dbg), "hp 5\n\n");
     EXPECT_EQ(c.SetTitle("x"), 0) << "no title in debug-output mode";
 
