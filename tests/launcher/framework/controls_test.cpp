@@ -128,6 +128,9 @@ TEST_F(ControlsTest, ItemDataDeletionAndTheSelectionOfEachIndex) {
     EXPECT_EQ(combo.DeleteString(0), 1);  // the count left
     EXPECT_EQ(combo.GetCurSel(), 0);      // the selection moved up with its item
     EXPECT_EQ(combo.DeleteString(4), -1);
+    combo.ResetContent();
+    EXPECT_EQ(combo.GetCount(), 0);
+    EXPECT_EQ(combo.GetCurSel(), -1);
 
     cWND single, multiple;
     ASSERT_EQ(single.CreateListBox(0, parent, nullptr, 0, 8, 4, 40, 100, 60), 1);
