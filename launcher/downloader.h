@@ -33,7 +33,6 @@ public:
     void UpdateStats(int64_t received, int64_t total);
 
     void SetInstallFolder(const std::string& folder) { m_installFolder = folder; }
-    const std::string& InstallFolder() const { return m_installFolder; }
 
     const char* Url() const { return m_url; }
     const char* LocalFile() const { return m_localFile; }
@@ -49,7 +48,6 @@ public:
     // Stops the running download at once and every later one until ResetStats; what it
     // was writing is deleted (a patch's ".part" too). Any thread.
     void Cancel() { m_cancel = 1; }
-    bool Cancelled() const { return m_cancel != 0; }
 
     // Anything the owner wants the progress callback to reach (the page).
     void* owner = nullptr;

@@ -37,11 +37,6 @@ int PacketQueue::Contains(uint16_t type) {
     return 0;
 }
 
-int PacketQueue::Count() {
-    std::lock_guard<std::mutex> hold(m_lock);
-    return m_count;
-}
-
 int cAGENT::Init(plat::WindowId window) {
     if (!cSOCKET::Init(window)) return 0;
     Reset();

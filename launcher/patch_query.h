@@ -25,7 +25,6 @@ public:
     const uint8_t* Pop();
     void Clear();
     int Contains(uint16_t type);
-    int Count();
 
 private:
     std::mutex m_lock;

@@ -178,8 +178,6 @@ bool isDroppedDown(plat::WindowId combo) {
     return c && c->dropList && plat::isWindowVisible(c->dropList);
 }
 
-bool isControl(plat::WindowId window, ControlKind kind) { return controlOfKind(window, kind) != nullptr; }
-
 const char* controlText(plat::WindowId window) {
     if (plat::isPushButton(window)) return plat::pushButtonCaption(window);
     if (const char* edit = editBoxText(window)) return edit;

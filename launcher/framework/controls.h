@@ -25,7 +25,6 @@ constexpr int kMaxSelectedData = 100;
 // the client edge (exStyle 0x200) has a sunken border.
 plat::WindowId createControl(ControlKind kind, plat::WindowId parent, const char* text, uint32_t style, int id, int x,
                              int y, int width, int height, uint32_t exStyle = 0);
-bool isControl(plat::WindowId window, ControlKind kind);
 // A control's text (static texts, up-down buddies, push buttons, edit boxes); "" for none.
 const char* controlText(plat::WindowId window);
 bool setControlText(plat::WindowId window, const char* text);

@@ -126,9 +126,9 @@ int cDIBCANVAS::SetClientSize(int width, int height, int) {
     return Attach(m_wnd.m_hWnd);
 }
 
-int cDIBCANVAS::Move(const RECT& rect, int repaint) {
+int cDIBCANVAS::Move(const RECT& place, int repaint) {
     if (!plat::isWindow(m_wnd.m_hWnd)) return 0;
-    m_wnd.Move(rect, repaint);
+    m_wnd.Move(place, repaint);
     Release();
     return Attach(m_wnd.m_hWnd);
 }

@@ -37,7 +37,8 @@ public:
     int PresentRect(int x, int y, int width, int height);
     void Release();
     int SetClientSize(int width, int height, int repaint);
-    int Move(const RECT& rect, int repaint);
+    // x, y, width and height in the record, as cWND::Move takes them.
+    int Move(const RECT& place, int repaint);
     void Destroy();
 
     // Page host of the launcher (page_frame.cpp).

@@ -70,8 +70,6 @@ plat::WindowId createEditBox(plat::WindowId parent, const char* text, uint32_t s
     return w;
 }
 
-bool isEditBox(plat::WindowId window) { return find(window) != nullptr; }
-
 const char* editBoxText(plat::WindowId window) {
     const cEDITBOX* box = find(window);
     return box ? box->Content().c_str() : nullptr;

@@ -12,7 +12,6 @@ namespace fw {
 // 0 when the box cannot be made.
 plat::WindowId createEditBox(plat::WindowId parent, const char* text, uint32_t style, int x, int y, int width,
                              int height);
-bool isEditBox(plat::WindowId window);
 // The box's text, or null when it is not an edit box; setting answers whether it is one.
 const char* editBoxText(plat::WindowId window);
 bool setEditBoxText(plat::WindowId window, const char* text);

@@ -312,22 +312,12 @@ int listViewItemCount(plat::WindowId window) {
     return v ? static_cast<int>(v->rows.size()) : 0;
 }
 
-int listViewColumnCount(plat::WindowId window) {
-    const ListView* v = find(window);
-    return v ? static_cast<int>(v->columns.size()) : 0;
-}
-
 const char* listViewText(plat::WindowId window, int item, int subItem) {
     const ListView* v = find(window);
     if (!v || item < 0 || item >= static_cast<int>(v->rows.size()) || subItem < 0) return nullptr;
     const Row& r = v->rows[static_cast<size_t>(item)];
     if (subItem < static_cast<int>(r.texts.size())) return r.texts[static_cast<size_t>(subItem)].c_str();
     return subItem < static_cast<int>(v->columns.size()) ? "" : nullptr;
-}
-
-int listViewImage(plat::WindowId window, int item) {
-    const ListView* v = find(window);
-    return v && item >= 0 && item < static_cast<int>(v->rows.size()) ? v->rows[static_cast<size_t>(item)].image : -1;
 }
 
 int listViewSelection(plat::WindowId window) {

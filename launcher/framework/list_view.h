@@ -57,10 +57,8 @@ public:
 // What a list view holds, for those who look at one.
 bool isListView(plat::WindowId window);
 int listViewItemCount(plat::WindowId window);
-int listViewColumnCount(plat::WindowId window);
 // Null for an item or subitem it does not have.
 const char* listViewText(plat::WindowId window, int item, int subItem);
-int listViewImage(plat::WindowId window, int item);
 int listViewSelection(plat::WindowId window);  // -1 none
 // The item of the row at y (the list view's client coordinates), or -1.
 int listViewItemAt(plat::WindowId window, int y);

@@ -36,7 +36,6 @@ uint16_t rgb555(uint32_t rgb) {
 
 void addBitmapResource(const ResourceName& name, Picture picture) { resources().bitmaps[name.key] = std::move(picture); }
 void addIconResource(const ResourceName& name, Picture picture) { resources().icons[name.key] = std::move(picture); }
-void addCursorResource(const ResourceName& name, plat::Cursor cursor) { resources().cursors[name.key] = cursor; }
 
 BitmapId createBitmap(Picture picture) {
     if (picture.width <= 0 || picture.height <= 0 ||

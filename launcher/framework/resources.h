@@ -24,7 +24,6 @@ struct ResourceName {
 
 void addBitmapResource(const ResourceName& name, Picture picture);
 void addIconResource(const ResourceName& name, Picture picture);
-void addCursorResource(const ResourceName& name, plat::Cursor cursor);
 
 using BitmapId = uint32_t;  // 0 = none
 BitmapId loadBitmap(void* instance, const ResourceName& name);

@@ -232,13 +232,6 @@ void cWNDTOOLBAR::Destroy() {
     cWND::Destroy();
 }
 
-bool isToolbar(plat::WindowId window) { return find(window) != nullptr; }
-
-int toolbarButtonCount(plat::WindowId window) {
-    const Toolbar* t = find(window);
-    return t ? static_cast<int>(t->buttons.size()) : 0;
-}
-
 bool toolbarItemRect(plat::WindowId window, int index, RECT* rect) {
     const Toolbar* t = find(window);
     if (!t || index < 0 || index >= static_cast<int>(t->buttons.size())) return false;

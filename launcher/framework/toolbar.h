@@ -61,8 +61,6 @@ public:
 };
 
 // What a toolbar holds, for those who look at one.
-bool isToolbar(plat::WindowId window);
-int toolbarButtonCount(plat::WindowId window);
 // The button's rectangle in the toolbar's client coordinates; false for no such button.
 bool toolbarItemRect(plat::WindowId window, int index, RECT* rect);
 // The button's state bits, or -1.

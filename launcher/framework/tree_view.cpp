@@ -347,18 +347,10 @@ void cWNDTREEVIEW::Destroy() {
     cWND::Destroy();
 }
 
-bool isTreeView(plat::WindowId window) { return find(window) != nullptr; }
-
 const char* treeItemText(plat::WindowId window, TreeItemId item) {
     Tree* t = find(window);
     Node* n = t ? node(*t, item) : nullptr;
     return n ? n->text.c_str() : nullptr;
-}
-
-TreeItemId treeItemParent(plat::WindowId window, TreeItemId item) {
-    Tree* t = find(window);
-    Node* n = t ? node(*t, item) : nullptr;
-    return n ? n->parent : 0;
 }
 
 bool isTreeItemExpanded(plat::WindowId window, TreeItemId item) {

@@ -56,9 +56,7 @@ public:
 };
 
 // What a tree view holds, for those who look at one.
-bool isTreeView(plat::WindowId window);
 const char* treeItemText(plat::WindowId window, TreeItemId item);
-TreeItemId treeItemParent(plat::WindowId window, TreeItemId item);
 bool isTreeItemExpanded(plat::WindowId window, TreeItemId item);
 int treeItemCount(plat::WindowId window);
 // The item whose row lies at y (client coordinates), or 0; the rows shown in order.

@@ -220,7 +220,7 @@ int cWND::Move(int x, int y, int width, int height, int) {
     return ok ? 1 : 0;
 }
 
-int cWND::Move(const RECT& r, int repaint) { return Move(r.left, r.top, r.right - r.left, r.bottom - r.top, repaint); }
+int cWND::Move(const RECT& r, int repaint) { return Move(r.left, r.top, r.right, r.bottom, repaint); }
 
 const char* cWND::GetText() {
     if (!plat::isWindow(m_hWnd)) return nullptr;

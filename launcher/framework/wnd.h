@@ -105,7 +105,8 @@ public:
     void Disable();
     int SetFont(uint32_t font);
     int Move(int x, int y, int width, int height, int repaint);
-    int Move(const RECT& rect, int repaint);
+    // The record holds the same four values: x, y, width and height, not two corners.
+    int Move(const RECT& place, int repaint);
     // The window's text into a shared 1024-byte buffer (null when there is no window).
     const char* GetText();
     int GetTextNumber();

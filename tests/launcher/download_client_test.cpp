@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "launcher/downloader.h"
+#include "platform/clock.h"
 #include "platform/fs.h"
 #include "testkit/wait.h"
 #include "tests/launcher/download_fixture.h"
@@ -359,6 +360,25 @@ TEST_F(DownloadTest, TooLittleDiskSpaceStopsBeforeAnyTransfer) {
         EXPECT_STREQ(client.ErrorText(), "Not enough free disk space for the patch.");
         EXPECT_TRUE(web->requests().empty());
     }
+}
+
+// The statistics from a received and a total: per mille, milliseconds since the clock was
+// started, bytes a millisecond; a total of 0 leaves the per mille as it was.
+TEST(DownloadStats, ComeFromTheClockStartedLast) {
+    plat::useManualClock(1'000'000);
+    cDOWNLOADER client;
+    plat::advanceManualClock(250'000);
+    client.UpdateStats(5000, 20000);
+    EXPECT_EQ(client.PerMille(), 250);
+    EXPECT_EQ(client.Elapsed(), 250);
+    EXPECT_EQ(client.Speed(), 20);
+    client.RestartClock();
+    plat::advanceManualClock(100'000);
+    client.UpdateStats(3000, 0);
+    EXPECT_EQ(client.PerMille(), 250);
+    EXPECT_EQ(client.Elapsed(), 100);
+    EXPECT_EQ(client.Speed(), 30);
+    plat::useSystemClock();
 }
 
 TEST(DownloadUrls, RefusedBeforeAnyConnection) {

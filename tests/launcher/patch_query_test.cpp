@@ -1,6 +1,7 @@
 // The version query against a real server on loopback, the launcher.ini rules, the queue
 // and the reply reader.
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "launcher/patch_query.h"
@@ -123,6 +124,25 @@ TEST_F(PatchQueryTest, ShutdownClosesTheConnectionAndEndsTheSocketLayer) {
     EXPECT_EQ(cSOCKET::notifyWindow(), plat::WindowId{0});
     EXPECT_EQ(s_launcherPage.m_agent.Init(window), 1);
     EXPECT_EQ(cSOCKET::notifyWindow(), window);
+}
+
+// The agent's offers the launcher does not take up: a new connect to the remembered host and
+// port with a 20-second time-out, and the whole seconds left of it.
+TEST_F(PatchQueryTest, ReconnectReturnsToTheRememberedServerAndSecondsLeftCountsDown) {
+    auto fresh = std::make_unique<cAGENT>();
+    EXPECT_EQ(fresh->Reconnect(), 0);  // no server remembered
+    testkit::TestServer server;        // accepts, never answers
+    pointAt(server);
+    cAGENT& agent = s_launcherPage.m_agent;
+    ASSERT_EQ(s_launcherPage.Init(makeWindow()), 1);
+    ASSERT_TRUE(pumpUntil(&server, [] { return s_launcherPage.m_agent.m_socket.m_connected != 0; }));
+    plat::sleepMs(5'500 - (plat::tickCount() - agent.m_connectStart));
+    EXPECT_EQ(agent.SecondsLeft(), 14);
+    agent.Disconnect();
+    ASSERT_EQ(agent.Reconnect(), 1);
+    EXPECT_EQ(agent.SecondsLeft(), 20);
+    EXPECT_TRUE(pumpUntil(&server, [&server] { return server.connectionCount() == 2; }));
+    agent.Disconnect();
 }
 
 TEST_F(PatchQueryTest, LauncherIniPortRules) {

@@ -138,14 +138,6 @@ const std::vector<DemoQuest>& demoSecondQuests() {
     return quests;
 }
 
-int demoQuestIndex(const std::string& name) {
-    for (const std::vector<DemoQuest>* table : {&demoQuests(), &demoSecondQuests()}) {
-        for (size_t i = 0; i < table->size(); ++i)
-            if ((*table)[i].name == name) return static_cast<int>(i);
-    }
-    return -1;
-}
-
 std::string questStepScript(const DemoQuestStep& step) {
     std::string s = "field";
     for (uint16_t m : step.maps) s += " " + std::to_string(m);

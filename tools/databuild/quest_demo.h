@@ -47,8 +47,6 @@ struct DemoQuest {
 const std::vector<DemoQuest>& demoQuests();
 // The second table: part-time work of each list.
 const std::vector<DemoQuest>& demoSecondQuests();
-// The index in its table of the quest of that name, -1 none.
-int demoQuestIndex(const std::string& name);
 
 // A step as its script text: "field", "client", "npc", "monster", "value" and "checker"
 // lines, then the text after "_codeEnd".

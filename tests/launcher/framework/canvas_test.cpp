@@ -132,6 +132,46 @@ TEST_F(CanvasTest, CreatingAgainReplacesTheWindowAndItsClass) {
     EXPECT_EQ(canvas.m_iHeight, 20);
 }
 
+// A canvas on a window made elsewhere: the window's messages go to the new procedure, a
+// rectangle is presented alone, and a move sizes the window and its back buffer anew.
+TEST_F(CanvasTest, AnAttachedWindowIsPresentedByRectangleAndMovedWithItsBuffer) {
+    cDIBCANVAS attached;
+    EXPECT_EQ(attached.AttachWindow(0, mainProc), 0);
+    ASSERT_EQ(create(64, 32), 1);
+    static int seen;
+    seen = 0;
+    const plat::WindowProc counting = [](plat::WindowId w, uint32_t msg, uintptr_t wp, intptr_t lp) -> intptr_t {
+        if (msg == plat::kMsgCommand) ++seen;
+        return plat::defaultWindowProc(w, msg, wp, lp);
+    };
+    ASSERT_EQ(attached.AttachWindow(canvas.m_hWnd, counting), 1);
+    EXPECT_EQ(attached.m_iWidth, 64);
+    plat::sendMessage(canvas.m_hWnd, plat::kMsgCommand, 7, 0);
+    EXPECT_EQ(seen, 1);
+    EXPECT_TRUE(s_commands.empty());  // the old procedure is not kept
+
+    ASSERT_EQ(attached.BeginDraw(), 1);
+    cDRAW::Fill(0x7C00);
+    EXPECT_EQ(attached.PresentRect(8, 4, 10, 6), 1);
+    EXPECT_EQ(attached.m_bLocked, 0);
+    EXPECT_EQ(presentedAt(8, 4), 0xFF0000u);
+    EXPECT_EQ(presentedAt(17, 9), 0xFF0000u);
+    EXPECT_NE(presentedAt(7, 4), 0xFF0000u);
+    EXPECT_NE(presentedAt(18, 9), 0xFF0000u);
+    EXPECT_NE(presentedAt(8, 10), 0xFF0000u);
+    EXPECT_EQ(attached.PresentRect(0, 0, 4, 4), 0);  // unlocked
+
+    cDIBCANVAS empty;
+    EXPECT_EQ(empty.Move(RECT{0, 0, 40, 20}, 1), 0);
+    ASSERT_EQ(canvas.Move(RECT{30, 40, 50, 20}, 1), 1);  // x, y, width, height
+    EXPECT_EQ(plat::clientRect(canvas.m_hWnd).width(), 50);
+    EXPECT_EQ(plat::clientRectOnScreen(canvas.m_hWnd).left, 30);
+    EXPECT_EQ(plat::clientRectOnScreen(canvas.m_hWnd).top, 40);
+    EXPECT_EQ(canvas.m_iWidth, 52);
+    EXPECT_EQ(canvas.m_iHeight, 20);
+    attached.m_wnd.SetHandle(0);  // the window is the first canvas's to destroy
+}
+
 TEST_F(CanvasTest, OnlyAWindowWithACaptionGetsATitleBar) {
     // Startgate and Sweepaway: popup, border, system menu; no caption, so no title bar.
     ASSERT_EQ(create(64, 32), 1);

@@ -114,6 +114,88 @@ TEST_F(ControlsTest, ListBoxSelectionsAndItsNullTextOfAnInvalidIndex) {
     EXPECT_STREQ(list.GetItemText(0), "odd");
 }
 
+TEST_F(ControlsTest, ItemDataDeletionAndTheSelectionOfEachIndex) {
+    cWND combo;
+    ASSERT_EQ(combo.CreateComboBox(parent, nullptr, 0, 7, 4, 4, 80, 20), 1);
+    combo.AddString("a", 11);
+    EXPECT_EQ(combo.InsertString(0, "first"), 0);  // no data: 0
+    EXPECT_EQ(combo.InsertString(5, "far"), -1);
+    EXPECT_EQ(combo.GetItemData(0), 0);
+    EXPECT_EQ(combo.GetItemData(1), 11);
+    EXPECT_EQ(combo.GetItemData(2), -1);
+    combo.SetCurSel(1);
+    EXPECT_EQ(combo.GetCurSelData(), 11);
+    EXPECT_EQ(combo.DeleteString(0), 1);  // the count left
+    EXPECT_EQ(combo.GetCurSel(), 0);      // the selection moved up with its item
+    EXPECT_EQ(combo.DeleteString(4), -1);
+    combo.ResetContent();
+    EXPECT_EQ(combo.GetCount(), 0);
+    EXPECT_EQ(combo.GetCurSel(), -1);
+
+    cWND single, multiple;
+    ASSERT_EQ(single.CreateListBox(0, parent, nullptr, 0, 8, 4, 40, 100, 60), 1);
+    ASSERT_EQ(multiple.CreateListBox(0, parent, nullptr, kListBoxMultipleSelection, 9, 120, 40, 100, 60), 1);
+    for (int i = 0; i < 3; ++i) {
+        single.AddString("row", 7 + i);
+        multiple.AddString("row", 7 + i);
+    }
+    EXPECT_EQ(single.FindItemData(9), 2);
+    EXPECT_EQ(single.FindItemData(5), -1);
+    EXPECT_EQ(single.SelectIndex(1, 0), 1);
+    EXPECT_EQ(single.GetSel(1), 1);
+    EXPECT_EQ(single.GetSel(0), 0);
+    EXPECT_EQ(single.GetCurSelData(), 8);
+    multiple.SelectIndex(0, 0);
+    multiple.SelectIndex(2, 0);
+    EXPECT_EQ(multiple.GetSel(0), 1);
+    EXPECT_EQ(multiple.GetSel(2), 1);
+    multiple.SelectIndex(1, 1);  // the others cleared first
+    EXPECT_EQ(multiple.GetSel(0), 0);
+    EXPECT_EQ(multiple.GetSel(1), 1);
+    EXPECT_EQ(multiple.GetSel(2), 0);
+    EXPECT_EQ(multiple.GetSel(7), -1);
+    EXPECT_EQ(multiple.SelectIndex(7, 1), -1);
+}
+
+// A wrapper given a window it did not make: shown, moved under another parent, placed at
+// that parent's corner, its procedure replaced; our windows have no frame to measure.
+TEST_F(ControlsTest, WrapperAdoptsReparentsPlacesAndSubclassesAWindow) {
+    cWND made, holder, adopted;
+    ASSERT_EQ(made.CreateStatic("x", parent, nullptr, 0, 1, 10, 10, 40, 16), 1);
+    ASSERT_EQ(holder.CreateStatic("", parent, nullptr, 0, 2, 100, 60, 120, 80), 1);
+    EXPECT_EQ(adopted.Adopt(0), 0);
+    plat::showWindow(made.m_hWnd, false);
+    ASSERT_EQ(adopted.Adopt(made.m_hWnd), 1);
+    EXPECT_TRUE(plat::isWindowVisible(made.m_hWnd));
+    EXPECT_EQ(adopted.m_rcClient.right, 40);
+
+    ASSERT_EQ(adopted.SetParent(holder.m_hWnd), 1);
+    EXPECT_EQ(adopted.m_hParent, holder.m_hWnd);
+    EXPECT_EQ(plat::parentWindow(made.m_hWnd), holder.m_hWnd);
+    ASSERT_EQ(adopted.Resize(30, 12), 1);
+    EXPECT_EQ(rectInTop(made.m_hWnd).left, rectInTop(holder.m_hWnd).left);
+    EXPECT_EQ(rectInTop(made.m_hWnd).top, rectInTop(holder.m_hWnd).top);
+    EXPECT_EQ(adopted.m_rcClient.right, 30);
+    EXPECT_EQ(adopted.m_rcClient.bottom, 12);
+
+    int metrics[4] = {9, 9, 9, 9};
+    adopted.FrameMetrics(metrics);
+    for (int m : metrics) EXPECT_EQ(m, 0);
+
+    static int seen;
+    seen = 0;
+    ASSERT_EQ(adopted.Subclass([](plat::WindowId w, uint32_t message, uintptr_t wp, intptr_t lp) -> intptr_t {
+        if (message == 0x8001) ++seen;
+        return plat::defaultWindowProc(w, message, wp, lp);
+    }),
+              1);
+    plat::sendMessage(made.m_hWnd, 0x8001, 0, 0);
+    EXPECT_EQ(seen, 1);
+    cWND none;
+    EXPECT_EQ(none.Subclass(plat::defaultWindowProc), 0);
+    adopted.SetHandle(0);  // the window is `made`'s
+}
+
 TEST_F(ControlsTest, ListBoxShowsItsRowsScrollsWithItsBarAndSelectsTheRowClicked) {
     cWND list;
     ASSERT_EQ(list.CreateListBox(kExClientEdge, parent, nullptr, kListBoxNotify | kStyleVScroll, 8, 20, 30, 120, 60), 1);
@@ -172,6 +254,35 @@ TEST_F(ControlsTest, TrackbarThumbIsDraggedAndTheChannelPages) {
     click(200, 160);  // the channel right of the thumb: a page on
     EXPECT_EQ(ctl::trackbarPosition(track.m_hWnd), 10);
     EXPECT_EQ(received()[3].wParam, 3u | 10u << 16);
+}
+
+// The page a click in the channel moves, the tick frequency, the thumb's length and the
+// selection are each the trackbar's own.
+TEST_F(ControlsTest, TrackbarPageTicksThumbAndSelectionAreSetApart) {
+    cWND track;
+    ASSERT_EQ(track.CreateTrackbar(parent, nullptr, kTrackbarSelectionRange, 4, 10, 150, 200, 30), 1);
+    const plat::WindowId bar = track.m_hWnd;
+    ctl::setTrackbarRange(bar, 0, 10);
+    ctl::setTrackbarPosition(bar, 0);
+    ctl::setTrackbarThumb(bar, 12);  // the channel's middle at 2 + 6, the ticks below 2 + 12 + 1
+    ctl::setTrackbarTicks(bar, 5);
+    ctl::setTrackbarPage(bar, 3);
+    present();
+    int ticks = 0, below20 = 0;
+    for (int x = 10; x < 210; ++x) {
+        ticks += px(x, 150 + 16) == shown(look::kWindowText);
+        below20 += px(x, 150 + 24) == shown(look::kWindowText);
+    }
+    EXPECT_EQ(ticks, 3);    // 0, 5 and 10
+    EXPECT_EQ(below20, 0);  // where a thumb of 20 would put them
+    EXPECT_EQ(px(100, 150 + 8), shown(look::kSelection));
+    ctl::clearTrackbarSelection(bar);
+    present();
+    EXPECT_NE(px(100, 150 + 8), shown(look::kSelection));
+    click(200, 155);
+    EXPECT_EQ(ctl::trackbarPosition(bar), 3);
+    click(200, 155);
+    EXPECT_EQ(ctl::trackbarPosition(bar), 6);
 }
 
 TEST_F(ControlsTest, StatusBarPartsUpDownBuddyAndTrackbar) {
@@ -247,6 +358,44 @@ TEST_F(ControlsTest, UpDownArrowsStepWhileHeldWithTheAcceleration) {
     EXPECT_EQ(buddy.GetTextNumber(), 7);
     click(r.left + 9, r.bottom - 3);  // the lower arrow
     EXPECT_EQ(ctl::upDownPosition(updown.m_hWnd), 22);
+}
+
+TEST_F(ControlsTest, UpDownRangeBoundsTheArrowsAndANewBuddyShowsThePosition) {
+    cWND first, second, updown;
+    ASSERT_EQ(first.CreateStatic("", parent, nullptr, 0, 1, 100, 100, 60, 24), 1);
+    ASSERT_EQ(second.CreateStatic("", parent, nullptr, 0, 3, 100, 140, 60, 24), 1);
+    ASSERT_EQ(updown.CreateUpDown(parent, 2, nullptr, first.m_hWnd, 10, 0, 5), 1);
+    ctl::setUpDownRange(updown.m_hWnd, 6, 0);
+    const plat::Rect r = rectInTop(updown.m_hWnd);
+    click(r.left + 9, r.top + 4);
+    click(r.left + 9, r.top + 4);
+    EXPECT_EQ(ctl::upDownPosition(updown.m_hWnd), 6);  // not 7: the new upper bound
+    ctl::setUpDownBuddy(updown.m_hWnd, second.m_hWnd);
+    EXPECT_EQ(ctl::upDownBuddy(updown.m_hWnd), second.m_hWnd);
+    EXPECT_STREQ(second.GetText(), "6");
+}
+
+TEST_F(ControlsTest, ScrollBarLinesStopAtTheirEndsAndBothBarsEnableTogether) {
+    cWNDSCROLL scroll(parent);
+    const cWNDSCROLL& view = scroll;
+    scroll.SetRange(kScrollVertical, 100, 10);
+    scroll.SetPos(kScrollVertical, 89);
+    scroll.LineForward(kScrollVertical);
+    EXPECT_EQ(scroll.m_vPos, 90);
+    scroll.LineForward(kScrollVertical);  // the maximum less the page, plus one
+    EXPECT_EQ(scroll.m_vPos, 90);
+    EXPECT_EQ(view.Bar(kScrollVertical).position, 90);
+    scroll.SetPos(kScrollVertical, 1);
+    scroll.LineBack(kScrollVertical);
+    scroll.LineBack(kScrollVertical);
+    EXPECT_EQ(scroll.m_vPos, 0);
+    EXPECT_EQ(view.Bar(kScrollVertical).position, 0);
+    scroll.EnableBoth(false);
+    EXPECT_FALSE(view.Bar(kScrollVertical).enabled);
+    EXPECT_FALSE(view.Bar(kScrollHorizontal).enabled);
+    scroll.EnableBoth(true);
+    EXPECT_TRUE(view.Bar(kScrollVertical).enabled);
+    EXPECT_TRUE(view.Bar(kScrollHorizontal).enabled);
 }
 
 TEST_F(ControlsTest, ScrollBarWithAPageNotBelowItsTotalIsDisabledAtZero) {

@@ -33,6 +33,38 @@ TEST_F(DrawTest, FillsNeedOrderedCornersAndClipToTheTarget) {
     EXPECT_EQ(changed(0), 6);
 }
 
+// The whole-target fills and the blended bands, boxes and image copy, each over a blue
+// target: red at level 8 keeps 7 of its 31 and 23 of the blue; the half blend halves both.
+TEST_F(DrawTest, WholeTargetFillsAndBlendedBandsFollowTheirBlendRules) {
+    constexpr uint16_t kBlue = 0x001F, kRed = 0x7C00, kLevel8 = 0x1C17, kHalf = 0x3C0F;
+    static const uint16_t image[] = {2, 1, kRed, kRed};
+    struct Case {
+        const char* what;
+        void (*draw)();
+        int x, y;
+        uint16_t pixel;
+        int changed;
+    } cases[] = {
+        {"Clear", [] { cDRAW::Clear(); }, 5, 3, 0, 32},
+        {"Fill", [] { cDRAW::Fill(kRed); }, 5, 3, kRed, 32},
+        {"Fill of a colour whose low bits are 0 clears", [] { cDRAW::Fill(0x10000); }, 0, 0, 0, 32},
+        {"FillAM", [] { cDRAW::FillAM(kRed, 8); }, 7, 0, kLevel8, 32},
+        {"FillHM", [] { cDRAW::FillHM(kRed); }, 0, 3, kHalf, 32},
+        {"HLineAM", [] { cDRAW::HLineAM(kRed, 8, 1, 3, 2, 2); }, 3, 3, kLevel8, 6},
+        {"HLineHM", [] { cDRAW::HLineHM(kRed, 1, 3, 2, 2); }, 1, 2, kHalf, 6},
+        {"VLineAM", [] { cDRAW::VLineAM(kRed, 8, 0, 1, 5, 2); }, 6, 1, kLevel8, 4},
+        {"VLineHM", [] { cDRAW::VLineHM(kRed, 0, 1, 5, 2); }, 5, 0, kHalf, 4},
+        {"BoxHM, corners in any order", [] { cDRAW::BoxHM(kRed, 7, 3, 0, 0, 1); }, 3, 0, kHalf, 20},
+        {"PutImageHM, clipped at the edge", [] { cDRAW::PutImageHM(7, 3, image); }, 7, 3, kHalf, 1},
+    };
+    for (const Case& c : cases) {
+        useTarget(8, 4, kBlue);
+        c.draw();
+        EXPECT_EQ(at(c.x, c.y), c.pixel) << c.what;
+        EXPECT_EQ(changed(kBlue), c.changed) << c.what;
+    }
+}
+
 TEST_F(DrawTest, BlendedBoxBlendsItsCornersTwice) {
     useTarget(16, 16, 0);
     cDRAW::BoxAM(kWhite, 16, 2, 2, 9, 9, 2);

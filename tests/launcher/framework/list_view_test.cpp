@@ -137,6 +137,17 @@ TEST_F(ListViewTest, ReportShowsHeaderRowsIconsGridAndTheSelectedRow) {
     plat::setFocusWindow(0);
     present();
     EXPECT_EQ(px(inner + 150, rows + row + 3), shown(look::kFace));
+
+    // The colours given as red, green and blue bytes, both at once or one at a time.
+    view.SetColours(0, 128, 0, 255, 255, 224);
+    present();
+    EXPECT_EQ(px(inner + 150, rows + 3), shown(0xFFFFE0));
+    EXPECT_EQ(px(inner + 2 + 16 + 2 + 2 + 2, rows + 8), shown(0x008000));
+    view.SetBackgroundColour(0, 0, 128);
+    view.SetTextColour(255, 255, 0);
+    present();
+    EXPECT_EQ(px(inner + 150, rows + 3), shown(0x000080));
+    EXPECT_EQ(px(inner + 2 + 16 + 2 + 2 + 2, rows + 8), shown(0xFFFF00));
 }
 
 TEST_F(ListViewTest, RowsThatDoNotFitScrollWithTheBar) {

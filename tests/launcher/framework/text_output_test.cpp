@@ -122,6 +122,45 @@ TEST_F(TextTest, BoxShowsTheLinesThatFitAndMarkUpSwitchesColours) {
     EXPECT_EQ(at(3, 32 + 5), 0);   // 47 / 16 = 2 lines only
 }
 
+// Cells of 6 x 12; a space takes its room and draws nothing, so an opaque background
+// shows there.
+TEST_F(TextTest, CentredOpaqueAndSelectedTextsAndListsOfTexts) {
+    fixedFont(6, 12);
+    setTextShadow(0, 0);
+    const uint32_t red = 0x0000FF, green = 0x00FF00, blue = 0xFF0000;
+    const uint16_t r = textPixel(red), g = textPixel(green), b = textPixel(blue);
+    putTextCentred(30, 0, red, "abc");  // 18 wide: from 21
+    EXPECT_EQ(at(20, 5), 0);
+    EXPECT_EQ(at(21, 5), r);
+    EXPECT_EQ(at(38, 5), r);
+    EXPECT_EQ(at(39, 5), 0);
+    putTextOpaqueCentred(30, 14, blue, green, "a b");
+    EXPECT_EQ(at(20, 19), 0);
+    EXPECT_EQ(at(21, 19), g);
+    EXPECT_EQ(at(29, 19), b);
+    EXPECT_EQ(at(33, 19), g);
+    // The selection (indexes 1 to 2) again on the text's colour, in its own.
+    putTextSelection(0, 30, 1, 2, red, green, "abcd");
+    EXPECT_EQ(at(3, 35), r);
+    EXPECT_EQ(at(9, 35), g);
+    EXPECT_EQ(at(15, 35), g);
+    EXPECT_EQ(at(21, 35), r);
+
+    // A list ends at its first empty text after the first, which counts even when empty.
+    const char* const emptyFirst[] = {"", "ab", "", "never"};
+    EXPECT_EQ(countTextLinesList(12, emptyFirst), 2);
+    const char* const texts[] = {"abcd", "e", "", "never"};
+    EXPECT_EQ(countTextLinesList(12, texts), 3);
+    useTarget(96, 48);
+    surface.pixels = pixels.data();
+    drawTextLinesList(0, 0, 12, 47, red, texts, 1);  // "cd", then "e" of the next text
+    EXPECT_EQ(at(3, 5), r);
+    EXPECT_EQ(at(9, 5), r);
+    EXPECT_EQ(at(3, 14 + 5), r);
+    EXPECT_EQ(at(9, 14 + 5), 0);
+    EXPECT_EQ(at(3, 28 + 5), 0);
+}
+
 TEST_F(TextTest, ShadowLiesOnePixelDownAndRightAndRestoresItsPair) {
     fixedFont(6, 12);
     setTextShadow(1, 0x00FF00);

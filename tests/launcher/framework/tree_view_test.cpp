@@ -71,6 +71,21 @@ TEST_F(TreeViewTest, ItemsKnowTheirRootDataAndOneBranchIsOpenAtATime) {
     EXPECT_EQ(treeItemCount(tree.m_hWnd), 0);
 }
 
+TEST_F(TreeViewTest, AnAdoptedTreeViewKeepsItsItemsAndTakesTheImageList) {
+    cWNDTREEVIEW adopter;
+    const ImageListId refused = createImageList(16, 16, false);
+    EXPECT_EQ(adopter.AttachTreeView(9999, refused), 0);
+    EXPECT_FALSE(isImageList(refused));  // not kept by a wrapper that holds no tree
+    const ImageListId images = createImageList(16, 16, false);
+    ASSERT_EQ(adopter.AttachTreeView(tree.m_hWnd, images), 1);
+    EXPECT_EQ(adopter.m_hParent, parent);
+    EXPECT_EQ(adopter.GetRoot(intro), docs);
+    ASSERT_EQ(adopter.Select(tar), 1);
+    EXPECT_EQ(tree.GetSelected(), tar);  // one tree behind both wrappers
+    adopter.Destroy();
+    EXPECT_FALSE(isImageList(images));  // the list goes with the tree
+}
+
 TEST_F(TreeViewTest, TypedCharactersSearchIncrementallyUntilAPause) {
     plat::setFocusWindow(tree.m_hWnd);
     tree.Expand(docs);

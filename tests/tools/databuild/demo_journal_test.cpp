@@ -69,7 +69,10 @@ TEST_F(DemoJournalData, BothTablesCarryEachQuestsListPlaceAndFlags) {
     }
     for (int k = 0; k < 5; ++k) EXPECT_TRUE(kindSeen[k]) << "no quest of kind " << k;
     // A step's client, progress line and complete title reach the script.
-    const int gate = databuild::demoQuestIndex("Frost at the Gate");
+    const std::vector<databuild::DemoQuest>& quests = databuild::demoQuests();
+    int gate = -1;
+    for (size_t i = 0; i < quests.size() && gate < 0; ++i)
+        if (quests[i].name == "Frost at the Gate") gate = static_cast<int>(i);
     ASSERT_GE(gate, 0);
     const QuestRecord& q = questAt(0, static_cast<uint32_t>(gate));
     EXPECT_EQ(QuestScriptTable::getClientId(q, 0), 2);
