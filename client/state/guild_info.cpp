@@ -298,12 +298,6 @@ const char* GuildInfo::trackBonusTextB(int type) const {
     return formatBonus(kBonusTextB + type - 1, b);
 }
 
-int16_t* GuildInfo::effectSlot(int kind) {
-    for (int i = 0; i < kGuildEffectKindCount; ++i)
-        if (kGuildEffectKinds[i] == kind) return &m_skillEffects[i];
-    return nullptr;
-}
-
 int16_t GuildInfo::effectSum(int kind) const {
     for (int i = 0; i < kGuildEffectKindCount; ++i)
         if (kGuildEffectKinds[i] == kind) return m_skillEffects[i];

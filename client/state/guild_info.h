@@ -156,7 +156,6 @@ struct GuildInfo {
     const char* trackBonusTextA(int type) const;
     const char* trackBonusTextB(int type) const;
     int16_t effectSum(int kind) const;        // accumulator of a kind of kGuildEffectKinds, else 0
-    int16_t* effectSlot(int kind);
 
     // ---- Members ----
     uint16_t findMember(const char* name) const;

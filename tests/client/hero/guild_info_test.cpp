@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client/data/text_table.h"
+#include "client/hero/guild_skills.h"
 #include "client/hero/hero.h"
 #include "client/net/net_services.h"
 #include "client/state/guild_info.h"
@@ -367,8 +368,8 @@ protected:
 TEST_F(GuildTrackTexts, BonusTextsFillTheirFormatsWithTheTrackLevel) {
     // Level 1 with no accumulators: 900 + 500, 1500 + 500, E = 120, 4 x 100.
     EXPECT_STREQ(g_guild.trackBonusTextA(1), "14.00 20.00 120 4.00");
-    *g_guild.effectSlot(40) = 50;
-    *g_guild.effectSlot(45) = 25;
+    g_guild.m_skillEffects[guildAccumulatorIndex(40)] = 50;
+    g_guild.m_skillEffects[guildAccumulatorIndex(45)] = 25;
     g_guild.m_tracks[0].points = 19714813;  // level 100
     EXPECT_STREQ(g_guild.trackBonusTextA(1), "905.00 1505.00 276 3.00");
     g_guild.m_tracks[7].points = 17;  // level 3
