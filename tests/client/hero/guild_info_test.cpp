@@ -217,7 +217,9 @@ TEST_F(GuildInfoTest, StorageSlotsSectionsAndMoney) {
     std::memcpy(g_guild.m_bSectionCount, sections, 4);
     EXPECT_EQ(g_guild.sectionSlot(9), 9);
     EXPECT_EQ(g_guild.sectionSlot(10), 0);
-    EXPECT_EQ(g_guild.sectionSlot(34), 4);
+    int section = -1;
+    EXPECT_EQ(g_guild.sectionSlot(34, &section), 4);
+    EXPECT_EQ(section, 3) << "past the empty third section";
     EXPECT_EQ(g_guild.sectionSlot(35), 0xffff);
 
     g_guild.m_qMoney = 100;
