@@ -3,6 +3,8 @@
 #include "client/app/scene_utils.h"
 #include "client/app/target_action.h"
 #include "client/data/item_names.h"
+#include "client/field/actor.h"
+#include "client/field/actor_manager.h"
 #include "client/field/duel_timer.h"
 #include "client/field/view_globals.h"
 #include "client/hero/hero.h"
@@ -143,6 +145,13 @@ void resetForNextCharacter() {
     // A duel cut off by the connection never gets its end: the next duel would count from
     // the old start and open no clock box of its own.
     resetDuelTimer();
+    // The world controller's camera pan with its end, the last focus a server glide starts
+    // from, and the mouse box: the next character's first glide would start where the last
+    // one's camera stood.
+    resetActorManager();
+    // The point the last detour failed at: the next character's first detour there would
+    // be refused.
+    resetDetourMemory();
     // An operator's battle leaves the observer view on (no hover, world clicks or minimap) and
     // the view at the whole screen's height: no message ends them, and the next character,
     // an operator or not, would start inside them.

@@ -67,6 +67,8 @@ void updateDuel(uint32_t nowMs) {
 }
 
 void setPendingMap(const char* serverHost, const char* fileName) {
+    // Whole: a shorter host leaves no tail of the last one behind its end.
+    std::memset(s_pendingServerHost, 0, sizeof s_pendingServerHost);
     copyTextDbcs(s_pendingServerHost, serverHost, sizeof s_pendingServerHost);
     copyTextDbcs(s_pendingMapName, fileName, sizeof s_pendingMapName);
 }
@@ -77,4 +79,7 @@ void stopDuel() {
     s_duelTimer.boxOpen = 0;
 }
 
-void resetDuelTimer() { s_duelTimer = DuelTimer{}; }
+void resetDuelTimer() {
+    s_duelTimer = DuelTimer{};
+    std::memset(s_pendingServerHost, 0, sizeof s_pendingServerHost);
+}

@@ -37,4 +37,7 @@ extern char s_pendingServerHost[kPendingServerHostSize];
 void setPendingMap(const char* serverHost, const char* fileName);
 // The duel over: no clock, no countdown (the box stays as the player left it).
 void stopDuel();
+// The duel's clock and box as at start, and no server move pending: a move the last
+// connection announced and never made would send the next login's first world change to
+// that server. The map name stays: the join from the world entry writes it.
 void resetDuelTimer();

@@ -104,8 +104,6 @@ void registerPanelClose(int id, void (*close)()) {
     if (id > kPanelNone && id < kPanelCount) s_panelClose[id] = close;
 }
 
-void (*panelCloseStep(int id))() { return id > kPanelNone && id < kPanelCount ? s_panelClose[id] : nullptr; }
-
 int closeCurrentPanel() {
     switch (runClose(true, true)) {
     case CloseEnd::ViewHidden: case CloseEnd::Refused: case CloseEnd::Closed: return 1;

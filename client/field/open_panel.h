@@ -27,8 +27,6 @@ extern int s_panelInputLock;
 // The close step of panel `id` (1..kPanelCount-1); a null step unregisters it. The close chain
 // visits the ids in its own fixed order and runs the step registered here.
 void registerPanelClose(int id, void (*close)());
-// The step registered for `id`, null when none.
-void (*panelCloseStep(int id))();
 
 // What the close asks of the floors above, and the panels the world's messages open; an entry
 // left null answers 0 / does nothing.

@@ -298,12 +298,6 @@ const char* GuildInfo::trackBonusTextB(int type) const {
     return formatBonus(kBonusTextB + type - 1, b);
 }
 
-int16_t* GuildInfo::effectSlot(int kind) {
-    for (int i = 0; i < kGuildEffectKindCount; ++i)
-        if (kGuildEffectKinds[i] == kind) return &m_skillEffects[i];
-    return nullptr;
-}
-
 int16_t GuildInfo::effectSum(int kind) const {
     for (int i = 0; i < kGuildEffectKindCount; ++i)
         if (kGuildEffectKinds[i] == kind) return m_skillEffects[i];
@@ -478,10 +472,13 @@ int GuildInfo::isStorageSlotEmpty(int n) const {
     return n >= 0 && n < m_wLimit5 && n < kGuildStorageSlots && m_storage[n].templateIndex() == 0xffff;
 }
 
-uint16_t GuildInfo::sectionSlot(int n) const {
+uint16_t GuildInfo::sectionSlot(int n, int* section) const {
     if (n < 0) return 0xffff;
     for (int s = 0; s < kGuildStorageSections; ++s) {
-        if (n < m_bSectionCount[s]) return static_cast<uint16_t>(n);
+        if (n < m_bSectionCount[s]) {
+            if (section) *section = s;
+            return static_cast<uint16_t>(n);
+        }
         n -= m_bSectionCount[s];
     }
     return 0xffff;
@@ -495,16 +492,9 @@ uint16_t GuildInfo::getStorageSlot(int page, int cell) const {
 }
 
 int GuildInfo::getPageCell(int slot, int* page) const {
-    if (slot < 0 || slot >= kGuildStorageSlots) return -1;
-    int first = 0;
-    for (int p = 0; p < kGuildStorageSections; ++p) {
-        if (slot < first + m_bSectionCount[p]) {
-            if (page) *page = p;
-            return slot - first;
-        }
-        first += m_bSectionCount[p];
-    }
-    return -1;
+    if (slot >= kGuildStorageSlots) return -1;
+    const uint16_t cell = sectionSlot(slot, page);
+    return cell == 0xffff ? -1 : cell;
 }
 
 // ---- Money ----

@@ -156,7 +156,6 @@ struct GuildInfo {
     const char* trackBonusTextA(int type) const;
     const char* trackBonusTextB(int type) const;
     int16_t effectSum(int kind) const;        // accumulator of a kind of kGuildEffectKinds, else 0
-    int16_t* effectSlot(int kind);
 
     // ---- Members ----
     uint16_t findMember(const char* name) const;
@@ -183,13 +182,15 @@ struct GuildInfo {
     int takeStorageItem(int slot, uint32_t serial, uint16_t templateId);
     int swapStorageSlots(int a, int b);
     int isStorageSlotEmpty(int n) const;
-    uint16_t sectionSlot(int n) const;
+    // Storage slot n's place in its section: n less the slots of the sections before it, and
+    // the section in *section; 0xffff beyond the four sections.
+    uint16_t sectionSlot(int n, int* section = nullptr) const;
     // The storage slot of cell `cell` of page `page` (0..3): the cell plus the sizes of the
     // pages before it. 0xffff for a cell at or past its page's size, and for a slot past the
     // 200 the guild keeps (page sizes the server sent adding up past them).
     uint16_t getStorageSlot(int page, int cell) const;
-    // The cell within its page of a storage slot, and its page in *page; -1 for a slot no
-    // page holds.
+    // The cell within its page of a storage slot, and its page in *page (the section's place
+    // by sectionSlot); -1 for a slot no page holds or past the 200 the guild keeps.
     int getPageCell(int slot, int* page = nullptr) const;
 
     // ---- Money ----

@@ -601,13 +601,8 @@ public:
     void addOptionRangePair(int index, int n, int m);
     void addOptionPairBytes(int n, int m, int k);
     void addOptionChance(int index, int n, int m);
+    // Resistance i (0..5), at most 90: one rule for the six, read by the status window.
     int getResist(int i);
-    int getResist0() { return getResist(0); }
-    int getResist1() { return getResist(1); }
-    int getResist2() { return getResist(2); }
-    int getResist3() { return getResist(3); }
-    int getResist4() { return getResist(4); }
-    int getResist5() { return getResist(5); }
     int isSameSide(uint16_t actorIndex) const;
 
     // ---- Equipment bonuses and item options (client/hero/equipment_bonuses*.cpp, item_options.cpp) ----

@@ -161,6 +161,42 @@ TEST_F(TextTables, AStringTableCountBeyondTheFileIsCutAndEveryTextTerminated) {
     EXPECT_EQ(reader.read(buf, 0, 1), 0);
 }
 
+// The cursor counts from the body's start: a skip or read past the end moves nothing, a seek
+// is held inside the body, and a closed reader seeks nowhere.
+TEST_F(TextTables, TheReaderCursorStaysInsideTheBody) {
+    constexpr size_t kHead = 16, kBody = 10;
+    auto* buffer = new uint8_t[kHead + kBody];
+    for (size_t i = 0; i < kHead + kBody; ++i) buffer[i] = static_cast<uint8_t>(i);
+    TextFileReader reader;
+    EXPECT_FALSE(reader.isOpen());
+    EXPECT_EQ(reader.seek(0, 0), 0);
+    reader.adopt(buffer, kHead + kBody, kHead);
+    EXPECT_TRUE(reader.isOpen());
+    EXPECT_EQ(reader.skip(3), 1);
+    uint8_t b = 0;
+    ASSERT_EQ(reader.read(&b, 1, 1), 1);
+    EXPECT_EQ(b, kHead + 3);
+    EXPECT_EQ(reader.tell(), 4u);
+    EXPECT_EQ(reader.skip(7), 0);  // one byte too many: the cursor stays
+    EXPECT_EQ(reader.tell(), 4u);
+    struct Case {
+        long offset;
+        int origin;
+        size_t at;
+    };
+    const Case cases[] = {{2, 0, 2}, {5, 1, 7}, {-3, 2, 7}, {100, 1, kBody}, {-100, 1, 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(reader.seek(c.offset, c.origin), 1);
+        EXPECT_EQ(reader.tell(), c.at) << c.offset << " from " << c.origin;
+    }
+    reader.seek(0, 2);
+    reader.rewind();
+    ASSERT_EQ(reader.read(&b, 1, 1), 1);
+    EXPECT_EQ(b, kHead);
+    reader.close();
+    EXPECT_FALSE(reader.isOpen());
+}
+
 TEST_F(TextTables, FormatsAreUsedOnlyWhenTheirConversionsMatch) {
     struct Case {
         const char* format;

@@ -148,6 +148,7 @@ TEST_F(Guide, LanguageNamesAndPoolsAndFieldNames) {
     const auto language = testkit::writeLanguageFile(
         {{{10, false, {{100005, "Fifth Field"}, {7, "Seventh"}, {2048, "beyond"}}},
           {39, false, {{1, "quest text one"}, {1, "quest text two"}, {48, "no such record"}}},
+          {40, false, {{1, "pool B text"}}},
           {41, false, {{0, "named text"}}},
           {10, true, {{0, "Keyed Twelve", "12"}, {0, "no digits", "x12"}}}}},
         false);
@@ -168,6 +169,11 @@ TEST_F(Guide, LanguageNamesAndPoolsAndFieldNames) {
     EXPECT_EQ(s_guideTable.getTab2Text(0, 0), nullptr);
     EXPECT_STREQ(s_guideTable.getTab3Text(0, 0), "named text");
     EXPECT_EQ(s_guideTable.getTab3Text(2, 0), nullptr);
+    // The three pools stay apart: pool B holds only its own text, of the record it names.
+    EXPECT_STREQ(s_guideTable.getPoolBText(1, 0), "pool B text");
+    EXPECT_EQ(s_guideTable.getPoolBText(1, 1), nullptr);
+    EXPECT_EQ(s_guideTable.getPoolBText(0, 0), nullptr);
+    EXPECT_EQ(s_guideTable.getTab2Text(1, 2), nullptr);
 }
 
 TEST(GuideTags, ByTheLowThreeBits) {

@@ -361,6 +361,63 @@ TEST_F(ItemModel, KindAndFlagTests) {
     EXPECT_EQ(getSlotKindForClass(134), 65535);
 }
 
+// Each kind test answers for its own template kind and no other; the option test asks every
+// option entry, not only the kind's.
+TEST_F(ItemModel, KindTestsAnswerForTheirOwnKind) {
+    struct Case {
+        int (*test)(const ItemInstance&);
+        uint16_t kind;
+    };
+    const Case cases[] = {{isPieceItem, 211},     {isItemKind202, 202}, {isItemKind227, 227}, {isItemKind230, 230},
+                          {isItemKind231, 231},   {isItemKind247, 247}, {isItemKind248, 248}, {isItemKind283, 283},
+                          {isItemKind284, 284}};
+    for (const Case& c : cases) {
+        tpl(60, c.kind);
+        tpl(61, static_cast<uint16_t>(c.kind + 1));
+        EXPECT_EQ(c.test(item(60)), 1) << c.kind;
+        EXPECT_EQ(c.test(item(61)), 0) << c.kind;
+        EXPECT_EQ(c.test(item(0x4000)), 0) << c.kind;  // no template
+    }
+    ItemTemplate& optioned = tpl(62, 5);
+    EXPECT_EQ(isItemKind223(item(62)), 0);
+    option(optioned, 3, 223, 0, 0);
+    EXPECT_EQ(isItemKind223(item(62)), 1);
+}
+
+TEST_F(ItemModel, PotionAmountsShopPriceAndPrefixValues) {
+    struct Case {
+        uint16_t kind, itemClass;
+        int first, second;  // getPotionAmountKind31, getPotionAmountKind32
+    };
+    const Case cases[] = {{31, 41, 7, 0}, {32, 41, 0, 7}, {33, 41, 7, 7}, {33, 40, 0, 0}, {34, 41, 0, 0}};
+    for (const Case& c : cases) {
+        tpl(70, c.kind, c.itemClass);
+        ItemInstance potion = item(70);
+        potion.setValue(0, 7);
+        EXPECT_EQ(getPotionAmountKind31(potion), c.first) << c.kind << "/" << c.itemClass;
+        EXPECT_EQ(getPotionAmountKind32(potion), c.second) << c.kind << "/" << c.itemClass;
+        EXPECT_EQ(getItemShopPrice(potion), 0);
+    }
+
+    tpl(71, 5);
+    ItemOptionRecord& r = prefix(9);
+    writeU16LE(r.b + 6, 10);   // range A 10..4: its larger bound 10
+    writeU16LE(r.b + 8, 4);
+    writeU16LE(r.b + 10, 3);   // range B 3..20
+    writeU16LE(r.b + 12, 20);
+    ItemInstance i = item(71);
+    i.setPrefix(1, 9, 0, 0);
+    EXPECT_EQ(i.setPrefixValues(1, 10, 20, 1), 0);  // both at their tops: nothing to raise
+    EXPECT_EQ(i.setPrefixValues(1, 9, 20, 1), 1);
+    EXPECT_EQ(i.setPrefixValues(1, 10, 19, 1), 1);
+    EXPECT_EQ(i.prefixValueA(1), 0);                // the check writes nothing
+    EXPECT_EQ(i.setPrefixValues(1, 5, 6, 0), 0);
+    EXPECT_EQ(i.prefixValueA(1), 5);
+    EXPECT_EQ(i.prefixValueB(1), 6);
+    EXPECT_EQ(i.setPrefixValues(0, 5, 6, 0), 0);    // an empty prefix keeps its values
+    EXPECT_EQ(i.prefixValueA(0), 0xff);
+}
+
 TEST_F(ItemModel, JobRuleAndLookLookup) {
     ItemTemplate& t = tpl(60, 5, 6);  // class 6: slot kind 7
     t.setU16(kTplLookCode, 77);

@@ -51,6 +51,8 @@ TEST_F(Quests, ScriptKeywordsFillTheStage) {
     EXPECT_EQ(s.fields, (std::vector<uint16_t>{101, 102, 103}));
     EXPECT_EQ(s.clientNpc, 5);
     EXPECT_EQ(s.clientNumber, 12);
+    EXPECT_EQ(QuestScriptTable::getClientNumber(q, 0), 12);
+    EXPECT_EQ(QuestScriptTable::getClientNumber(q, 5), -1);  // a stage without a script
     EXPECT_TRUE(s.clientText.empty());
     EXPECT_EQ(s.valueText, "Find it\nsoon");
     EXPECT_EQ(s.countDownText, "Hurry");

@@ -241,6 +241,49 @@ TEST_F(SkillTable, ValueAccessors) {
     EXPECT_TRUE((SkillRef{6, 1}.hasSummonEntry()));
 }
 
+// The record's plain readers: value C and the word at 1096 scale by level or not, the four
+// target-flag bits and the two effect types, and the element percent of any group.
+TEST_F(SkillTable, PlainReadersOfTheRecord) {
+    SkillRecord& r = define(8);
+    writeI16LE(r.b + 1092, 40);
+    writeI16LE(r.b + 1094, -3);
+    writeI16LE(r.b + 1096, -12);
+    EXPECT_EQ((SkillRef{8, 5}.getRawValueC()), 40 - 15);
+    EXPECT_EQ((SkillRef{8, 5}.getValue1096()), -12);
+    EXPECT_EQ((SkillRef{9, 5}.getRawValueC()), 0);  // no record
+    EXPECT_EQ((SkillRef{9, 5}.getValue1096()), 0);
+
+    struct FlagCase {
+        int (SkillRef::*test)() const;
+        int bit;
+    };
+    const FlagCase flags[] = {{&SkillRef::testFlagBit0, 0},
+                              {&SkillRef::testFlagBit1, 1},
+                              {&SkillRef::testFlagBit3, 3},
+                              {&SkillRef::testFlagBit4, 4}};
+    for (const FlagCase& c : flags) {
+        writeU32LE(r.b + 64, ~(1u << c.bit));
+        EXPECT_EQ(((SkillRef{8, 1}).*c.test)(), 0) << c.bit;
+        writeU32LE(r.b + 64, 1u << c.bit);
+        EXPECT_EQ(((SkillRef{8, 1}).*c.test)(), 1) << c.bit;
+    }
+
+    const int types[][2] = {{0, 1}, {21, 1}, {1, 0}, {20, 0}, {22, 0}};
+    for (const auto& t : types) {
+        writeU16LE(r.b + 4, static_cast<uint16_t>(t[0]));
+        EXPECT_EQ((SkillRef{8, 1}.isType0Or21()), t[1]) << t[0];
+    }
+
+    for (int g = 0; g < 6; ++g) std::memset(r.b + 322 + 14 * g, 0, 14);
+    writeU16LE(r.b + 60, 0);
+    EXPECT_EQ(r.hasElementPercent(), 0);
+    writeI16LE(r.b + 322 + 14 * 5 + 10, 1);  // the last group's step
+    EXPECT_EQ(r.hasElementPercent(), 1);
+    writeI16LE(r.b + 322 + 14 * 5 + 10, 0);
+    writeU16LE(r.b + 60, 1);
+    EXPECT_EQ(r.hasElementPercent(), 1);
+}
+
 TEST_F(SkillTable, WeaponKinds) {
     SkillRecord& r = define(7);
     struct Case {

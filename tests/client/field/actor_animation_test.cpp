@@ -283,6 +283,37 @@ TEST_F(ActorAnimation, DirectionsFromTheTableAndFromPoints) {
     EXPECT_EQ(a.directionTo(a.m_iX - 100, a.m_iY, 1), 6);
     EXPECT_EQ(a.m_iAngle, 180);
     EXPECT_EQ(a.directionTo(a.m_iX, a.m_iY, 1), 2);  // the own position keeps the index
+    // The same from an angle or between two points; only a stored call writes the angle.
+    EXPECT_EQ(a.directionFromAngle(0, 0), 2);
+    EXPECT_EQ(a.m_iAngle, 180);
+    EXPECT_EQ(a.directionFromAngle(180, 1), 6);
+    EXPECT_EQ(a.directionBetween(0, 0, -100, 0, 0), 6);
+    EXPECT_EQ(a.directionBetween(0, 0, 100, 0, 1), 2);
+    EXPECT_EQ(a.m_iAngle, 0);
+    EXPECT_EQ(a.directionBetween(5, 5, 5, 5, 1), a.m_iDirection);
+    // A random turn is a quarter of a right angle's double to one side or the other.
+    a.turnRandomly();
+    EXPECT_TRUE(a.m_iAngle == 45 || a.m_iAngle == 315) << a.m_iAngle;
+    a.setPendingDirection(5);
+    EXPECT_EQ(a.m_wPendingDir, 5);
+}
+
+TEST_F(ActorAnimation, HitFramesAndTheFrameSpeedForACount) {
+    BodySetLayout layout = testkit::uniformBodySet(10, 8);
+    layout.actions[8].flags = {0, 0, 1, 2, 0, 0, 0, 0};
+    InstalledBody body(dir, kBody, layout);
+    cACTOR& a = actor();
+    struct Case {
+        int frame, hit;
+    };
+    const Case cases[] = {{2, 1}, {3, 0}, {0, 0}, {8, 0}};  // frame 3 is a cue, 8 past the last
+    for (const Case& c : cases) EXPECT_EQ(a.isHitFrame(8, c.frame), c.hit) << c.frame;
+    a.setAction(8);
+    ASSERT_EQ(a.m_iFrames, 8);
+    a.setFrameSpeedFor(4, 100);
+    EXPECT_EQ(a.m_iFrameSpeed, 200);  // eight frames in four ticks
+    a.setFrameSpeedFor(0, 100);       // refused: the speed stays
+    EXPECT_EQ(a.m_iFrameSpeed, 200);
 }
 
 TEST_F(ActorAnimation, PointsOnTheBodyFollowTheScaledHitBox) {

@@ -15,6 +15,7 @@
 #include "client/field/effect_manager.h"
 #include "client/field/field_map.h"
 #include "client/field/field_messages.h"
+#include "client/field/open_panel.h"
 #include "client/field/view_globals.h"
 #include "client/hero/hero.h"
 #include "client/hero/net_links.h"
@@ -295,6 +296,15 @@ TEST_F(ActorHits, DelayedHitsComeAtTheirFramesFromTheLastFreeSlot) {
     target().applyDueDelayedHits();
     EXPECT_EQ(target().m_iHP, 9400);
     EXPECT_EQ(target().m_delayedHits[kDelayedHitCount - 1].count, 0);
+
+    // Cleared, the hits still waiting never come.
+    s_frameCounter = 200;
+    target().addDelayedHits(kSkill, 3, kAttacker, 2, e);
+    EXPECT_EQ(target().m_iHP, 9300);
+    target().clearDelayedHits();
+    s_frameCounter = 300;
+    target().applyDueDelayedHits();
+    EXPECT_EQ(target().m_iHP, 9300);
 }
 
 // ---- The split of a multi-hit skill ----
@@ -449,11 +459,61 @@ TEST_F(ActorHits, CloakedAndTranslucentActorsHideTheirNamesInABattle) {
 
 TEST_F(ActorHits, ReachComparesTheIsometricDistanceWithTheRadius) {
     cACTOR& a = target();
-    EXPECT_EQ(a.isWithinReach(1030, 1000, 30), 1);
-    EXPECT_EQ(a.isWithinReach(1031, 1000, 30), 0);
-    EXPECT_EQ(a.isWithinReach(1000, 1015, 30), 1);
-    EXPECT_EQ(a.isWithinReach(1000, 1016, 30), 0);
-    EXPECT_EQ(a.isWithinReach(100000, 1000, 30), 0);
+    struct Case {
+        int x, y, inReach;
+    };
+    const Case cases[] = {{1030, 1000, 1}, {1031, 1000, 0}, {1000, 1015, 1}, {1000, 1016, 0}, {100000, 1000, 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(a.isWithinReach(c.x, c.y, 30), c.inReach) << c.x << "," << c.y;
+        EXPECT_EQ(a.isPointInReach(c.x, c.y, 30), c.inReach) << c.x << "," << c.y;
+    }
+    // Beyond the isometric range only a reach whose square passes the far value takes it.
+    EXPECT_EQ(a.isPointInReach(100000, 1000, 0x3000), 1);
+}
+
+TEST_F(ActorHits, HeroRelationsAndThePartyLeadersFlag) {
+    s_pPlayerActor = &attacker();
+    s_hero.m_pendingTargetActor = 0xffff;
+    EXPECT_EQ(attacker().isHeroRelated(), 1);
+    EXPECT_EQ(target().isHeroRelated(), 0);
+    EXPECT_EQ(attacker().isHeroWithTarget(), 0);
+    s_hero.m_pendingTargetActor = kTarget;
+    EXPECT_EQ(attacker().isHeroWithTarget(), 1);
+    EXPECT_EQ(target().isHeroWithTarget(), 0);  // only the player's actor holds the hero's target
+
+    const PanelHooks saved = s_panelHooks;
+    static uint32_t rules = 0;
+    s_panelHooks.partyLeaderActor = [] { return kTarget; };
+    s_panelHooks.partyRules = [] { return rules; };
+    EXPECT_EQ(target().isPartyLeaderWithFlag(), 0);
+    rules = 0x100000;
+    EXPECT_EQ(target().isPartyLeaderWithFlag(), 1);
+    EXPECT_EQ(attacker().isPartyLeaderWithFlag(), 0);
+    s_panelHooks = saved;
+    s_pPlayerActor = nullptr;
+}
+
+// A bonus number shows the amount as its first or second value by the mode, nothing for any
+// other mode; the attack cancel changes nothing.
+TEST_F(ActorHits, BonusNumbersAndTheAttackCancel) {
+    struct Case {
+        int mode;
+        const char* text;
+    };
+    const Case cases[] = {{0, "1234"}, {1, "1234"}, {2, ""}};
+    for (const Case& c : cases) {
+        const EffectPoolEntry* e = s_effectManager.entry(target().showBonusNumber(c.mode, 1234));
+        ASSERT_NE(e, nullptr) << c.mode;
+        EXPECT_STREQ(e->text, c.text) << c.mode;
+        if (c.mode == 1) {
+            EXPECT_EQ(e->numberKind, kNumberSecond);  // the second value's colour
+        }
+    }
+    attacker().m_hitInfo.target = kTarget;
+    attacker().m_wPendingHit = 3;
+    attacker().cancelAttackOn(kTarget);
+    EXPECT_EQ(attacker().m_hitInfo.target, kTarget);
+    EXPECT_EQ(attacker().m_wPendingHit, 3);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client/data/text_table.h"
+#include "client/hero/guild_skills.h"
 #include "client/hero/hero.h"
 #include "client/net/net_services.h"
 #include "client/state/guild_info.h"
@@ -216,7 +217,9 @@ TEST_F(GuildInfoTest, StorageSlotsSectionsAndMoney) {
     std::memcpy(g_guild.m_bSectionCount, sections, 4);
     EXPECT_EQ(g_guild.sectionSlot(9), 9);
     EXPECT_EQ(g_guild.sectionSlot(10), 0);
-    EXPECT_EQ(g_guild.sectionSlot(34), 4);
+    int section = -1;
+    EXPECT_EQ(g_guild.sectionSlot(34, &section), 4);
+    EXPECT_EQ(section, 3) << "past the empty third section";
     EXPECT_EQ(g_guild.sectionSlot(35), 0xffff);
 
     g_guild.m_qMoney = 100;
@@ -367,8 +370,8 @@ protected:
 TEST_F(GuildTrackTexts, BonusTextsFillTheirFormatsWithTheTrackLevel) {
     // Level 1 with no accumulators: 900 + 500, 1500 + 500, E = 120, 4 x 100.
     EXPECT_STREQ(g_guild.trackBonusTextA(1), "14.00 20.00 120 4.00");
-    *g_guild.effectSlot(40) = 50;
-    *g_guild.effectSlot(45) = 25;
+    g_guild.m_skillEffects[guildAccumulatorIndex(40)] = 50;
+    g_guild.m_skillEffects[guildAccumulatorIndex(45)] = 25;
     g_guild.m_tracks[0].points = 19714813;  // level 100
     EXPECT_STREQ(g_guild.trackBonusTextA(1), "905.00 1505.00 276 3.00");
     g_guild.m_tracks[7].points = 17;  // level 3

@@ -148,6 +148,7 @@ TEST_F(HeroStats, MaximaLevelAndSkillPoints) {
     s_hero.m_bonusSkillPoints = 3;
     s_hero.m_upgradeLevels = 0x10;
     s_hero.m_exp = 855;  // half of level 5's 1710: 855 x 6 / 1710 = 3
+    EXPECT_EQ(s_hero.getExp(), 855u);
     EXPECT_EQ(s_hero.computeSkillPointTotal(), 14 + 3 + 100 + 3);
     // A level past the experience table gives no share and no crash.
     s_hero.m_level = 20000;
