@@ -100,7 +100,7 @@ void onHealWithHp(const HealWithHpRecord& m) {
             setPlayerHp(clampHp(std::min<int64_t>(int64_t{m.hp} + heal, s_hero.getMaxHP())));
         } else {
             setPlayerHp(m.hp);
-            s_hero.m_pendingHeal = clampHp(int64_t{s_hero.m_pendingHeal} + heal);
+            s_heroHooks.queueHeal(clampHp(heal));
         }
     } else {
         a->setHP(m.hp);
