@@ -27,6 +27,11 @@ void restartMiniPet(cACTOR& a, int side, uint16_t kind) {
 }  // namespace
 
 void cACTOR::setMiniPets(uint16_t left, uint16_t right) {
+    // A side that takes another pet shows it on its place beside the owner, where the arrival
+    // sparkle stands, not where that side's last pet was left (or at the map's corner): its
+    // point waits unplaced for the next float step.
+    if (right != m_wMiniPetRight) m_miniPetPos[1].x = 0xffff;
+    if (left != m_wMiniPetLeft) m_miniPetPos[0].x = 0xffff;
     if (right < kMiniPetNone && right != m_wMiniPetLeft && right != m_wMiniPetRight) showMiniPetArrival(40);
     m_wMiniPetRight = right;
     if (left < kMiniPetNone && left != m_wMiniPetLeft) showMiniPetArrival(-40);
