@@ -546,6 +546,15 @@ TEST_F(ActorTick, APetThatComesOutAppearsBesideItsOwner) {
         EXPECT_EQ(a.m_miniPetPos[0].y, c.walkedTo.y - 20) << c.what;
         a.resetActor();
     }
+    // Two pets that change sides float over from where they were.
+    cACTOR& a = actor(5, 600, 500);
+    a.m_iWalkSpeed = 64;
+    a.setMiniPets(3, 5);
+    tickActor(a);
+    a.setMiniPets(5, 3);
+    tickActor(a);
+    EXPECT_GT(a.m_miniPetPos[0].y, 480);  // not yet on its new place above the feet
+    EXPECT_LT(a.m_miniPetPos[1].y, 520);  // nor this one below them
 }
 
 TEST_F(ActorTick, FadingAfterimagesLoseTwoAndATrailMovesOnEachInterval) {
