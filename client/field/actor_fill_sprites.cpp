@@ -27,6 +27,17 @@ void restartMiniPet(cACTOR& a, int side, uint16_t kind) {
 }  // namespace
 
 void cACTOR::setMiniPets(uint16_t left, uint16_t right) {
+    // A side that takes another pet shows it on its place beside the owner, where the arrival
+    // sparkle stands, not where that side's last pet was left (or at the map's corner): its
+    // point waits unplaced for the next float step. A pet that only changes sides floats over
+    // from where it was.
+    const IntPoint was[2] = {m_miniPetPos[0], m_miniPetPos[1]};
+    const uint16_t before[2] = {m_wMiniPetLeft, m_wMiniPetRight};
+    const uint16_t after[2] = {left, right};
+    for (int side = 0; side < 2; ++side) {
+        if (after[side] == before[side]) continue;
+        m_miniPetPos[side] = after[side] == before[1 - side] ? was[1 - side] : IntPoint{0xffff, 0};
+    }
     if (right < kMiniPetNone && right != m_wMiniPetLeft && right != m_wMiniPetRight) showMiniPetArrival(40);
     m_wMiniPetRight = right;
     if (left < kMiniPetNone && left != m_wMiniPetLeft) showMiniPetArrival(-40);

@@ -520,6 +520,43 @@ TEST_F(ActorTick, MiniPetsFloatBesideTheLiftedBody) {
     EXPECT_EQ(a.m_miniPetPos[1].x, 1);
 }
 
+TEST_F(ActorTick, APetThatComesOutAppearsBesideItsOwner) {
+    testkit::InstalledBody body(dir, kBody, testkit::uniformBodySet(9, 2));
+    ASSERT_TRUE(body.loaded());
+    // Facing right: the left pet's place is 20 pixels above the feet on the map.
+    struct Case {
+        const char* what;
+        IntPoint owner;
+        IntPoint walkedTo;  // where the owner goes while the pet is away
+    } cases[] = {
+        {"a new actor near the map's corner", {200, 150}, {200, 150}},
+        {"a pet taken out again after a walk", {600, 500}, {800, 500}},
+    };
+    for (const Case& c : cases) {
+        cACTOR& a = actor(5, c.owner.x, c.owner.y);
+        a.m_iWalkSpeed = 64;
+        a.setMiniPets(3, kMiniPetNone);
+        tickActor(a);
+        a.setMiniPets(kMiniPetNone, kMiniPetNone);
+        a.setPosition(c.walkedTo.x, c.walkedTo.y);
+        tickActor(a);
+        a.setMiniPets(3, kMiniPetNone);
+        tickActor(a);
+        EXPECT_EQ(a.m_miniPetPos[0].x, c.walkedTo.x) << c.what;
+        EXPECT_EQ(a.m_miniPetPos[0].y, c.walkedTo.y - 20) << c.what;
+        a.resetActor();
+    }
+    // Two pets that change sides float over from where they were.
+    cACTOR& a = actor(5, 600, 500);
+    a.m_iWalkSpeed = 64;
+    a.setMiniPets(3, 5);
+    tickActor(a);
+    a.setMiniPets(5, 3);
+    tickActor(a);
+    EXPECT_GT(a.m_miniPetPos[0].y, 480);  // not yet on its new place above the feet
+    EXPECT_LT(a.m_miniPetPos[1].y, 520);  // nor this one below them
+}
+
 TEST_F(ActorTick, FadingAfterimagesLoseTwoAndATrailMovesOnEachInterval) {
     cACTOR& a = actor(5, 600, 500);
     a.m_bAfterimageMode = 1;
