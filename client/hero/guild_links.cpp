@@ -95,6 +95,10 @@ void forgetGuildNameOnHero() { std::memset(s_hero.m_guildName, 0, sizeof s_hero.
 void heroInNoGuild() {
     s_hero.m_guildId = kNoGuild;
     forgetGuildNameOnHero();
+    // The hall's decorations are the guild's flags, which every map load puts back: they go
+    // with the guild, off the hall the hero stands in and every map after.
+    std::memset(s_guildSkillFlags, 0, sizeof s_guildSkillFlags);
+    s_field.objects.setOverlayFlags(s_guildSkillFlags);
 }
 
 // The own guild's emblem by id; ids past the table are refused (and logged) there.

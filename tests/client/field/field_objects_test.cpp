@@ -16,6 +16,10 @@
 #include "client/app/in_game_scene.h"
 #include "client/field/field_map.h"
 #include "client/field/map_reader.h"
+#include "client/hero/guild_links.h"
+#include "client/hero/hero.h"
+#include "client/net/messages/guild_messages.h"
+#include "client/state/guild_info.h"
 #include "engine/core/datetime.h"
 #include "engine/core/error_box.h"
 #include "engine/core/file.h"
@@ -23,10 +27,12 @@
 #include "platform/fs.h"
 #include "platform/msgbox.h"
 #include "testkit/data_writers.h"
+#include "testkit/guild_message_writers.h"
 #include "testkit/map_writer.h"
 #include "testkit/picture_writers.h"
 #include "testkit/temp_dir.h"
 #include "testkit/tile_writer.h"
+#include "tests/client/net/frame_delivery.h"
 
 namespace {
 
@@ -444,3 +450,52 @@ TEST_F(FieldObjects, BandWalkTakesTheBandAboveTheTopThroughTheLastBandStartingAb
 }
 
 }  // namespace
+
+// The hall's overlays are the flags of the hero's own guild, and they come back with every
+// map's objects; a hero who is no longer in that guild shows none of them, on the map where
+// the guild was left and on every map loaded after.
+TEST_F(FieldObjects, EveryWayOutOfTheGuildTakesItsHallOverlaysAlong) {
+    resetHero();
+    resetGuildInfo();
+    resetGuildServices();
+    registerPacketHandlers();
+    installGuildServices();
+    counts({{20, 0, 0, 0}});
+    testkit::makeMapSetFolders(dir.path(), "GuildHall");
+    GuildHeaderRecord member;
+    member.guildId = 12;
+    member.skillFlags[0] = member.skillFlags[29] = 1;
+    GuildHeaderRecord none;
+    none.guildId = kNoGuild;
+    const std::vector<uint8_t> noRecord(680, 0);
+    const struct {
+        const char* way;
+        testkit::Frame frame;
+    } rows[] = {
+        {"left", testkit::makeGuildLeft({0xffff, "Lanterns"})},
+        {"disbanded", testkit::makeGuildDisbanded()},
+        {"header of no guild", testkit::makeGuildHeader(none)},
+        {"record of no guild", testkit::makeGuildData(kNoGuild, noRecord.data(), true)},
+    };
+    const auto anyOverlay = [] {
+        for (const auto& image : s_field.objects.overlayFlags)
+            for (uint8_t f : image)
+                if (f) return true;
+        return false;
+    };
+    cOBJECT& o = s_field.objects;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.way);
+        nettest::deliverFrame(testkit::makeGuildHeader(member));
+        ASSERT_EQ(o.loadObjectData(20, 100), 1);
+        ASSERT_EQ(o.overlayFlags[0][0], 1);
+        ASSERT_EQ(o.overlayFlags[5][4], 1);
+        nettest::deliverFrame(row.frame);
+        EXPECT_FALSE(anyOverlay()) << "on the map where the guild was left";
+        ASSERT_EQ(o.loadObjectData(20, 100), 1);
+        EXPECT_FALSE(anyOverlay()) << "on the next map";
+    }
+    resetGuildServices();
+    resetGuildInfo();
+    resetHero();
+}
