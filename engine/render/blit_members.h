@@ -383,6 +383,31 @@ void forEachSpan(const uint8_t* p, int width, int height, int X, int Y, const Cl
     }
 }
 
+// The rows of a 16-bit or converted frame copied run by run, for a frame whose top-left is at
+// (X, Y) and that lies inside `c` horizontally: the opaque draw that bodies, equipment and
+// buildings take, where a run's cost outside its pixels decides the speed.
+template <class L>
+void copyRows(const uint8_t* p, int height, int Y, const ClipRect& c, int X) {
+    const Target t = currentTarget();
+    int row = 0;
+    for (const int first = std::max(0, c.top - Y); row < first && row < height; ++row) p = rle::skipRow<L>(p);
+    const int last = std::min(height, c.bottom - Y);
+    ptrdiff_t at = static_cast<ptrdiff_t>(Y + row) * t.pitch + X;
+    for (; row < last; ++row, at += t.pitch) {
+        int n = L::count(p);
+        p += L::countBytes;
+        uint16_t* d = t.pixels + at;
+        while (n-- > 0) {
+            d += L::skip(p);
+            const size_t len = static_cast<size_t>(L::length(p));
+            p += L::runBytes;
+            std::memcpy(d, p, 2 * len);
+            p += 2 * len;
+            d += len;
+        }
+    }
+}
+
 // Places a frame's top-left at (x - originX, y - originY); false when it cannot be placed or
 // lies wholly outside `c`. X and Y receive the edges.
 inline bool placePlain(const RleFrameHeader& h, int x, int y, const ClipRect& c, int& X, int& Y) {
@@ -402,6 +427,12 @@ void drawPlain(const uint8_t* frame, int& x, int& y, const ClipRect& c, const S&
     x = X;
     y = Y;
     if (!visible) return;
+    if constexpr ((std::is_same_v<S, Src16> || std::is_same_v<S, SrcPre>) && std::is_same_v<Op, OpOpaque>) {
+        if (X >= c.left && X + h.width <= c.right) {
+            copyRows<L>(rle::firstRow<L>(frame), h.height, Y, c, X);
+            return;
+        }
+    }
     forEachSpan<L>(rle::firstRow<L>(frame), h.width, h.height, X, Y, c,
                   [&](uint16_t* dst, const uint8_t* data, int skipPixels, int n) {
                       spanForward(dst, data + skipPixels * S::bytes, n, src, op);
@@ -705,6 +736,29 @@ void drawScaledMirrored(const uint8_t* frame, int& x, int& y, const ScaleParams&
     }
 }
 
+// Whether an unscaled draw of `frame` at (x, y) reaches `c`, placed as drawPlain or
+// drawMirrored places it; when it does not, x and y receive the edges those draws leave.
+template <Geometry Geo>
+bool placeUnscaled(const uint8_t* frame, int& x, int& y, const ClipRect& c) {
+    const RleFrameHeader h = readRleFrameHeader(frame);
+    if constexpr (Geo == Geometry::Plain) {
+        int X = 0, Y = 0;
+        if (placePlain(h, x, y, c, X, Y)) return true;
+        x = X;
+        y = Y;
+        return false;
+    } else {
+        const int64_t A64 = int64_t(x) + h.originX, Y64 = int64_t(y) - h.originY;
+        if (!placeable(A64) || !placeable(Y64)) return false;
+        const int A = static_cast<int>(A64), Y = static_cast<int>(Y64);
+        if (!(c.empty() || A < c.left || A - h.width + 1 >= c.right || Y >= c.bottom || Y + h.height <= c.top))
+            return true;
+        x = A - h.width;
+        y = Y;
+        return false;
+    }
+}
+
 // ---- one member ----
 template <Group G, Geometry Geo, Effect E, bool F555>
 void member() {
@@ -757,6 +811,11 @@ void member() {
         // Unscaled draws that read the source take the frame with its palette applied when the
         // cache has it (a fill reads no pixels; the scaled draws smooth on the 8-bit source).
         if constexpr ((Geo == Geometry::Plain || Geo == Geometry::Mirrored) && E != Effect::Fill) {
+            // A draw that lands outside the target is settled before the look-up: most of a
+            // map's buildings are drawn off the screen every frame.
+            if (!placeUnscaled<Geo>(frame, st.x, st.y,
+                                   Geo == Geometry::Plain && E == Effect::Opaque ? activeClipRect() : wholeTargetRect()))
+                return;
             if (const ConvertedFrame pre = convertedFrame(st.cacheOwner, frame, st.palette); pre.frame) {
                 if constexpr (Geo == Geometry::Plain && E == Effect::Opaque) {
                     if (pre.maskedRows) {
