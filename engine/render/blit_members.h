@@ -383,6 +383,41 @@ void forEachSpan(const uint8_t* p, int width, int height, int X, int Y, const Cl
     }
 }
 
+// A copy of `bytes` bytes (even) from a frame's run. Runs of up to 64 pixels, which bodies,
+// equipment and buildings are made of, go as a few 16-byte moves in place, the last ones ending
+// at the run's end and possibly overlapping those before (the frame never overlaps the
+// target); a call per run cost more than the bytes it moved.
+inline void copyRun(uint16_t* __restrict dst, const uint8_t* __restrict src, size_t bytes) {
+    auto* d = reinterpret_cast<uint8_t*>(dst);
+    if (bytes > 128) {
+        std::memcpy(d, src, bytes);
+    } else if (bytes >= 32) {
+        storeV(d, loadV<V8>(src));
+        storeV(d + 16, loadV<V8>(src + 16));
+        if (bytes > 64) {
+            storeV(d + 32, loadV<V8>(src + 32));
+            storeV(d + 48, loadV<V8>(src + 48));
+        }
+        if (bytes > 96) {
+            storeV(d + 64, loadV<V8>(src + 64));
+            storeV(d + 80, loadV<V8>(src + 80));
+        }
+        storeV(d + bytes - 32, loadV<V8>(src + bytes - 32));
+        storeV(d + bytes - 16, loadV<V8>(src + bytes - 16));
+    } else if (bytes >= 16) {
+        storeV(d, loadV<V8>(src));
+        storeV(d + bytes - 16, loadV<V8>(src + bytes - 16));
+    } else if (bytes >= 8) {
+        storeV(d, loadV<V4>(src));
+        storeV(d + bytes - 8, loadV<V4>(src + bytes - 8));
+    } else if (bytes >= 4) {
+        storeV(d, loadV<V2>(src));
+        storeV(d + bytes - 4, loadV<V2>(src + bytes - 4));
+    } else if (bytes == 2) {
+        std::memcpy(d, src, 2);
+    }
+}
+
 // The rows of a 16-bit or converted frame copied run by run, for a frame whose top-left is at
 // (X, Y) and that lies inside `c` horizontally: the opaque draw that bodies, equipment and
 // buildings take, where a run's cost outside its pixels decides the speed.
@@ -401,7 +436,7 @@ void copyRows(const uint8_t* p, int height, int Y, const ClipRect& c, int X) {
             d += L::skip(p);
             const size_t len = static_cast<size_t>(L::length(p));
             p += L::runBytes;
-            std::memcpy(d, p, 2 * len);
+            copyRun(d, p, 2 * len);
             p += 2 * len;
             d += len;
         }
