@@ -370,7 +370,7 @@ void cACTOR::drawOverlays(int x, int y, int front) {
     drawOrbitingObject(x, y, front);
     drawAfterimages(front);
 
-    cANM_BASE* body = getAnimationSet();
+    cANM_BASE* body = m_wMirrorImages > 0 ? getAnimationSet() : nullptr;
     if (hasActions(body) && m_iAction >= 0 && m_iAction < body->m_iActionCount) {
         const int n = m_wMirrorImages;
         for (int i = 0; i < n; ++i) {

@@ -848,13 +848,12 @@ void member() {
         if constexpr ((Geo == Geometry::Plain || Geo == Geometry::Mirrored) && E != Effect::Fill) {
             // A draw that lands outside the target is settled before the look-up: most of a
             // map's buildings are drawn off the screen every frame.
-            if (!placeUnscaled<Geo>(frame, st.x, st.y,
-                                   Geo == Geometry::Plain && E == Effect::Opaque ? activeClipRect() : wholeTargetRect()))
-                return;
+            const ClipRect c = Geo == Geometry::Plain && E == Effect::Opaque ? activeClipRect() : wholeTargetRect();
+            if (!placeUnscaled<Geo>(frame, st.x, st.y, c)) return;
             if (const ConvertedFrame pre = convertedFrame(st.cacheOwner, frame, st.palette); pre.frame) {
                 if constexpr (Geo == Geometry::Plain && E == Effect::Opaque) {
                     if (pre.maskedRows) {
-                        drawPlainMasked(pre.frame, pre.maskedRows, st.x, st.y, activeClipRect());
+                        drawPlainMasked(pre.frame, pre.maskedRows, st.x, st.y, c);
                         return;
                     }
                 }
