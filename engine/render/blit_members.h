@@ -253,18 +253,47 @@ inline void spanLut(uint16_t* __restrict dst, const uint8_t* __restrict data, in
     }
 }
 
+// A copy of `bytes` bytes (even) from a frame's run. Runs of up to 64 pixels, which bodies,
+// equipment and buildings are made of, go as a few 16-byte moves in place, the last ones ending
+// at the run's end and possibly overlapping those before (the frame never overlaps the
+// target); a call per run cost more than the bytes it moved.
+inline void copyRun(uint16_t* __restrict dst, const uint8_t* __restrict src, size_t bytes) {
+    auto* d = reinterpret_cast<uint8_t*>(dst);
+    if (bytes > 128) {
+        std::memcpy(d, src, bytes);
+    } else if (bytes >= 32) {
+        storeV(d, loadV<V8>(src));
+        storeV(d + 16, loadV<V8>(src + 16));
+        if (bytes > 64) {
+            storeV(d + 32, loadV<V8>(src + 32));
+            storeV(d + 48, loadV<V8>(src + 48));
+        }
+        if (bytes > 96) {
+            storeV(d + 64, loadV<V8>(src + 64));
+            storeV(d + 80, loadV<V8>(src + 80));
+        }
+        storeV(d + bytes - 32, loadV<V8>(src + bytes - 32));
+        storeV(d + bytes - 16, loadV<V8>(src + bytes - 16));
+    } else if (bytes >= 16) {
+        storeV(d, loadV<V8>(src));
+        storeV(d + bytes - 16, loadV<V8>(src + bytes - 16));
+    } else if (bytes >= 8) {
+        storeV(d, loadV<V4>(src));
+        storeV(d + bytes - 8, loadV<V4>(src + bytes - 8));
+    } else if (bytes >= 4) {
+        storeV(d, loadV<V2>(src));
+        storeV(d + bytes - 4, loadV<V2>(src + bytes - 4));
+    } else if (bytes == 2) {
+        std::memcpy(d, src, 2);
+    }
+}
+
 // n is at least 1.
 template <class S, class Op>
 inline void spanForward(uint16_t* __restrict dst, const uint8_t* __restrict data, int n, const S& src,
                         const Op& op) {
     if constexpr ((std::is_same_v<S, Src16> || std::is_same_v<S, SrcPre>) && std::is_same_v<Op, OpOpaque>) {
-        // The library copy uses the widest moves the machine has on long runs; the short runs
-        // that most sprites are made of go as a few vector moves in place, without the call.
-        if (n >= 64) std::memcpy(dst, data, static_cast<size_t>(n) * 2);
-        else if (n >= 8) spanVectors<V8>(dst, data, n, src, op);
-        else if (n >= 4) spanVectors<V4>(dst, data, n, src, op);
-        else if (n >= 2) spanVectors<V2>(dst, data, n, src, op);
-        else dst[0] = src.at(data, 0);
+        copyRun(dst, data, static_cast<size_t>(n) * 2);
     } else if constexpr (std::is_same_v<Op, OpFill>) {
         fillWords16(dst, op.value, n);  // a silhouette
     } else if constexpr (std::is_same_v<S, SrcMask> && std::is_same_v<Op, OpOpaque>) {
@@ -380,41 +409,6 @@ void forEachSpan(const uint8_t* p, int width, int height, int X, int Y, const Cl
             if (a < b) f(base + a, data, a - col, b - a);
             col += len;
         }
-    }
-}
-
-// A copy of `bytes` bytes (even) from a frame's run. Runs of up to 64 pixels, which bodies,
-// equipment and buildings are made of, go as a few 16-byte moves in place, the last ones ending
-// at the run's end and possibly overlapping those before (the frame never overlaps the
-// target); a call per run cost more than the bytes it moved.
-inline void copyRun(uint16_t* __restrict dst, const uint8_t* __restrict src, size_t bytes) {
-    auto* d = reinterpret_cast<uint8_t*>(dst);
-    if (bytes > 128) {
-        std::memcpy(d, src, bytes);
-    } else if (bytes >= 32) {
-        storeV(d, loadV<V8>(src));
-        storeV(d + 16, loadV<V8>(src + 16));
-        if (bytes > 64) {
-            storeV(d + 32, loadV<V8>(src + 32));
-            storeV(d + 48, loadV<V8>(src + 48));
-        }
-        if (bytes > 96) {
-            storeV(d + 64, loadV<V8>(src + 64));
-            storeV(d + 80, loadV<V8>(src + 80));
-        }
-        storeV(d + bytes - 32, loadV<V8>(src + bytes - 32));
-        storeV(d + bytes - 16, loadV<V8>(src + bytes - 16));
-    } else if (bytes >= 16) {
-        storeV(d, loadV<V8>(src));
-        storeV(d + bytes - 16, loadV<V8>(src + bytes - 16));
-    } else if (bytes >= 8) {
-        storeV(d, loadV<V4>(src));
-        storeV(d + bytes - 8, loadV<V4>(src + bytes - 8));
-    } else if (bytes >= 4) {
-        storeV(d, loadV<V2>(src));
-        storeV(d + bytes - 4, loadV<V2>(src + bytes - 4));
-    } else if (bytes == 2) {
-        std::memcpy(d, src, 2);
     }
 }
 
