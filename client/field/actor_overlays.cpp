@@ -3,8 +3,11 @@
 // fading, an actor behind a building seen through it).
 #include "client/field/actor_overlays.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "client/data/emblem.h"
 #include "client/data/skill_table.h"
@@ -224,12 +227,13 @@ void cACTOR::drawStatusSprite(int bit, int x, int y, int front) {
 void cACTOR::drawStatusEffects(int x, int y, int front) {
     if ((isCloaked() || isTranslucent()) && !isOwnSide(*this)) return;
     if (s_clientConfig.flags & kOptionNoStatusSprites) return;
-    for (int bit = 0; bit < 32; ++bit)
-        if ((m_dwStatus[0] & (1u << bit)) && (1u << bit) != 0x800) drawStatusSprite(bit, x, y, front);
+    // The set bits in rising order; most actors carry none.
+    for (uint32_t bits = m_dwStatus[0] & ~0x800u; bits != 0; bits &= bits - 1)
+        drawStatusSprite(std::countr_zero(bits), x, y, front);
     const int counter = m_wId + s_frameCounter;
-    const int h = headHeight(*this);
     const int scale = s_imageScale;
     if (front) {
+        const int h = headHeight(*this);
         for (const StatusSlot& s : kFrontSlots) {
             if (!(m_dwStatus[s.word] & s.bit)) continue;
             const int py = s.place == 1 ? y - h : s.place == 2 ? y - 5 * h / 7 : y;
@@ -328,6 +332,9 @@ void cACTOR::drawOrbitingObject(int x, int y, int front) {
 }
 
 void cACTOR::drawAfterimages(int front) {
+    // Most actors leave no trail.
+    if (std::none_of(std::begin(m_afterimages), std::end(m_afterimages), [](const AfterimageEntry& e) { return e.life; }))
+        return;
     cANM_BASE* body = getAnimationSet();
     if (!hasActions(body)) return;
     const bool both = m_wTrailId != kNone && m_wTrailGroupId[0] != kNone;
@@ -363,7 +370,7 @@ void cACTOR::drawOverlays(int x, int y, int front) {
     drawOrbitingObject(x, y, front);
     drawAfterimages(front);
 
-    cANM_BASE* body = getAnimationSet();
+    cANM_BASE* body = m_wMirrorImages > 0 ? getAnimationSet() : nullptr;
     if (hasActions(body) && m_iAction >= 0 && m_iAction < body->m_iActionCount) {
         const int n = m_wMirrorImages;
         for (int i = 0; i < n; ++i) {

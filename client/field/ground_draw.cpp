@@ -25,6 +25,14 @@ struct CellGrid {
     int offsetX, offsetY;        // how far that cell starts left of / above the screen, 0..size-1
 };
 
+// Rows of `bytes` bytes each from a tile into the target. A whole row of either tile size is
+// a copy of a size known here, made in a few moves in place: a screen of ground is thousands
+// of such rows, and a call for each cost more than its bytes.
+template <size_t Bytes>
+void copyRowsOf(uint16_t* dst, const uint16_t* src, int rows, int srcPitch, int dstPitch) {
+    for (int y = 0; y < rows; ++y, src += srcPitch, dst += dstPitch) std::memcpy(dst, src, Bytes);
+}
+
 // Copies one tile to (sx, sy), clipped to the target. Whole rows go as plain copies: the
 // pixels were converted at load.
 void copyTile(const uint16_t* tile, const CellGrid& g, int sx, int sy) {
@@ -35,6 +43,15 @@ void copyTile(const uint16_t* tile, const CellGrid& g, int sx, int sy) {
     const size_t bytes = static_cast<size_t>(x1 - x0) * sizeof(uint16_t);
     const uint16_t* src = tile + static_cast<size_t>(y0 - sy) * g.cellWidth + (x0 - sx);
     uint16_t* dst = t.pixels + static_cast<size_t>(y0) * t.width + x0;
+    constexpr size_t kWholeRow = kTileWidth * sizeof(uint16_t), kWholeHalfRow = kHalfTileWidth * sizeof(uint16_t);
+    if (bytes == kWholeRow) {
+        copyRowsOf<kWholeRow>(dst, src, y1 - y0, g.cellWidth, t.width);
+        return;
+    }
+    if (bytes == kWholeHalfRow) {
+        copyRowsOf<kWholeHalfRow>(dst, src, y1 - y0, g.cellWidth, t.width);
+        return;
+    }
     for (int y = y0; y < y1; ++y, src += g.cellWidth, dst += t.width) std::memcpy(dst, src, bytes);
 }
 

@@ -253,18 +253,47 @@ inline void spanLut(uint16_t* __restrict dst, const uint8_t* __restrict data, in
     }
 }
 
+// A copy of `bytes` bytes (even) from a frame's run. Runs of up to 64 pixels, which bodies,
+// equipment and buildings are made of, go as a few 16-byte moves in place, the last ones ending
+// at the run's end and possibly overlapping those before (the frame never overlaps the
+// target); a call per run cost more than the bytes it moved.
+inline void copyRun(uint16_t* __restrict dst, const uint8_t* __restrict src, size_t bytes) {
+    auto* d = reinterpret_cast<uint8_t*>(dst);
+    if (bytes > 128) {
+        std::memcpy(d, src, bytes);
+    } else if (bytes >= 32) {
+        storeV(d, loadV<V8>(src));
+        storeV(d + 16, loadV<V8>(src + 16));
+        if (bytes > 64) {
+            storeV(d + 32, loadV<V8>(src + 32));
+            storeV(d + 48, loadV<V8>(src + 48));
+        }
+        if (bytes > 96) {
+            storeV(d + 64, loadV<V8>(src + 64));
+            storeV(d + 80, loadV<V8>(src + 80));
+        }
+        storeV(d + bytes - 32, loadV<V8>(src + bytes - 32));
+        storeV(d + bytes - 16, loadV<V8>(src + bytes - 16));
+    } else if (bytes >= 16) {
+        storeV(d, loadV<V8>(src));
+        storeV(d + bytes - 16, loadV<V8>(src + bytes - 16));
+    } else if (bytes >= 8) {
+        storeV(d, loadV<V4>(src));
+        storeV(d + bytes - 8, loadV<V4>(src + bytes - 8));
+    } else if (bytes >= 4) {
+        storeV(d, loadV<V2>(src));
+        storeV(d + bytes - 4, loadV<V2>(src + bytes - 4));
+    } else if (bytes == 2) {
+        std::memcpy(d, src, 2);
+    }
+}
+
 // n is at least 1.
 template <class S, class Op>
 inline void spanForward(uint16_t* __restrict dst, const uint8_t* __restrict data, int n, const S& src,
                         const Op& op) {
     if constexpr ((std::is_same_v<S, Src16> || std::is_same_v<S, SrcPre>) && std::is_same_v<Op, OpOpaque>) {
-        // The library copy uses the widest moves the machine has on long runs; the short runs
-        // that most sprites are made of go as a few vector moves in place, without the call.
-        if (n >= 64) std::memcpy(dst, data, static_cast<size_t>(n) * 2);
-        else if (n >= 8) spanVectors<V8>(dst, data, n, src, op);
-        else if (n >= 4) spanVectors<V4>(dst, data, n, src, op);
-        else if (n >= 2) spanVectors<V2>(dst, data, n, src, op);
-        else dst[0] = src.at(data, 0);
+        copyRun(dst, data, static_cast<size_t>(n) * 2);
     } else if constexpr (std::is_same_v<Op, OpFill>) {
         fillWords16(dst, op.value, n);  // a silhouette
     } else if constexpr (std::is_same_v<S, SrcMask> && std::is_same_v<Op, OpOpaque>) {
@@ -383,6 +412,31 @@ void forEachSpan(const uint8_t* p, int width, int height, int X, int Y, const Cl
     }
 }
 
+// The rows of a 16-bit or converted frame copied run by run, for a frame whose top-left is at
+// (X, Y) and that lies inside `c` horizontally: the opaque draw that bodies, equipment and
+// buildings take, where a run's cost outside its pixels decides the speed.
+template <class L>
+void copyRows(const uint8_t* p, int height, int Y, const ClipRect& c, int X) {
+    const Target t = currentTarget();
+    int row = 0;
+    for (const int first = std::max(0, c.top - Y); row < first && row < height; ++row) p = rle::skipRow<L>(p);
+    const int last = std::min(height, c.bottom - Y);
+    ptrdiff_t at = static_cast<ptrdiff_t>(Y + row) * t.pitch + X;
+    for (; row < last; ++row, at += t.pitch) {
+        int n = L::count(p);
+        p += L::countBytes;
+        uint16_t* d = t.pixels + at;
+        while (n-- > 0) {
+            d += L::skip(p);
+            const size_t len = static_cast<size_t>(L::length(p));
+            p += L::runBytes;
+            copyRun(d, p, 2 * len);
+            p += 2 * len;
+            d += len;
+        }
+    }
+}
+
 // Places a frame's top-left at (x - originX, y - originY); false when it cannot be placed or
 // lies wholly outside `c`. X and Y receive the edges.
 inline bool placePlain(const RleFrameHeader& h, int x, int y, const ClipRect& c, int& X, int& Y) {
@@ -402,6 +456,12 @@ void drawPlain(const uint8_t* frame, int& x, int& y, const ClipRect& c, const S&
     x = X;
     y = Y;
     if (!visible) return;
+    if constexpr ((std::is_same_v<S, Src16> || std::is_same_v<S, SrcPre>) && std::is_same_v<Op, OpOpaque>) {
+        if (X >= c.left && X + h.width <= c.right) {
+            copyRows<L>(rle::firstRow<L>(frame), h.height, Y, c, X);
+            return;
+        }
+    }
     forEachSpan<L>(rle::firstRow<L>(frame), h.width, h.height, X, Y, c,
                   [&](uint16_t* dst, const uint8_t* data, int skipPixels, int n) {
                       spanForward(dst, data + skipPixels * S::bytes, n, src, op);
@@ -705,6 +765,29 @@ void drawScaledMirrored(const uint8_t* frame, int& x, int& y, const ScaleParams&
     }
 }
 
+// Whether an unscaled draw of `frame` at (x, y) reaches `c`, placed as drawPlain or
+// drawMirrored places it; when it does not, x and y receive the edges those draws leave.
+template <Geometry Geo>
+bool placeUnscaled(const uint8_t* frame, int& x, int& y, const ClipRect& c) {
+    const RleFrameHeader h = readRleFrameHeader(frame);
+    if constexpr (Geo == Geometry::Plain) {
+        int X = 0, Y = 0;
+        if (placePlain(h, x, y, c, X, Y)) return true;
+        x = X;
+        y = Y;
+        return false;
+    } else {
+        const int64_t A64 = int64_t(x) + h.originX, Y64 = int64_t(y) - h.originY;
+        if (!placeable(A64) || !placeable(Y64)) return false;
+        const int A = static_cast<int>(A64), Y = static_cast<int>(Y64);
+        if (!(c.empty() || A < c.left || A - h.width + 1 >= c.right || Y >= c.bottom || Y + h.height <= c.top))
+            return true;
+        x = A - h.width;
+        y = Y;
+        return false;
+    }
+}
+
 // ---- one member ----
 template <Group G, Geometry Geo, Effect E, bool F555>
 void member() {
@@ -757,10 +840,14 @@ void member() {
         // Unscaled draws that read the source take the frame with its palette applied when the
         // cache has it (a fill reads no pixels; the scaled draws smooth on the 8-bit source).
         if constexpr ((Geo == Geometry::Plain || Geo == Geometry::Mirrored) && E != Effect::Fill) {
+            // A draw that lands outside the target is settled before the look-up: most of a
+            // map's buildings are drawn off the screen every frame.
+            const ClipRect c = Geo == Geometry::Plain && E == Effect::Opaque ? activeClipRect() : wholeTargetRect();
+            if (!placeUnscaled<Geo>(frame, st.x, st.y, c)) return;
             if (const ConvertedFrame pre = convertedFrame(st.cacheOwner, frame, st.palette); pre.frame) {
                 if constexpr (Geo == Geometry::Plain && E == Effect::Opaque) {
                     if (pre.maskedRows) {
-                        drawPlainMasked(pre.frame, pre.maskedRows, st.x, st.y, activeClipRect());
+                        drawPlainMasked(pre.frame, pre.maskedRows, st.x, st.y, c);
                         return;
                     }
                 }

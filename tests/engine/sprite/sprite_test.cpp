@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #if defined(__has_feature)
@@ -288,6 +289,36 @@ TEST_F(SpriteTest, RepeatedEightBitDrawsFollowThePaletteInPlaceAndTheReload) {
     ASSERT_EQ(s.frameData(1), firstFrame);
     s.SetPalette(mine.data());
     drawsTwice(others, "reloaded");
+}
+
+// Drawn again, an 8-bit set's frame is copied from its converted form run by run, short runs in
+// a few vector moves: runs of every length the copy tells apart (one pixel, two to three, four
+// to seven, eight to fifteen, each further sixteen up to 64, and longer) must land as the first
+// draw, which read the palette, put them.
+TEST_F(SpriteTest, RepeatedEightBitDrawsPutRunsOfEveryLengthWhole) {
+    const int lengths[] = {1, 2, 3, 4, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 48, 49, 63, 64, 65, 130};
+    FramePic pic{136, static_cast<int>(std::size(lengths)), 60, 10, {}, {}};
+    pic.indices.assign(static_cast<size_t>(pic.w) * pic.h, 0);
+    for (int r = 0; r < pic.h; ++r) {
+        const int start = r * 3 % (pic.w - lengths[r] + 1);
+        for (int k = 0; k < lengths[r]; ++k)
+            pic.indices[static_cast<size_t>(r * pic.w + start + k)] = static_cast<uint8_t>(1 + (r * 7 + k) % 250);
+    }
+    testkit::TempDir dir;
+    testkit::writeFile(dir.file("r.sd"), testkit::buildSpriteFile(bodyOf({pic}, false)));
+    cSPRITE s;
+    ASSERT_EQ(s.Load(dir.file("r.sd").c_str(), 1), 1);
+    std::vector<uint16_t> mine(256);
+    for (int i = 0; i < 256; ++i) mine[i] = static_cast<uint16_t>(0x2000 + i * 5);
+    s.SetPalette(mine.data());
+    rendertest::Canvas c(150, 30, PIXFMT_RGB555);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("draw " + std::to_string(round));
+        for (int y = 0; y < c.height(); ++y)
+            for (int x = 0; x < c.width(); ++x) c.set(x, y, 0);
+        s.Put(70, 14, 0);
+        expectDrawn(c, pic, 70, 14, false, &mine);
+    }
 }
 
 // A frame of many short runs is drawn, once its palette comes back, as a few segments per row
