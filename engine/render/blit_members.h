@@ -99,14 +99,10 @@ struct OpOpaque {
         return s;
     }
 };
+// A silhouette: every span is one fill of the colour (spanForward), so no vector form.
 struct OpFill {
-    static constexpr bool vector = true;
     uint16_t value;
     uint16_t operator()(uint32_t, uint32_t) const { return value; }
-    template <class V>
-    V vec(V, V) const {
-        return V{} + value;
-    }
 };
 template <bool F555>
 struct OpHalf {
@@ -300,7 +296,7 @@ inline void spanForward(uint16_t* __restrict dst, const uint8_t* __restrict data
         fillWords16(dst, src.color, n);  // a one-colour mask
     } else if constexpr (lutOp<Op>) {
         spanLut(dst, data, n, src, op);
-    } else if constexpr (vectorOp<Op> && (vectorSource<S> || std::is_same_v<Op, OpFill>)) {
+    } else if constexpr (vectorOp<Op> && vectorSource<S>) {
         if (n >= 8) spanVectors<V8>(dst, data, n, src, op);
         else if (n >= 4) spanVectors<V4>(dst, data, n, src, op);
         else if (n >= 2) spanVectors<V2>(dst, data, n, src, op);

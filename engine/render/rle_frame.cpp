@@ -52,6 +52,3 @@ size_t validateRleFrame8(const void* data, size_t size, bool* truncated) {
 size_t validateMaskFrame(const void* data, size_t size, bool* truncated) {
     return validateFrame<rle::LayoutMask>(data, size, truncated);
 }
-size_t validateRleFrame16(const void* data, size_t size) { return validateFrame<rle::Layout16>(data, size, nullptr); }
-size_t validateRleFrame8(const void* data, size_t size) { return validateFrame<rle::Layout8>(data, size, nullptr); }
-size_t validateMaskFrame(const void* data, size_t size) { return validateFrame<rle::LayoutMask>(data, size, nullptr); }

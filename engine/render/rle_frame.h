@@ -43,14 +43,11 @@ inline RleFrameHeader readRleFrameHeader(const void* frame) {
 
 // Each returns the number of bytes the frame occupies, or 0 when the frame does not fit its
 // stated size: shorter than its rows, a width above 32767, or a run ending past the width.
-size_t validateRleFrame16(const void* data, size_t size);
-size_t validateRleFrame8(const void* data, size_t size);
-size_t validateMaskFrame(const void* data, size_t size);
-// The same, and *truncated tells whether a 0 came only from running out of bytes (so that
-// more of the same data may hold the frame).
-size_t validateRleFrame16(const void* data, size_t size, bool* truncated);
-size_t validateRleFrame8(const void* data, size_t size, bool* truncated);
-size_t validateMaskFrame(const void* data, size_t size, bool* truncated);
+// When truncated is given, *truncated tells whether a 0 came only from running out of bytes (so
+// that more of the same data may hold the frame).
+size_t validateRleFrame16(const void* data, size_t size, bool* truncated = nullptr);
+size_t validateRleFrame8(const void* data, size_t size, bool* truncated = nullptr);
+size_t validateMaskFrame(const void* data, size_t size, bool* truncated = nullptr);
 
 // Row stepping shared by every routine that reads frames.
 namespace rle {

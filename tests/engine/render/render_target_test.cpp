@@ -84,6 +84,9 @@ TEST(PixelBlend, AlphaAndHalfHelpersTruncatePerChannel) {
     const uint32_t swapped555 = alphaBlend555x2Swapped(s2, d2, 10, 22);
     EXPECT_EQ(swapped555 & 0xFFFF, alphaBlend555(0x001F, 0x03E0, 10, 22));
     EXPECT_EQ(swapped555 >> 16, alphaBlend555(0x7C00, 0x7FFF, 10, 22));
+    // The constant part of a mirrored pair weighs each half as the other half's plain part.
+    EXPECT_EQ(alphaPart555x2Swapped(s2, 10), (alphaPart555(s2 & 0xFFFF, 10) << 16) | alphaPart555(s2 >> 16, 10));
+    EXPECT_EQ(alphaPart565x2Swapped(s2, 10), (alphaPart565(s2 & 0xFFFF, 10) << 16) | alphaPart565(s2 >> 16, 10));
     selectPixelFormat(PIXFMT_RGB555);
     EXPECT_EQ(halfAverage(0x7FFF, 0), 0x3DEF);
     EXPECT_EQ(scaleColorPercent(0x3DEF, 200), 0x7BDE);

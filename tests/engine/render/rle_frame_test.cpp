@@ -51,7 +51,7 @@ TEST(FrameValidation, HostileFramesAreRefused) {
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
-        size_t (*validate)(const void*, size_t);
+        size_t (*validate)(const void*, size_t, bool*);
     };
     std::vector<Case> cases;
     {
@@ -87,7 +87,7 @@ TEST(FrameValidation, HostileFramesAreRefused) {
     {
         cases.push_back({"shorter than the header", {1, 0, 1}, validateRleFrame16});
     }
-    for (const Case& c : cases) EXPECT_EQ(c.validate(c.bytes.data(), c.bytes.size()), 0u) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(c.validate(c.bytes.data(), c.bytes.size(), nullptr), 0u) << c.what;
     EXPECT_EQ(validateRleFrame16(nullptr, 100), 0u);
 }
 
