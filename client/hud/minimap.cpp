@@ -117,13 +117,12 @@ void showPanelButtonStates() {
 
 void setSizeValue(int v) { s_clientConfig.minimapMode = v; }
 
-// A size change takes effect at the next layout.
+// A size change is laid out at once, whatever holds the mouse this frame. Before the first
+// layout after a map reset it waits for that layout, the one that also centres the large view.
 void changeSize(int v) {
-    MinimapState& m = state();
-    if (v != minimapSizeValue()) {
-        setSizeValue(v);
-        m.minimapRect.x0 = kMinimapNotLaidOut;
-    }
+    if (v == minimapSizeValue()) return;
+    setSizeValue(v);
+    if (state().laidOut()) layoutMinimap();
 }
 
 void focusInImage(int* fx, int* fy) {
@@ -393,6 +392,8 @@ void updateMinimap() {
     if (command == kMinimapQuestList || command == kMinimapLargeView || command == kMinimapQuestFilter)
         runPanelButton(command);
     else if (command != kMinimapCommandNone) runCommand(command);
+    // The strip's buttons show what a key or Escape opened or hid, whatever holds the mouse.
+    showPanelButtonStates();
     // M opens the world map: the minimap waits behind it from here.
     if (s_currentPanel != kPanelNone) return;
     // A press the message box or the popup menu takes is no click on a toggle under it, and
@@ -414,7 +415,6 @@ void updateMinimap() {
     const bool held = s_leftDown && (s_minimapPanelButtons.HitTest(s_mousePos.x, s_mousePos.y) >= 0 ||
                                      s_minimapSizeButtons.HitTest(s_mousePos.x, s_mousePos.y) >= 0);
     s_hoverOwner = held ? kHoverMinimapButtons : kHoverNone;
-    if (!m.laidOut()) layoutMinimap();
     showPanelButtonStates();
     if (s_trackedQuests.questListShown) updateQuestRows();
     else carryLargeView();

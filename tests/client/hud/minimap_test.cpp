@@ -54,6 +54,7 @@ protected:
         s_screenWidth = 800;
         s_screenHeight = 600;
         s_clientConfig.minimapMode = 0;
+        resetGameModeState();
         resetPanelState();
         resetButtonCapture();
         s_hoverOwner = kHoverNone;
@@ -320,6 +321,72 @@ TEST_F(MinimapUpdateTest, APressOnTheMapWalksWhileTheButtonStaysDown) {
     EXPECT_EQ(minimapWalkTarget(nullptr, nullptr), 1);
     mouse(10, 500, false, true);
     EXPECT_EQ(minimapWalkTarget(nullptr, nullptr), 0);
+    resetField();
+}
+
+// Keys pressed while the filter box holds the mouse show in their own frame: a size is laid
+// out at once and the strip's buttons follow the views they open. The large view the player
+// put aside stays there: only the first layout after a map reset centres it.
+TEST_F(MinimapUpdateTest, KeysWhileTheFilterBoxHoldsTheMouseShowAtOnceAndLeaveTheLargeViewWherePut) {
+    testkit::TempDir dir;
+    const std::vector<uint16_t> pixels(256 * 128, 0x1234);
+    const std::string path = dir.file("map.tga");
+    ASSERT_TRUE(cTGA::Save(path.c_str(), pixels.data(), 256, 128, 1));
+    setFieldSize(40, 40);
+    if (!s_field.minimap) s_field.minimap = std::make_unique<cTGA>();
+    ASSERT_TRUE(s_field.minimap->Load(path.c_str(), 1));
+    resetMinimap();
+    MinimapState& m = s_field.minimapState;
+    {
+        hudtest::RealMouse hand(updateMinimap);
+        ASSERT_TRUE(hand.ok());
+        hand.frame();
+        ASSERT_TRUE(m.laidOut());
+        const int centredX = m.largeX, centredY = m.largeY;
+        m.minimapCommand = kMinimapLargeView;  // the J key
+        hand.frame();
+        ASSERT_EQ(m.largeViewShown, 1);
+        hand.press(m.largeX + 20, m.largeY + 20, 1);
+        for (int i = 0; i < 30 && !m.largeCarried; ++i) hand.frame();
+        ASSERT_EQ(m.largeCarried, 1);
+        hand.releaseAt(s_mousePos.x, s_mousePos.y, 1);
+        hand.press(60, 300, 1);
+        hand.releaseAt(60, 300, 1);
+        ASSERT_EQ(m.largeCarried, 0);
+        const int putX = m.largeX, putY = m.largeY;
+        ASSERT_NE(putX, centredX);
+        ASSERT_NE(putY, centredY);
+
+        m.minimapCommand = kMinimapQuestFilter;  // the O key
+        hand.frame();
+        ASSERT_EQ(m.questFilterShown, 1);
+        hand.moveTo((m.filterRect.x0 + m.filterRect.x1) / 2, m.filterRect.y1 - 2);
+        ASSERT_EQ(s_hoverOwner, kHoverQuestFilter);
+        const int heightBefore = m.innerRect.height();
+        m.minimapCommand = kMinimapCommandGrow;  // the + key
+        hand.frame();
+        EXPECT_EQ(s_clientConfig.minimapMode, 1);
+        ASSERT_TRUE(m.laidOut()) << "the new size is drawn in the frame of its key";
+        EXPECT_GT(m.innerRect.height(), heightBefore);
+        hand.frame();
+        EXPECT_EQ(m.largeX, putX);
+        EXPECT_EQ(m.largeY, putY);
+
+        // The normal frame of the large view's button: 290 (pressed) while the view is open.
+        auto largeViewFrame = []() -> int {
+            for (int i = 0; i < s_minimapPanelButtons.m_uCount; ++i)
+                if (s_minimapPanelButtons.m_pEntries[i].m_iId == kMinimapLargeView)
+                    return s_minimapPanelButtons.m_pEntries[i].m_frameNormal;
+            return -1;
+        };
+        EXPECT_EQ(largeViewFrame(), 290);
+        hand.moveTo((m.filterRect.x0 + m.filterRect.x1) / 2, m.filterRect.y1 - 2);  // the box moved down
+        ASSERT_EQ(s_hoverOwner, kHoverQuestFilter);
+        m.minimapCommand = kMinimapLargeView;  // the J key
+        hand.frame();
+        ASSERT_EQ(m.largeViewShown, 0);
+        EXPECT_EQ(largeViewFrame(), 289);
+    }
     resetField();
 }
 
