@@ -13,6 +13,7 @@
 #include "client/data/sprite_registry.h"
 #include "client/field/actor_manager.h"
 #include "client/field/field_map.h"
+#include "client/field/hero_hooks.h"
 #include "client/field/hover_state.h"
 #include "client/field/map_list.h"
 #include "client/field/open_panel.h"
@@ -41,6 +42,7 @@
 #include "testkit/ui_surface.h"
 #include "tests/client/hud/box_over_window.h"
 #include "tests/client/hud/hud_text_fixture.h"
+#include "tests/client/field/world_input_fixture.h"
 #include "tests/client/hud/real_mouse.h"
 
 namespace {
@@ -589,6 +591,64 @@ TEST_F(MinimapPlaceLabels, ThePlaceBoxStaysAboveItsSpotAndInsideTheScreen) {
     EXPECT_EQ(b.y1 - b.y0, text.GetHeight(90, words.c_str()) + 10);
     b = minimapSpotLabelBox(text, 1, 100, words.c_str());
     EXPECT_EQ(b.x0, 4);
+}
+
+// The right presses that pick up and put down the large view are the view's: the world update
+// after the minimap's uses no ability at the ground under it. Off the view the press still
+// reaches the ground.
+class LargeViewOverTheWorld : public worldinput::WorldInput {
+protected:
+    void SetUp() override {
+        WorldInput::SetUp();
+        s_screenWidth = 800;
+        s_screenHeight = 600;
+        s_clientConfig.minimapMode = 0;
+        resetPanelState();
+        const std::vector<uint16_t> pixels(256 * 128, 0x1234);
+        const std::string path = dir.file("map.tga");
+        ASSERT_TRUE(cTGA::Save(path.c_str(), pixels.data(), 256, 128, 1));
+        if (!s_field.minimap) s_field.minimap = std::make_unique<cTGA>();
+        ASSERT_TRUE(s_field.minimap->Load(path.c_str(), 1));
+        resetMinimap();
+        installed = s_heroHooks;
+        s_pointUses = 0;
+        s_heroHooks.useSkillAtPoint = [](int, int, int) { return ++s_pointUses; };
+        s_hero.m_abilities[2] = 6;  // the right button's ability
+    }
+    void TearDown() override {
+        s_heroHooks = installed;
+        resetMinimapState();
+        WorldInput::TearDown();
+    }
+    // One frame of the two steps in their play order, the right button as given.
+    static void frame(int x, int y, bool rightDown, bool rightPressed = false) {
+        mouseAt(x, y);
+        buttons(false, false, rightDown, rightPressed);
+        updateMinimap();
+        s_actorManager.updateHoverAndClicks();
+    }
+    testkit::TempDir dir;
+    HeroHooks installed;
+    static inline int s_pointUses = 0;
+};
+
+TEST_F(LargeViewOverTheWorld, ThePressesThatMoveItUseNoAbilityAtTheGroundUnderIt) {
+    MinimapState& m = s_field.minimapState;
+    frame(10, 500, false);
+    m.minimapCommand = kMinimapLargeView;  // the J key
+    frame(10, 500, false);
+    ASSERT_EQ(m.largeViewShown, 1);
+    const int x = m.largeX + 20, y = m.largeY + 100;
+    frame(x, y, false, true);
+    for (int f = 0; f < 30 && !m.largeCarried; ++f) frame(x, y, true);
+    ASSERT_EQ(m.largeCarried, 1);
+    frame(x, y, false);
+    frame(x - 5, y + 5, false, true);
+    EXPECT_EQ(m.largeCarried, 0);
+    frame(x - 5, y + 5, false);
+    EXPECT_EQ(s_pointUses, 0) << "the pick-up and the put-down used the right button's ability";
+    frame(10, 500, false, true);
+    EXPECT_EQ(s_pointUses, 1) << "off the view the press is the world's";
 }
 
 }  // namespace
