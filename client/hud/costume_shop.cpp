@@ -43,10 +43,6 @@ void releasePreview(CostumeShop& s) {
     s.previewCentreKnown = 0;
 }
 
-// The direction kept for an action of n directions: the current one when it is below n,
-// else 4 when there are at least 5, else 0.
-int keptDirection(int direction, int n) { return direction < n ? direction : (n >= 5 ? 4 : 0); }
-
 void layOut(CostumeShop& s) {
     const int width = s_screenWidth > 599 ? 560 : 520, height = width - 60;
     const int x = std::max(4, (s_screenWidth - width) / 2), y = std::max(4, (s_screenHeight - height) / 2);
@@ -91,6 +87,8 @@ const char* costumeSeriesLabel(uint32_t series) {
         default: return "\x82\xbb\x82\xcc\x91\xbc";                           // その他
     }
 }
+
+int costumeKeptDirection(int direction, int n) { return direction < n ? direction : (n >= 5 ? 4 : 0); }
 
 int costumeShopVisibleRows() {
     const ShopRect& l = s_costumeShop.listBox;
@@ -182,7 +180,7 @@ void selectCostumeRow() {
     s.paletteCount = std::min(s_costumeManager.countPalettes(id, 0), kCostumeMaxPalettes);
     if (s.body && getSetAction(s.body, s.action)) {
         s.directions = std::max(1, getActionDirections(s.body, s.action));
-        s.direction = keptDirection(s.direction, s.directions);
+        s.direction = costumeKeptDirection(s.direction, s.directions);
     }
 }
 

@@ -64,6 +64,9 @@ void updateCostumeShop();
 void updateCostumeShopInput(int mx, int my, int leftPressed, int leftDown, int wheel, int itemDragged);
 void drawCostumeShop();
 
+// The direction shown for an action of n directions: the current one when it is below n,
+// else 4 when there are at least 5, else 0.
+int costumeKeptDirection(int direction, int n);
 // Rows that fit in the list box; the palette button i's rectangle.
 int costumeShopVisibleRows();
 ShopRect costumePaletteButton(int i);

@@ -74,14 +74,14 @@ void drawPreview(CostumeShop& s, cTEXT& t) {
     int action = s.action;
     if (!getSetAction(s.body, action)) action = getSetAction(s.body, 2) ? 2 : 0;
     const int directions = getActionDirections(s.body, action);
-    const int direction = s.direction < directions ? s.direction : (directions >= 5 ? 4 : 0);
+    const int direction = costumeKeptDirection(s.direction, directions);
     const int frames = getActionFrames(s.body, action);
     if (frames <= 0) return;
     const int speed = s.body->action(action)->m_iSpeed ? s.body->action(action)->m_iSpeed : 16;
     const int step = static_cast<int>((int64_t{speed} * s_frameCounter / 64) % frames);
     if (!s.previewCentreKnown) {
         FrameRect r{};
-        const int centreDirection = directions >= 5 ? 4 : 0;
+        const int centreDirection = costumeKeptDirection(4, directions);
         s.previewCentre = s.body->GetFrameRect(action, centreDirection, 0, &r, kCostumePreviewScale) ? (r.left + r.right) / 2 : 0;
         s.previewCentreKnown = 1;
     }

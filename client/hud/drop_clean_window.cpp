@@ -122,6 +122,11 @@ void buildCategoryList(DropDownList& list) {
     if (firstType >= 0) list.select(firstType);
 }
 
+int dropCleanVisibleRows() {
+    const DropCleanWindow& w = s_dropCleanWindow;
+    return std::max(1, std::max(20, w.height - w.titleHeight - 122) / kDropCleanRowHeight);
+}
+
 void rebuildDropCleanRows() {
     DropCleanWindow& w = s_dropCleanWindow;
     w.rowCount = 0;
@@ -131,8 +136,7 @@ void rebuildDropCleanRows() {
         if (!isListableItem(templateNameAt(i))) continue;
         w.rows[w.rowCount++] = static_cast<uint16_t>(i);
     }
-    const int visible = std::max(1, std::max(20, w.height - w.titleHeight - 122) / kDropCleanRowHeight);
-    w.scrollBar.SetRange(w.rowCount, visible);
+    w.scrollBar.SetRange(w.rowCount, dropCleanVisibleRows());
     w.scrollBar.SetScroll(w.scrollBar.m_iPosition);
 }
 

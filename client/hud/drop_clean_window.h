@@ -68,6 +68,8 @@ int isListableItem(const char* name);
 void buildCategoryList(DropDownList& list);
 // The rows for the category filter (all types for -1), in template order.
 void rebuildDropCleanRows();
+// The rows the list shows at once for the window's height (at least 1).
+int dropCleanVisibleRows();
 // The status a change that "DC.dat" did not take shows (the change is undone): the keyed
 // text SAVE_FAILED, or, since the game's own text file has no such key, a text of its own.
 constexpr const char* kSaveFailedKey = "SAVE_FAILED";

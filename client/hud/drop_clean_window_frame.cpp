@@ -81,9 +81,9 @@ Box closeButton() {
     return {r - w + 1, W().y + 2, r, W().y + 2 + h - 1};
 }
 int rowsTop() { return W().y + W().titleHeight + 102; }
-int visibleRows() { return std::max(1, std::max(20, W().height - W().titleHeight - 122) / kDropCleanRowHeight); }
 Box rowsBox() {
-    return {W().x + 10, rowsTop(), W().x + W().width - 30, rowsTop() + visibleRows() * kDropCleanRowHeight - 1};
+    const int bottom = rowsTop() + dropCleanVisibleRows() * kDropCleanRowHeight - 1;
+    return {W().x + 10, rowsTop(), W().x + W().width - 30, bottom};
 }
 int bulkWidth() { return frameW(s_interfaceSprite, kBulkFrames[0], 120); }
 Box bulkButton(int i) {
@@ -128,7 +128,7 @@ void scrollToTemplate(int templateIndex) {
     DropCleanWindow& w = W();
     for (int i = 0; i < w.rowCount; ++i) {
         if (w.rows[i] != templateIndex) continue;
-        const int top = w.scrollBar.m_iPosition, rows = visibleRows();
+        const int top = w.scrollBar.m_iPosition, rows = dropCleanVisibleRows();
         if (i < top) w.scrollBar.SetScroll(i);
         else if (i >= top + rows) w.scrollBar.SetScroll(i - rows + 1);
         return;
@@ -537,7 +537,7 @@ void drawDropCleanWindow() {
     t.Print(rows.l + 100, headY, kWhite, "%s", T("COL_NAME"));
     t.Print(rows.l + 420, headY, kWhite, "%s", T("COL_CATEGORY"));
     drawRectOutline(s_colGray64, rows.l - 1, rows.t - 1, rows.r + 1, rows.b + 1, 1);
-    const int first = w.scrollBar.m_iPosition, shown = visibleRows();
+    const int first = w.scrollBar.m_iPosition, shown = dropCleanVisibleRows();
     for (int r = 0; r < shown && first + r < w.rowCount; ++r) {
         const int tpl = w.rows[first + r];
         const int y = rows.t + r * kDropCleanRowHeight;

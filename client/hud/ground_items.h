@@ -13,6 +13,8 @@ const char* groundItemLabelText(const GroundItem& item);
 int groundItemFrame(const GroundItem& item);
 // Lays out one item's label against the labels of `n` items laid out before it.
 void layoutGroundItemLabel(GroundItem& item, const GroundItem* const* before, int n);
+// Whether the item lies inside the field's world view rectangle.
+bool groundItemInView(const GroundItem& item);
 // 1 while the labels of every item in view are shown (the option bit or the Alt toggle).
 int groundItemLabelsShown();
 

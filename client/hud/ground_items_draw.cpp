@@ -33,8 +33,6 @@ int toScreenX(int x, int cameraX) { return s_halfScaleView ? (x - 2 * cameraX) /
 int toScreenY(int y, int cameraY) { return s_halfScaleView ? (y - 2 * cameraY) / 2 : y - cameraY; }
 int scale() { return s_halfScaleView ? 50 : 100; }
 
-bool inView(const GroundItem& g) { return isPointInRect(s_worldViewRect, g.x, g.y); }
-
 uint16_t highlightPixel() { return static_cast<uint16_t>(s_packPixel(255, 255, 160)); }
 
 void drawItem(const GroundItem& g, int cameraX, int cameraY, bool outlined) {
@@ -125,7 +123,7 @@ bool hitsItem(const GroundItem& g, int x, int y, bool labels) {
 
 void drawGroundItems(int cameraX, int cameraY) {
     forEachLive([&](const GroundItem& g) {
-        if (s_groundItems.isHidden(g) || !inView(g)) return;
+        if (s_groundItems.isHidden(g) || !groundItemInView(g)) return;
         drawItem(g, cameraX, cameraY, false);
     });
 }
@@ -143,7 +141,7 @@ void drawGroundItemLabels(int cameraX, int cameraY) {
     }
     if (groundItemLabelsShown()) {
         forEachLive([&](const GroundItem& g) {
-            if (l.isHidden(g) || !inView(g) || !g.laidOut()) return;
+            if (l.isHidden(g) || !groundItemInView(g) || !g.laidOut()) return;
             drawLabel(g, screenRect(g.label, cameraX, cameraY), g.id == static_cast<int16_t>(l.hovered));
         });
         // The labels stand in for the glint while they are shown.
@@ -160,7 +158,7 @@ void drawGroundItemLabels(int cameraX, int cameraY) {
     }
     if (l.glintAccumulator != 0xffff) {
         forEachLive([&](const GroundItem& g) {
-            if (!inView(g)) return;
+            if (!groundItemInView(g)) return;
             s_etcAnim.PutAction(toScreenX(g.x, cameraX), toScreenY(g.y, cameraY), 0, 0, l.glintFrame, scale(), scale());
         });
     }
@@ -187,7 +185,7 @@ int pickGroundItem(int x, int y, int search) {
     const bool labels = groundItemLabelsShown() != 0;
     uint16_t hit = kNoGroundItem;
     forEachLive([&](const GroundItem& g) {
-        if (hit != kNoGroundItem || l.isHidden(g) || !inView(g)) return;
+        if (hit != kNoGroundItem || l.isHidden(g) || !groundItemInView(g)) return;
         if (hitsItem(g, x, y, labels)) hit = static_cast<uint16_t>(g.id);
     });
     if (hit == kNoGroundItem) return 0;

@@ -121,8 +121,6 @@ int64_t centreDistance(const Rect& a, const Rect& b) {
                             (static_cast<int64_t>(a.y0) + a.y1) / 2 - (static_cast<int64_t>(b.y0) + b.y1) / 2);
 }
 
-bool inView(const GroundItem& g) { return isPointInRect(s_worldViewRect, g.x, g.y); }
-
 void stepGlint() {
     GroundItemList& l = s_groundItems;
     if (l.glintCountdown <= 0) {
@@ -158,7 +156,7 @@ void layOutLabelsInView() {
         GroundItem& g = l.slots[i];
         if (!g.live()) continue;
         ++seen;
-        if (!inView(g)) continue;
+        if (!groundItemInView(g)) continue;
         placeLabel(g, &pass, laidOut, pass.n);
         laidOut[pass.n] = &g;
         pass.add();
@@ -168,6 +166,8 @@ void layOutLabelsInView() {
 }  // namespace
 
 void setGroundItemTextWidth(int (*m)(const char* text)) { s_measure = m; }
+
+bool groundItemInView(const GroundItem& item) { return isPointInRect(s_worldViewRect, item.x, item.y); }
 
 const char* groundItemLabelText(const GroundItem& item) {
     char* out = s_labelBuffer;

@@ -117,13 +117,12 @@ void showPanelButtonStates() {
 
 void setSizeValue(int v) { s_clientConfig.minimapMode = v; }
 
-// A size change takes effect at the next layout.
+// A size change is laid out at once, whatever holds the mouse this frame. Before the first
+// layout after a map reset it waits for that layout, the one that also centres the large view.
 void changeSize(int v) {
-    MinimapState& m = state();
-    if (v != minimapSizeValue()) {
-        setSizeValue(v);
-        m.minimapRect.x0 = kMinimapNotLaidOut;
-    }
+    if (v == minimapSizeValue()) return;
+    setSizeValue(v);
+    if (state().laidOut()) layoutMinimap();
 }
 
 void focusInImage(int* fx, int* fy) {
@@ -222,10 +221,11 @@ void runPanelButton(int id) {
 }
 
 // Right button held on the large view for 20 frames picks it up; the next press puts it
-// down inside the screen and above the HUD bar.
-void carryLargeView() {
+// down inside the screen and above the HUD bar. True while the right button is the view's:
+// held on the view, or the press that puts it down. Only a view that is drawn is carried.
+bool carryLargeView() {
     MinimapState& m = state();
-    if (!m.largeViewShown || !s_field.hasMinimapImage()) return;
+    if (!m.largeViewShown || !s_field.hasMinimapImage() || !m.accessAllowed) return false;
     const int mx = s_mousePos.x, my = s_mousePos.y;
     if (m.largeCarried) {
         m.largeX = mx - m.grabX;
@@ -237,15 +237,16 @@ void carryLargeView() {
             m.largeX = std::clamp(m.largeX, kLargeViewEdge, std::max(s_screenWidth - m.largeWidth, kLargeViewEdge));
             m.largeY = std::clamp(m.largeY, kLargeViewEdge,
                                   std::max(s_screenHeight - bar - m.largeHeight, kLargeViewEdge));
+            return true;
         }
-        return;
+        return false;
     }
     const bool over = mx >= m.largeX && mx < m.largeX + m.largeWidth && my >= m.largeY && my < m.largeY + m.largeHeight;
     if (!over || !s_rightDown) {
         m.largeHold = 0;
-        return;
+        return false;
     }
-    if (++m.largeHold < kCarryHoldFrames) return;
+    if (++m.largeHold < kCarryHoldFrames) return true;
     m.largeHold = 0;
     m.largeCarried = 1;
     m.largeLevel = kOpaque;
@@ -253,6 +254,7 @@ void carryLargeView() {
     m.largeY += 3;
     m.grabX = mx - m.largeX;
     m.grabY = my - m.largeY;
+    return true;
 }
 
 // The list hangs left of the frame when the map has a picture (header at the top of the
@@ -393,6 +395,8 @@ void updateMinimap() {
     if (command == kMinimapQuestList || command == kMinimapLargeView || command == kMinimapQuestFilter)
         runPanelButton(command);
     else if (command != kMinimapCommandNone) runCommand(command);
+    // The strip's buttons show what a key or Escape opened or hid, whatever holds the mouse.
+    showPanelButtonStates();
     // M opens the world map: the minimap waits behind it from here.
     if (s_currentPanel != kPanelNone) return;
     // A press the message box or the popup menu takes is no click on a toggle under it, and
@@ -413,11 +417,13 @@ void updateMinimap() {
     if (sizeId >= 0) runCommand(sizeId);
     const bool held = s_leftDown && (s_minimapPanelButtons.HitTest(s_mousePos.x, s_mousePos.y) >= 0 ||
                                      s_minimapSizeButtons.HitTest(s_mousePos.x, s_mousePos.y) >= 0);
-    s_hoverOwner = held ? kHoverMinimapButtons : kHoverNone;
-    if (!m.laidOut()) layoutMinimap();
     showPanelButtonStates();
+    bool viewHeld = false;
     if (s_trackedQuests.questListShown) updateQuestRows();
-    else carryLargeView();
+    else viewHeld = carryLargeView();
+    // The minimap holds the mouse while one of its buttons is held, and while the right
+    // button moves the large view: those presses are no ability at the ground under it.
+    s_hoverOwner = held || viewHeld ? kHoverMinimapButtons : kHoverNone;
 }
 
 int hitTestMinimap(int* mapX, int* mapY) {

@@ -13,6 +13,7 @@
 #include "client/data/sprite_registry.h"
 #include "client/field/actor_manager.h"
 #include "client/field/field_map.h"
+#include "client/field/hero_hooks.h"
 #include "client/field/hover_state.h"
 #include "client/field/map_list.h"
 #include "client/field/open_panel.h"
@@ -41,6 +42,7 @@
 #include "testkit/ui_surface.h"
 #include "tests/client/hud/box_over_window.h"
 #include "tests/client/hud/hud_text_fixture.h"
+#include "tests/client/field/world_input_fixture.h"
 #include "tests/client/hud/real_mouse.h"
 
 namespace {
@@ -54,6 +56,7 @@ protected:
         s_screenWidth = 800;
         s_screenHeight = 600;
         s_clientConfig.minimapMode = 0;
+        resetGameModeState();
         resetPanelState();
         resetButtonCapture();
         s_hoverOwner = kHoverNone;
@@ -323,6 +326,72 @@ TEST_F(MinimapUpdateTest, APressOnTheMapWalksWhileTheButtonStaysDown) {
     resetField();
 }
 
+// Keys pressed while the filter box holds the mouse show in their own frame: a size is laid
+// out at once and the strip's buttons follow the views they open. The large view the player
+// put aside stays there: only the first layout after a map reset centres it.
+TEST_F(MinimapUpdateTest, KeysWhileTheFilterBoxHoldsTheMouseShowAtOnceAndLeaveTheLargeViewWherePut) {
+    testkit::TempDir dir;
+    const std::vector<uint16_t> pixels(256 * 128, 0x1234);
+    const std::string path = dir.file("map.tga");
+    ASSERT_TRUE(cTGA::Save(path.c_str(), pixels.data(), 256, 128, 1));
+    setFieldSize(40, 40);
+    if (!s_field.minimap) s_field.minimap = std::make_unique<cTGA>();
+    ASSERT_TRUE(s_field.minimap->Load(path.c_str(), 1));
+    resetMinimap();
+    MinimapState& m = s_field.minimapState;
+    {
+        hudtest::RealMouse hand(updateMinimap);
+        ASSERT_TRUE(hand.ok());
+        hand.frame();
+        ASSERT_TRUE(m.laidOut());
+        const int centredX = m.largeX, centredY = m.largeY;
+        m.minimapCommand = kMinimapLargeView;  // the J key
+        hand.frame();
+        ASSERT_EQ(m.largeViewShown, 1);
+        hand.press(m.largeX + 20, m.largeY + 20, 1);
+        for (int i = 0; i < 30 && !m.largeCarried; ++i) hand.frame();
+        ASSERT_EQ(m.largeCarried, 1);
+        hand.releaseAt(s_mousePos.x, s_mousePos.y, 1);
+        hand.press(60, 300, 1);
+        hand.releaseAt(60, 300, 1);
+        ASSERT_EQ(m.largeCarried, 0);
+        const int putX = m.largeX, putY = m.largeY;
+        ASSERT_NE(putX, centredX);
+        ASSERT_NE(putY, centredY);
+
+        m.minimapCommand = kMinimapQuestFilter;  // the O key
+        hand.frame();
+        ASSERT_EQ(m.questFilterShown, 1);
+        hand.moveTo((m.filterRect.x0 + m.filterRect.x1) / 2, m.filterRect.y1 - 2);
+        ASSERT_EQ(s_hoverOwner, kHoverQuestFilter);
+        const int heightBefore = m.innerRect.height();
+        m.minimapCommand = kMinimapCommandGrow;  // the + key
+        hand.frame();
+        EXPECT_EQ(s_clientConfig.minimapMode, 1);
+        ASSERT_TRUE(m.laidOut()) << "the new size is drawn in the frame of its key";
+        EXPECT_GT(m.innerRect.height(), heightBefore);
+        hand.frame();
+        EXPECT_EQ(m.largeX, putX);
+        EXPECT_EQ(m.largeY, putY);
+
+        // The normal frame of the large view's button: 290 (pressed) while the view is open.
+        auto largeViewFrame = []() -> int {
+            for (int i = 0; i < s_minimapPanelButtons.m_uCount; ++i)
+                if (s_minimapPanelButtons.m_pEntries[i].m_iId == kMinimapLargeView)
+                    return s_minimapPanelButtons.m_pEntries[i].m_frameNormal;
+            return -1;
+        };
+        EXPECT_EQ(largeViewFrame(), 290);
+        hand.moveTo((m.filterRect.x0 + m.filterRect.x1) / 2, m.filterRect.y1 - 2);  // the box moved down
+        ASSERT_EQ(s_hoverOwner, kHoverQuestFilter);
+        m.minimapCommand = kMinimapLargeView;  // the J key
+        hand.frame();
+        ASSERT_EQ(m.largeViewShown, 0);
+        EXPECT_EQ(largeViewFrame(), 289);
+    }
+    resetField();
+}
+
 // The minimap shows beside the help window and under no other panel; the large view puts the
 // field control's marked point 50 pixels left of and 14 above it, struck twice, a pixel apart.
 TEST_F(MinimapUpdateTest, TheMinimapDrawsBesideTheHelpWindowAndTheLargeViewMarksItsPointAside) {
@@ -522,6 +591,64 @@ TEST_F(MinimapPlaceLabels, ThePlaceBoxStaysAboveItsSpotAndInsideTheScreen) {
     EXPECT_EQ(b.y1 - b.y0, text.GetHeight(90, words.c_str()) + 10);
     b = minimapSpotLabelBox(text, 1, 100, words.c_str());
     EXPECT_EQ(b.x0, 4);
+}
+
+// The right presses that pick up and put down the large view are the view's: the world update
+// after the minimap's uses no ability at the ground under it. Off the view the press still
+// reaches the ground.
+class LargeViewOverTheWorld : public worldinput::WorldInput {
+protected:
+    void SetUp() override {
+        WorldInput::SetUp();
+        s_screenWidth = 800;
+        s_screenHeight = 600;
+        s_clientConfig.minimapMode = 0;
+        resetPanelState();
+        const std::vector<uint16_t> pixels(256 * 128, 0x1234);
+        const std::string path = dir.file("map.tga");
+        ASSERT_TRUE(cTGA::Save(path.c_str(), pixels.data(), 256, 128, 1));
+        if (!s_field.minimap) s_field.minimap = std::make_unique<cTGA>();
+        ASSERT_TRUE(s_field.minimap->Load(path.c_str(), 1));
+        resetMinimap();
+        installed = s_heroHooks;
+        s_pointUses = 0;
+        s_heroHooks.useSkillAtPoint = [](int, int, int) { return ++s_pointUses; };
+        s_hero.m_abilities[2] = 6;  // the right button's ability
+    }
+    void TearDown() override {
+        s_heroHooks = installed;
+        resetMinimapState();
+        WorldInput::TearDown();
+    }
+    // One frame of the two steps in their play order, the right button as given.
+    static void frame(int x, int y, bool rightDown, bool rightPressed = false) {
+        mouseAt(x, y);
+        buttons(false, false, rightDown, rightPressed);
+        updateMinimap();
+        s_actorManager.updateHoverAndClicks();
+    }
+    testkit::TempDir dir;
+    HeroHooks installed;
+    static inline int s_pointUses = 0;
+};
+
+TEST_F(LargeViewOverTheWorld, ThePressesThatMoveItUseNoAbilityAtTheGroundUnderIt) {
+    MinimapState& m = s_field.minimapState;
+    frame(10, 500, false);
+    m.minimapCommand = kMinimapLargeView;  // the J key
+    frame(10, 500, false);
+    ASSERT_EQ(m.largeViewShown, 1);
+    const int x = m.largeX + 20, y = m.largeY + 100;
+    frame(x, y, false, true);
+    for (int f = 0; f < 30 && !m.largeCarried; ++f) frame(x, y, true);
+    ASSERT_EQ(m.largeCarried, 1);
+    frame(x, y, false);
+    frame(x - 5, y + 5, false, true);
+    EXPECT_EQ(m.largeCarried, 0);
+    frame(x - 5, y + 5, false);
+    EXPECT_EQ(s_pointUses, 0) << "the pick-up and the put-down used the right button's ability";
+    frame(10, 500, false, true);
+    EXPECT_EQ(s_pointUses, 1) << "off the view the press is the world's";
 }
 
 }  // namespace
