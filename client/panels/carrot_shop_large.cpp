@@ -339,7 +339,14 @@ void dropSearchBox() {
 void topButtonPressed(int b) {
     CarrotShop& s = shop();
     s.activeTopButton = b;
+    // Results shown in the grid had set its range to theirs; the tab's offers come back with
+    // their own, or a chosen result's range of 0 would leave them past the fourth row unreachable.
+    const bool gridHeldResults = s.resultsInGrid != 0;
     endCarrotShopSearch();
+    if (gridHeldResults) {
+        static CarrotOfferRef offers[kAllOffers];
+        setGridRange(carrotTabOffers(s.currentTab, offers, kAllOffers));
+    }
     switch (b) {
     case 1:
         closeCarrotShopWhole();

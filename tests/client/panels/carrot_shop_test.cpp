@@ -730,6 +730,43 @@ TEST_F(CarrotShopPanel, APressOnTheResultsBarKeepsTheSearchAndAResultStillChosen
     testkit::closeHeadlessEditSession(session);
 }
 
+// A result chosen from the drop-down stands alone in the grid, which then does not scroll; a
+// top button ends the search and gives the grid back its tab's offers, all of them in reach.
+TEST_F(CarrotShopPanel, ATopButtonAfterAChosenResultLetsTheTabsOffersScrollAgain) {
+    s_clientConfig.gameOption33 = 1;
+    std::unique_ptr<testkit::EditSession> session = testkit::openHeadlessEditSession();
+    ASSERT_TRUE(session->ok());
+    s_inputWindow = session->main();
+    ASSERT_NO_FATAL_FAILURE(searchThirtyOffers());
+    const auto press = [](int x, int y) {
+        s_mousePos = {x, y};
+        s_leftPressed = s_leftDown = 1;
+        updateCarrotShop();
+        s_leftPressed = s_leftDown = 0;
+        updateCarrotShop();
+    };
+    s_mousePos = {2, 2};
+    updateCarrotShop();  // the drop-down takes its place
+    const int* r = s_carrotShop.dropDownRect;
+    press(r[0] + 4, r[1] + 4);
+    ASSERT_EQ(s_carrotShop.viewMode, 3);
+    ASSERT_EQ(s_carrotShop.cardsShown, 1);
+    const int* top = s_carrotShop.topButtonRects[0];
+    press(top[0] + 2, top[1] + 2);
+    EXPECT_EQ(s_carrotShop.resultsInGrid, 0);
+    EXPECT_EQ(s_carrotShop.cardsShown, kCarrotCardsShown);
+    // Thirty offers: ten rows, four shown.
+    EXPECT_EQ(s_carrotShop.gridScroll.m_iTotal, 10);
+    s_mousePos = {s_panelRect[0] + 100, s_panelRect[1] + 200};
+    s_wheel = -120;
+    updateCarrotShop();
+    s_wheel = 0;
+    EXPECT_EQ(s_carrotShop.gridScroll.m_iPosition, 1);
+    closeCarrotShop();
+    s_inputWindow = 0;
+    testkit::closeHeadlessEditSession(session);
+}
+
 // The close mark takes a click: a press on it that is let go elsewhere closes nothing.
 TEST_F(CarrotShopPanel, TheCloseMarkClosesOnTheReleaseOverIt) {
     s_clientConfig.gameOption33 = 1;
