@@ -402,11 +402,18 @@ int updateInGameScene() {
             if (s_gameModeState.nextPhase == kPhaseFadeIn) enterMap();
             break;
         case kPhaseRun: return updatePlayFrame();
+        // The window's close opens its quit question whatever the phase, and the question
+        // holds the leave until it is answered: the answer is taken here too, or a yes given
+        // while the scene fades out would be lost with the box.
         case kPhaseFadeOut:
+            handleMessageBoxAnswer();
             if (s_sceneAbandoned) setSubState(kPhaseLeave, kFadeNone);
             else leaveAfterFadeOut();
             break;
-        case kPhaseLeave: leaveScene(); break;
+        case kPhaseLeave:
+            handleMessageBoxAnswer();
+            leaveScene();
+            break;
         default: break;
     }
     return checkErrorCount();
