@@ -516,7 +516,7 @@ void resetMapScene() {
 void onEnterWorldTarget(const uint8_t*) {
     s_worldChangePending = 1;
     s_messageBox.close();
-    s_hideChatInputPending = 1;
+    s_closeChatInput = 1;
     // The hero keeps no value that this message is known to clear.
     if (s_pendingServerHost[0] != '\0') {
         std::snprintf(s_gameServerHost, sizeof s_gameServerHost, "%s", s_pendingServerHost);
