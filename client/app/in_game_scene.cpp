@@ -402,11 +402,18 @@ int updateInGameScene() {
             if (s_gameModeState.nextPhase == kPhaseFadeIn) enterMap();
             break;
         case kPhaseRun: return updatePlayFrame();
+        // The window's close opens its quit question whatever the phase, and the question
+        // holds the leave until it is answered: the answer is taken here too, or a yes given
+        // while the scene fades out would be lost with the box.
         case kPhaseFadeOut:
+            handleMessageBoxAnswer();
             if (s_sceneAbandoned) setSubState(kPhaseLeave, kFadeNone);
             else leaveAfterFadeOut();
             break;
-        case kPhaseLeave: leaveScene(); break;
+        case kPhaseLeave:
+            handleMessageBoxAnswer();
+            leaveScene();
+            break;
         default: break;
     }
     return checkErrorCount();
@@ -509,7 +516,7 @@ void resetMapScene() {
 void onEnterWorldTarget(const uint8_t*) {
     s_worldChangePending = 1;
     s_messageBox.close();
-    s_hideChatInputPending = 1;
+    s_closeChatInput = 1;
     // The hero keeps no value that this message is known to clear.
     if (s_pendingServerHost[0] != '\0') {
         std::snprintf(s_gameServerHost, sizeof s_gameServerHost, "%s", s_pendingServerHost);

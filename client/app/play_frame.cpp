@@ -76,7 +76,6 @@
 #include "platform/input.h"
 
 int s_pendingTargetAction;
-int s_hideChatInputPending;
 cKarmaDrawImage s_fieldMarkers[kFieldMarkerCount];
 void (*s_playStepRecorder)(const char* step);
 
@@ -201,10 +200,6 @@ void drawPlayView() {
     }
     // The chat box closes at the end of the frame that asked for it.
     applyChatInputCloseRequest();
-    if (s_hideChatInputPending) {
-        s_hideChatInputPending = 0;
-        hideChatInput();
-    }
     // The chapter scene, the book reader and the index book cover these three.
     const bool chapterOrBook = s_currentPanel == kPanelChapterScene || s_currentPanel == kPanelBookReader ||
                                s_currentPanel == kPanelIndexBook;
@@ -601,7 +596,6 @@ void resetPlayFrame() {
     resetSceneContext();
     cancelPendingTarget();
     resetPlayOverlays();
-    s_hideChatInputPending = 0;
     clearFieldMarkers();
     s_loadingPicture = -1;
     s_playStepRecorder = nullptr;

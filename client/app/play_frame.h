@@ -10,8 +10,6 @@
 // ---- Play state ----
 // The pending target action's bits (0 none).
 extern int s_pendingTargetAction;
-// A hide request for the chat input box, honoured by the next draw.
-extern int s_hideChatInputPending;
 
 // Mode 8 phase 2. Always 1.
 int updatePlayFrame();

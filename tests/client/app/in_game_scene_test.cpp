@@ -507,6 +507,24 @@ TEST_F(InGameScene, ClosingTheWindowDuringPlayAsksBeforeTheClientEnds) {
     s_gameMenuHooks.requestGameMode = nullptr;
 }
 
+// A close of the window while the scene fades out for a map change: the question holds the
+// leave, and the player's yes still quits rather than joining the next map.
+TEST_F(InGameScene, ClosingTheWindowWhileTheSceneFadesOutStillQuitsOnYes) {
+    TestServer server;
+    serve(server, nullptr);
+    joinToPlay(server);
+    s_gameMenuHooks.requestGameMode = requestGameMode;
+    s_running = 1;
+    ASSERT_TRUE(testkit::sendDemoMapChange(server, server.lastConnection(), world, 1));
+    ASSERT_TRUE(framesUntil(server, [] { return s_gameModeState.phase == kPhaseFadeOut; }));
+    shutdownClient(0);
+    EXPECT_EQ(boxText(), "quit?");
+    answerBox(kAnswerQuitGame);
+    EXPECT_EQ(s_gameModeState.nextMode, kModeExit);
+    s_running = 0;
+    s_gameMenuHooks.requestGameMode = nullptr;
+}
+
 // The first join after the select takes the sound effects and the tooltips from the settings
 // and greets the player on servers of kinds 1 and 2; later joins leave what the player has
 // switched since and greet no more.

@@ -858,13 +858,13 @@ TEST_F(PlayFrame, APanelInPlaceOfTheWorldStillEndsTheFrameWithTheChatBoxAndTheNo
         if (c.byEnter) {
             EXPECT_EQ(enterChatLine(""), 1);
         } else {
-            s_hideChatInputPending = 1;
+            s_closeChatInput = 1;
         }
         showCenterNotice("wait 12 seconds");
         drawn.clear();
         drawInGameScene();
         EXPECT_FALSE(isChatInputOpen());
-        EXPECT_EQ(s_hideChatInputPending, 0);
+        EXPECT_EQ(s_closeChatInput, 0);
         EXPECT_NE(std::find(drawn.begin(), drawn.end(), "wait 12 seconds"), drawn.end());
     }
     plat::observeDrawnText(nullptr);
