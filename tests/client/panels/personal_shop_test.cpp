@@ -135,6 +135,14 @@ protected:
         }
         updatePersonalShop();
     }
+    // A press and its release at (x, y), a frame of the panel's update each.
+    static void clickAt(int x, int y) {
+        s_mousePos = {x, y};
+        s_leftPressed = s_leftDown = 1;
+        updatePersonalShop();
+        s_leftPressed = s_leftDown = 0;
+        updatePersonalShop();
+    }
     int freeBagSlots() const {
         int n = 0;
         for (int i = 0; i < s_hero.m_bagSize; ++i) n += s_hero.m_bag[i].templateIndex() == kNoItem;
@@ -417,6 +425,34 @@ TEST_F(PersonalShopTest, ATypedTitleGoesOutAsMuchAsTheBoxAndTheMessageHold) {
         applyChatInputCloseRequest();
         ASSERT_FALSE(isChatInputOpen());
     }
+}
+
+// Open for business, the list stands in the inventory's place and the set-up controls (the
+// chosen tab's sign strip, palette and option buttons) are not drawn: a press where they would
+// be changes neither the owner's choices nor the own sign.
+TEST_F(PersonalShopTest, TheSetUpControlsRestWhileTheShopIsOpenForBusiness) {
+    s_hero.m_pendingFlags = 0x200;  // sign kind 1 unlocked, and with it the sign tab
+    openOwner();
+    putInBag(4, kSword);
+    listed(1, 4, 50);
+    typeTitle("Fine wares");
+    PersonalShopState& s = s_personalShop;
+    const int optionBX = s.x0 + 160, optionBY = 64;  // placed once, at the opening
+    clickAt(s.x0 + 14, 59);                           // tab button 4: the sign strip
+    ASSERT_EQ(s.ownerTab, 1);
+    clickAt(optionBX, optionBY);
+    ASSERT_EQ(s.optionB, 1) << "the option's place while the shop is set up";
+    clickAt(optionBX, optionBY);
+    ASSERT_EQ(s.optionB, 0);
+    deliverFrame(testkit::makePersonalShopInfo({7, 0, 0, static_cast<uint16_t>(1 << 2), -1, 1200, 640, "Fine wares"}));
+    ASSERT_EQ(s.open, 1);
+    clickAt(s.x0 + 18 + 41 + 1, 100);  // where the strip's sign kind 1 would be
+    clickAt(optionBX, optionBY);
+    EXPECT_EQ(s.chosenSign, 0);
+    EXPECT_EQ(s.optionB, 0);
+    const FieldObjectEntry& sign = s_fieldObjects.entries[kShopId & 0x3ff];
+    EXPECT_EQ(sign.kind, 0);
+    EXPECT_EQ(sign.flags & 2, 0);
 }
 
 TEST_F(PersonalShopTest, AnotherShopsWordChangesOnlyItsSign) {
