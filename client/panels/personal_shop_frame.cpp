@@ -236,10 +236,9 @@ void updateVisitor() {
     updateInventoryHover();
     const int row = hitTestVisitorShopRow(s_mousePos.x, s_mousePos.y);
     s.hoverRow = row;
-    if (s_leftPressed && row != kPersonalShopNoRow) {
-        s.selectedRow = row;
-        if (!rowItem(row)) s.selectedRow = -1;
-    }
+    if (s_leftPressed && row != kPersonalShopNoRow) s.selectedRow = row;
+    // A selected row the purchase emptied keeps no selection (nor its band).
+    if (s.selectedRow >= 0 && (s.selectedRow >= kPersonalShopRows || !rowItem(s.selectedRow))) s.selectedRow = -1;
     if (row != kPersonalShopNoRow) showItemTooltip(row);
 }
 

@@ -533,7 +533,9 @@ TEST_F(PersonalShopTest, APurchaseIsAskedSentAndAppliedAsTheServerSays) {
     c.owner = "Lantern";
     c.offers = {{itemBytes(kSword, 1), 1200, 4, 0}};
     deliverFrame(testkit::makePersonalShopContents(c));
-    s_personalShop.selectedRow = 4;  // as a click on the row leaves it
+    const int x0 = s_personalShop.x0, y0 = s_personalShop.y0;
+    clickAt(x0 + 20, y0 + 50 + 44 * 4 + 5);  // row 4
+    ASSERT_EQ(s_personalShop.selectedRow, 4);
     ButtonRect r{};
     ASSERT_EQ(s_itemPanelButtons.GetButtonRect(3, &r), 1);
     s_mousePos = {r.left + 1, r.top + 1};
@@ -567,6 +569,11 @@ TEST_F(PersonalShopTest, APurchaseIsAskedSentAndAppliedAsTheServerSays) {
     EXPECT_NE(std::strstr(s_messageBox.m_text, "Old Sword"), nullptr) << s_messageBox.m_text;
     pumpRounds(server, 4);
     EXPECT_EQ(server.countOf(0x1092), 1);
+    // The bought row is empty: its selection goes with it at the next frame, pressed or not.
+    s_messageBox.close();
+    s_mousePos = {x0 - 50, y0};
+    updatePersonalShop();
+    EXPECT_EQ(s_personalShop.selectedRow, -1);
 }
 
 // ---- Sales ----
