@@ -355,6 +355,10 @@ void layoutInventory() {
         case 22:
         case 25:
         case 30:
+        // The server's item choice (31) stands beside the bag as the side panels do; without
+        // the rectangle the bag and the list were the world's, and an item moved between two
+        // bag cells was dropped on the world and offered for discarding.
+        case 31:
         case 36:
         case 42: setPanelRect(s_screenWidth - 2 * w, ey, s_screenWidth, y1); break;
         default: break;
