@@ -302,7 +302,9 @@ void ownerButtons() {
         if (s_checkButtons.Process(s_mousePos.x, s_mousePos.y, nullptr, s_leftPressed, s_leftDown, 1) == kOptionB)
             s.optionB = !s.optionB;
     }
-    if (s_itemPanelButtons.m_iPressedId >= 0 || s_panelTabGroup.m_iPressedId >= 0) s_hoverOwner = kPersonalShopHoverOwner;
+    // A press the option buttons held when the shop opened is no longer theirs to end.
+    const bool optionHeld = !s.open && s_panelTabGroup.m_iPressedId >= 0;
+    if (s_itemPanelButtons.m_iPressedId >= 0 || optionHeld) s_hoverOwner = kPersonalShopHoverOwner;
     else releaseHoverOwner(kPersonalShopHoverOwner);
 }
 

@@ -431,7 +431,7 @@ TEST_F(PersonalShopTest, ATypedTitleGoesOutAsMuchAsTheBoxAndTheMessageHold) {
 // chosen tab's sign strip, palette and option buttons) are not drawn: a press where they would
 // be changes neither the owner's choices nor the own sign.
 TEST_F(PersonalShopTest, TheSetUpControlsRestWhileTheShopIsOpenForBusiness) {
-    s_hero.m_pendingFlags = 0x200;  // sign kind 1 unlocked, and with it the sign tab
+    s_hero.m_pendingFlags = 0x200 | 0x10000;  // sign kind 1 (and the sign tab) and the options tab
     openOwner();
     putInBag(4, kSword);
     listed(1, 4, 50);
@@ -453,6 +453,22 @@ TEST_F(PersonalShopTest, TheSetUpControlsRestWhileTheShopIsOpenForBusiness) {
     const FieldObjectEntry& sign = s_fieldObjects.entries[kShopId & 0x3ff];
     EXPECT_EQ(sign.kind, 0);
     EXPECT_EQ(sign.flags & 2, 0);
+    // Set up again, the options answer; a press held on one as the shop opens lets the mouse go.
+    deliverFrame(testkit::makePersonalShopInfo({7, 0, 0, 0, -1, 1200, 640, "Fine wares"}));
+    ASSERT_EQ(s.open, 0);
+    clickAt(s.x0 + 85, 59);  // tab button 6: option A
+    ASSERT_EQ(s.ownerTab, 3);
+    s_mousePos = {s.x0 + 99, 96};
+    s_leftPressed = s_leftDown = 1;
+    updatePersonalShop();
+    ASSERT_EQ(s_hoverOwner, kPersonalShopHoverOwner);
+    deliverFrame(testkit::makePersonalShopInfo({7, 0, 0, static_cast<uint16_t>(1 << 2), -1, 1200, 640, "Fine wares"}));
+    s_leftPressed = 0;
+    updatePersonalShop();
+    s_leftDown = 0;
+    updatePersonalShop();
+    EXPECT_EQ(s_hoverOwner, kHoverNone);
+    EXPECT_EQ(s.optionA, 0);
 }
 
 TEST_F(PersonalShopTest, AnotherShopsWordChangesOnlyItsSign) {
