@@ -468,10 +468,15 @@ DropArea classifyDropArea(const DropAreaContext& c, int x, int y) {
     case kPanelStorage2: return ItemRect{ox + 18, oy, ox + 252, oy + 468}.contains(x, y) ? kDropBagBesideStorage2 : kDropNone;
     default: break;
     }
-    if (c.panel == kPanelInventory || (c.panel == kPanelNpcShop && c.npcShopMode == 1) || c.fromQuickSlot) {
-        if (bag.contains(x, y)) return kDropBag;
-        if (equipment.contains(x, y)) return kDropEquipment;
-        if (c.hasExtraBag && ItemRect{ox - 102, oy + 162, ox, oy + 496}.contains(x, y)) return kDropExtraBag;
+    const bool ownBag = c.panel == kPanelInventory || (c.panel == kPanelNpcShop && c.npcShopMode == 1);
+    if (ownBag || c.fromQuickSlot) {
+        // A quick slot's item may go to another quick slot over any panel, but only a bag on
+        // screen takes it: where no bag is shown, the place is the world's or the open window's.
+        if (ownBag || c.besideBag) {
+            if (bag.contains(x, y)) return kDropBag;
+            if (equipment.contains(x, y)) return kDropEquipment;
+            if (c.hasExtraBag && ItemRect{ox - 102, oy + 162, ox, oy + 496}.contains(x, y)) return kDropExtraBag;
+        }
         if (c.panel == kPanelInventory && c.miniPetTabShown && c.miniPetTab.contains(x, y)) return kDropMiniPetTab;
         if (ItemRect{c.screenWidth - 714, c.screenHeight - 76, c.screenWidth - 536, c.screenHeight - 3}.contains(x, y))
             return kDropQuickSlotBar;
@@ -488,6 +493,7 @@ DropAreaContext currentDropAreaContext() {
     DropAreaContext c;
     c.panel = s_currentPanel;
     c.fromQuickSlot = s_dragFromQuickSlot;
+    c.besideBag = standsBesideInventory(s_currentPanel);
     c.guildStorageOpen = isGuildStorageOpen();
     const Origin o = inventoryOrigin();
     c.originX = o.x;

@@ -93,6 +93,7 @@ struct DropAreaContext {
     int guildStorageOpen = 0;  // the guild storage's own answer, which routes its drops
     int npcShopMode = 0;     // mode of panel 10
     int fromQuickSlot = 0;   // s_dragFromQuickSlot
+    int besideBag = 0;       // the open panel stands beside the shown bag (standsBesideInventory)
     int originX = 0, originY = 0;  // the inventory's origin
     int hasExtraBag = 0;
     int miniPetTabShown = 0;

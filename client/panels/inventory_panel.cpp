@@ -342,12 +342,15 @@ void layoutInventory() {
     s_inventory.x = s_screenWidth - w;
     s_inventory.y = ey + s_interfaceSprite.getFrameHeight(kTitleFrame);
     const int y1 = s_inventory.y + s_interfaceSprite.getFrameHeight(kBackgroundFrame);
-    switch (s_currentPanel) {
-        case kInventoryPanel: setPanelRect(inventoryPanelLeft(), ey, s_screenWidth, y1); break;
-        case 10:
-            // The post shop (mode 1) stands alone at the right edge.
-            setPanelRect(s_screenWidth - (npcShopMode() == kNpcShopModePost ? 1 : 2) * w, ey, s_screenWidth, y1);
-            break;
+    if (s_currentPanel == kInventoryPanel) setPanelRect(inventoryPanelLeft(), ey, s_screenWidth, y1);
+    // The post shop (mode 1) stands alone at the right edge.
+    else if (s_currentPanel == 10)
+        setPanelRect(s_screenWidth - (npcShopMode() == kNpcShopModePost ? 1 : 2) * w, ey, s_screenWidth, y1);
+    else if (standsBesideInventory(s_currentPanel)) setPanelRect(s_screenWidth - 2 * w, ey, s_screenWidth, y1);
+}
+
+int standsBesideInventory(int panel) {
+    switch (panel) {
         case 11:
         case 14:
         case 15:
@@ -355,9 +358,13 @@ void layoutInventory() {
         case 22:
         case 25:
         case 30:
+        // The server's item choice (31) stands beside the bag as the side panels do; without
+        // the rectangle the bag and the list were the world's, and an item moved between two
+        // bag cells was dropped on the world and offered for discarding.
+        case 31:
         case 36:
-        case 42: setPanelRect(s_screenWidth - 2 * w, ey, s_screenWidth, y1); break;
-        default: break;
+        case 42: return 1;
+        default: return 0;
     }
 }
 

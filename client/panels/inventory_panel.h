@@ -92,6 +92,8 @@ void drawInventory();
 // Every frame, open or not: the count popup's result and the hot key always.
 void updateInventory();
 void layoutInventory();
+// 1 for a panel that stands beside the bag and shows it (the side panels' rectangle).
+int standsBesideInventory(int panel);
 int isInventoryOpen();
 // The three views back at the hero's own equipment, bag and gold.
 void pointInventoryViewsAtHero();

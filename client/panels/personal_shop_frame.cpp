@@ -236,10 +236,9 @@ void updateVisitor() {
     updateInventoryHover();
     const int row = hitTestVisitorShopRow(s_mousePos.x, s_mousePos.y);
     s.hoverRow = row;
-    if (s_leftPressed && row != kPersonalShopNoRow) {
-        s.selectedRow = row;
-        if (!rowItem(row)) s.selectedRow = -1;
-    }
+    if (s_leftPressed && row != kPersonalShopNoRow) s.selectedRow = row;
+    // A selected row the purchase emptied keeps no selection (nor its band).
+    if (s.selectedRow >= 0 && (s.selectedRow >= kPersonalShopRows || !rowItem(s.selectedRow))) s.selectedRow = -1;
     if (row != kPersonalShopNoRow) showItemTooltip(row);
 }
 
@@ -292,13 +291,20 @@ void ownerButtons() {
                 break;
         }
     }
-    int option = -1;
-    if (s.ownerTab == 3) option = s_panelTabGroup.Process(s_mousePos.x, s_mousePos.y, nullptr, s_leftPressed, s_leftDown, 1);
-    if (option == kOptionAOn) s.optionA = 1;
-    else if (option == kOptionAOff) s.optionA = 0;
-    if (s_checkButtons.Process(s_mousePos.x, s_mousePos.y, nullptr, s_leftPressed, s_leftDown, 1) == kOptionB)
-        s.optionB = !s.optionB;
-    if (s_itemPanelButtons.m_iPressedId >= 0 || s_panelTabGroup.m_iPressedId >= 0) s_hoverOwner = kPersonalShopHoverOwner;
+    // The options are chosen while the shop is set up; open for business they are not drawn,
+    // and a press where they stood would change the own sign's look behind the server's back.
+    if (!s.open) {
+        int option = -1;
+        if (s.ownerTab == 3)
+            option = s_panelTabGroup.Process(s_mousePos.x, s_mousePos.y, nullptr, s_leftPressed, s_leftDown, 1);
+        if (option == kOptionAOn) s.optionA = 1;
+        else if (option == kOptionAOff) s.optionA = 0;
+        if (s_checkButtons.Process(s_mousePos.x, s_mousePos.y, nullptr, s_leftPressed, s_leftDown, 1) == kOptionB)
+            s.optionB = !s.optionB;
+    }
+    // A press the option buttons held when the shop opened is no longer theirs to end.
+    const bool optionHeld = !s.open && s_panelTabGroup.m_iPressedId >= 0;
+    if (s_itemPanelButtons.m_iPressedId >= 0 || optionHeld) s_hoverOwner = kPersonalShopHoverOwner;
     else releaseHoverOwner(kPersonalShopHoverOwner);
 }
 
@@ -376,7 +382,8 @@ void updateOwner() {
     s.lastHitRow = hit;
     s.hoverRow = hit;
     if (s_hoverOwner == kHoverNone && hit != kPersonalShopNoRow) showItemTooltip(hit);
-    if (s_hoverOwner == kHoverNone) pickPaletteAndSign();
+    // The palette and the sign strip are the set-up's, as the options are.
+    if (s_hoverOwner == kHoverNone && !s.open) pickPaletteAndSign();
 }
 
 }  // namespace

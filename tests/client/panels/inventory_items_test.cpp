@@ -105,8 +105,11 @@ TEST(DropAreas, ByPanelPointAndSource) {
     costume.costumeTabOpen = 1;
     DropAreaContext shop1 = onPanel(10);
     shop1.npcShopMode = 1;
-    DropAreaContext quick = onPanel(3);
+    DropAreaContext quick = onPanel(42);
     quick.fromQuickSlot = 1;
+    quick.besideBag = 1;
+    DropAreaContext quickNoBag = onPanel(3);
+    quickNoBag.fromQuickSlot = 1;
     DropAreaContext large = onPanel(15);
     large.extraWidth = 419;
     large.extraHeight = 297;
@@ -146,7 +149,9 @@ TEST(DropAreas, ByPanelPointAndSource) {
         {"upgrade shop", onPanel(42), 300, 120, kDropUpgradeShop},
         {"skill window: world", onPanel(3), 100, 100, kDropWorld},
         {"skill window: no bag", onPanel(3), 526 + 18, 20 + 206, kDropNone},
-        {"quick-slot drag: bag", quick, 526 + 18, 20 + 206, kDropBag},
+        {"quick-slot drag: bag beside the panel", quick, 526 + 18, 20 + 206, kDropBag},
+        {"quick-slot drag: no bag under the skill window", quickNoBag, 526 + 18, 20 + 206, kDropNone},
+        {"quick-slot drag: the bar over any panel", quickNoBag, 800 - 714, 600 - 3, kDropQuickSlotBar},
     };
     for (const Case& c : cases) EXPECT_EQ(classifyDropArea(c.c, c.x, c.y), c.want) << c.what;
 }
@@ -528,6 +533,30 @@ TEST_F(ItemHandling, DroppedInTheWorldABagItemAsksAndAQuickSlotItemOnlyLeavesIts
     EXPECT_EQ(n[0], (Words{4, 0, 2, 0, kNone}));
     EXPECT_EQ(s_dragFromQuickSlot, 0);
     EXPECT_EQ(itemRequestsAfterPump(), 0);
+}
+
+// With no bag on screen, a quick slot's item let go where the bag stood while it was open is
+// let go over the world: the slot empties and the item stays in its cell.
+TEST_F(ItemHandling, AQuickSlotItemLetGoWhereNoBagIsShownOnlyLeavesItsSlot) {
+    testkit::TempDir dir;
+    std::vector<testkit::SolidFrame> frames(30, testkit::SolidFrame{1, 1, 0});
+    frames[7] = {274, 478, 0};  // the bag on screen, at the right edge
+    ASSERT_TRUE(testkit::loadSolidSprite(s_interfaceSprite, dir.file("interface.sd"), frames));
+    layoutInventory();
+    inventoryItemsOrigin(ox, oy);
+    carry(3, kPotion, 2);
+    int x, y;
+    bagCentre(20, x, y);
+    ASSERT_EQ(closeCurrentPanel(), 1);
+    s_hero.m_userData.m_wQuickSlots[0][2][0] = 203;
+    s_draggedItemSlot = 3;  // the HUD started this drag on quick slot 2
+    s_dragFromQuickSlot = 1;
+    s_hoverOwner = kHoverItemDrag;
+    releaseAt(x, y);
+    EXPECT_EQ(s_hero.m_userData.m_wQuickSlots[0][2][0], kNone);
+    EXPECT_EQ(itemRequestsAfterPump(), 0);
+    EXPECT_EQ(s_hero.m_bag[3].count(), 2);
+    s_interfaceSprite.Release();
 }
 
 // A bag item dropped on the mini-pet tab is offered as food; the quick slots showing it are

@@ -233,6 +233,31 @@ TEST_F(ItemServices, TheChoiceBlockOpensPanel31AndOkSendsCommand34WithTheRow) {
     EXPECT_EQ(s_hero.getItem(4, 0, 0)->count(), 7);
 }
 
+// The list stands beside the bag, and the two are the open panel's place: an item moved from
+// one bag cell to another while the list is open is no drop on the world, which would ask to
+// discard it, and the world takes no press over the list.
+TEST_F(ItemServices, AnItemMovedInTheBagBesideTheChoiceListIsNoDropOnTheWorld) {
+    carry(2, kPotion, 5);
+    nettest::deliverFrame(testkit::makeItemChoiceBlock(7, {{testkit::itemOf(kGem), 0}}));
+    ASSERT_TRUE(isItemChoiceListOpen());
+    const ItemRect from = bagCellRect(s_inventory.x, s_inventory.y, 2), to = bagCellRect(s_inventory.x, s_inventory.y, 3);
+    // A frame as the panel update list runs it: the list's update, then the item drag.
+    const auto frameAt = [](const ItemRect& r, int down) {
+        s_mousePos = {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
+        s_leftDown = s_dragDone = down;
+        updateItemChoiceList();
+        updateInventoryItems(1);
+    };
+    frameAt(from, 0);
+    frameAt(from, 1);
+    ASSERT_EQ(s_draggedItemSlot, 2);
+    frameAt(to, 0);
+    EXPECT_EQ(s_draggedItemSlot, kNoItemSlot);
+    EXPECT_FALSE(s_messageBox.m_bActive) << s_messageBox.m_text;
+    EXPECT_TRUE(isPointInPanel(s_itemChoiceList.x + 20, s_itemChoiceList.y + 20));
+    EXPECT_TRUE(isPointInPanel(from.x0, from.y0));
+}
+
 TEST_F(ItemServices, ABlockThatClaimsMoreThanAHundredRowsListsAHundred) {
     const std::vector<testkit::ChoiceRowSpec> full(100, {testkit::itemOf(kGem), 0});
     for (int claimed : {100, 101, 0xFFFF}) {

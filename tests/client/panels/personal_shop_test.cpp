@@ -135,6 +135,14 @@ protected:
         }
         updatePersonalShop();
     }
+    // A press and its release at (x, y), a frame of the panel's update each.
+    static void clickAt(int x, int y) {
+        s_mousePos = {x, y};
+        s_leftPressed = s_leftDown = 1;
+        updatePersonalShop();
+        s_leftPressed = s_leftDown = 0;
+        updatePersonalShop();
+    }
     int freeBagSlots() const {
         int n = 0;
         for (int i = 0; i < s_hero.m_bagSize; ++i) n += s_hero.m_bag[i].templateIndex() == kNoItem;
@@ -419,6 +427,50 @@ TEST_F(PersonalShopTest, ATypedTitleGoesOutAsMuchAsTheBoxAndTheMessageHold) {
     }
 }
 
+// Open for business, the list stands in the inventory's place and the set-up controls (the
+// chosen tab's sign strip, palette and option buttons) are not drawn: a press where they would
+// be changes neither the owner's choices nor the own sign.
+TEST_F(PersonalShopTest, TheSetUpControlsRestWhileTheShopIsOpenForBusiness) {
+    s_hero.m_pendingFlags = 0x200 | 0x10000;  // sign kind 1 (and the sign tab) and the options tab
+    openOwner();
+    putInBag(4, kSword);
+    listed(1, 4, 50);
+    typeTitle("Fine wares");
+    PersonalShopState& s = s_personalShop;
+    const int optionBX = s.x0 + 160, optionBY = 64;  // placed once, at the opening
+    clickAt(s.x0 + 14, 59);                           // tab button 4: the sign strip
+    ASSERT_EQ(s.ownerTab, 1);
+    clickAt(optionBX, optionBY);
+    ASSERT_EQ(s.optionB, 1) << "the option's place while the shop is set up";
+    clickAt(optionBX, optionBY);
+    ASSERT_EQ(s.optionB, 0);
+    deliverFrame(testkit::makePersonalShopInfo({7, 0, 0, static_cast<uint16_t>(1 << 2), -1, 1200, 640, "Fine wares"}));
+    ASSERT_EQ(s.open, 1);
+    clickAt(s.x0 + 18 + 41 + 1, 100);  // where the strip's sign kind 1 would be
+    clickAt(optionBX, optionBY);
+    EXPECT_EQ(s.chosenSign, 0);
+    EXPECT_EQ(s.optionB, 0);
+    const FieldObjectEntry& sign = s_fieldObjects.entries[kShopId & 0x3ff];
+    EXPECT_EQ(sign.kind, 0);
+    EXPECT_EQ(sign.flags & 2, 0);
+    // Set up again, the options answer; a press held on one as the shop opens lets the mouse go.
+    deliverFrame(testkit::makePersonalShopInfo({7, 0, 0, 0, -1, 1200, 640, "Fine wares"}));
+    ASSERT_EQ(s.open, 0);
+    clickAt(s.x0 + 85, 59);  // tab button 6: option A
+    ASSERT_EQ(s.ownerTab, 3);
+    s_mousePos = {s.x0 + 99, 96};
+    s_leftPressed = s_leftDown = 1;
+    updatePersonalShop();
+    ASSERT_EQ(s_hoverOwner, kPersonalShopHoverOwner);
+    deliverFrame(testkit::makePersonalShopInfo({7, 0, 0, static_cast<uint16_t>(1 << 2), -1, 1200, 640, "Fine wares"}));
+    s_leftPressed = 0;
+    updatePersonalShop();
+    s_leftDown = 0;
+    updatePersonalShop();
+    EXPECT_EQ(s_hoverOwner, kHoverNone);
+    EXPECT_EQ(s.optionA, 0);
+}
+
 TEST_F(PersonalShopTest, AnotherShopsWordChangesOnlyItsSign) {
     openOwner();
     deliverFrame(testkit::makePersonalShopInfo({9, 2, 0x001f, static_cast<uint16_t>(1 << 2), -1, 10, 20, "Other"}));
@@ -497,7 +549,9 @@ TEST_F(PersonalShopTest, APurchaseIsAskedSentAndAppliedAsTheServerSays) {
     c.owner = "Lantern";
     c.offers = {{itemBytes(kSword, 1), 1200, 4, 0}};
     deliverFrame(testkit::makePersonalShopContents(c));
-    s_personalShop.selectedRow = 4;  // as a click on the row leaves it
+    const int x0 = s_personalShop.x0, y0 = s_personalShop.y0;
+    clickAt(x0 + 20, y0 + 50 + 44 * 4 + 5);  // row 4
+    ASSERT_EQ(s_personalShop.selectedRow, 4);
     ButtonRect r{};
     ASSERT_EQ(s_itemPanelButtons.GetButtonRect(3, &r), 1);
     s_mousePos = {r.left + 1, r.top + 1};
@@ -531,6 +585,11 @@ TEST_F(PersonalShopTest, APurchaseIsAskedSentAndAppliedAsTheServerSays) {
     EXPECT_NE(std::strstr(s_messageBox.m_text, "Old Sword"), nullptr) << s_messageBox.m_text;
     pumpRounds(server, 4);
     EXPECT_EQ(server.countOf(0x1092), 1);
+    // The bought row is empty: its selection goes with it at the next frame, pressed or not.
+    s_messageBox.close();
+    s_mousePos = {x0 - 50, y0};
+    updatePersonalShop();
+    EXPECT_EQ(s_personalShop.selectedRow, -1);
 }
 
 // ---- Sales ----
