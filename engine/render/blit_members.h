@@ -91,13 +91,9 @@ inline void storeV(void* p, V v) {
 
 // ---- effects: destination pixel from source s and destination d ----
 // Effects with a `vec` form compute whole vectors lane by lane with exactly the scalar result.
+// An opaque span is a copy of its run (or one fill of a mask's colour): no vector form.
 struct OpOpaque {
-    static constexpr bool vector = true;
     uint16_t operator()(uint32_t s, uint32_t) const { return static_cast<uint16_t>(s); }
-    template <class V>
-    V vec(V s, V) const {
-        return s;
-    }
 };
 // A silhouette: every span is one fill of the colour (spanForward), so no vector form.
 struct OpFill {
