@@ -80,10 +80,10 @@ void cLauncher::clearFields() {
     m_serverMessage[0] = 0;
     m_baseUrl[0] = 0;
     m_currentVersion = m_latestVersion = m_noPatch = 0;
-    m_patchCount = m_patchesDone = m_patchStep = 0;
+    m_patchCount = m_patchStep = 0;
     m_resumeVersion = 0;
     m_errorText[0] = 0;
-    m_errorPending = m_quitAfterError = m_applyUpdatePending = m_selfUpdateDeferred = 0;
+    m_errorPending = m_quitAfterError = m_applyUpdatePending = 0;
     m_filePerMille = m_extracting = 0;
     m_extractPerMille = -1;
     m_updateSucceeded = m_updateFailed = 0;
@@ -119,7 +119,6 @@ void cLauncher::takeWorkerState() {
     const PatchSession& s = m_patch;
     m_currentVersion = s.currentVersion.load();
     m_patchCount = s.patchCount.load();
-    m_patchesDone = s.patchesDone.load();
     m_patchStep = s.patchStep.load();
     m_resumeVersion = s.resumeVersion.load();
     m_filePerMille = s.filePerMille.load();
@@ -264,7 +263,6 @@ void cLauncher::OnPacket(const void* message) {
     computePatchSteps(m_patch);
     const int count = m_patch.patchCount;
     m_patchCount = count;
-    m_patchesDone = m_patch.patchesDone.load();
     m_resumeVersion = m_patch.resumeVersion;
     m_launcherState = count > 0 ? kLauncherPatching : kLauncherIdle;
     if ((m_noPatch || count > 0) && m_startControl) m_startControl->Disable();

@@ -115,7 +115,6 @@ public:
     int m_latestVersion = 0;
     int m_noPatch = 0;
     std::atomic<int> m_patchCount{0};
-    std::atomic<int> m_patchesDone{0};
     std::atomic<int> m_patchStep{0};
     int m_resumeVersion = 0;
 
@@ -123,7 +122,6 @@ public:
     std::atomic<int> m_errorPending{0};
     std::atomic<int> m_quitAfterError{0};
     std::atomic<int> m_applyUpdatePending{0};
-    std::atomic<int> m_selfUpdateDeferred{0};
     std::atomic<int> m_filePerMille{0};
     std::atomic<int> m_extracting{0};
     std::atomic<int> m_extractPerMille{-1};  // the archive being unpacked; -1 unknown

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/core/nux.h"
 #include "launcher/version_files.h"
 #include "platform/clock.h"
 #include "platform/disk_space.h"
@@ -24,7 +25,6 @@ std::atomic<PatchSession*> s_extractSession{nullptr};
 void onExtractProgress(NUX_PROGRESS* progress) {
     PatchSession* session = s_extractSession.load();
     if (!session) return;
-    session->extractProgress = progress;
     session->extractPerMille = static_cast<int>(progress->overallPerMille.load());
     // The extractor clears its cancel flag when it starts; a quit that came just before
     // is passed on here, at its first report.
@@ -111,7 +111,6 @@ void PatchSession::resetSession() {
     bytesDone = 0;
     updateSucceeded = startEnabled = runFailed = noticePending = selfUpdateDeferred = applyUpdatePending = quitAfterError = 0;
     statusTextId = -1;
-    extractProgress = nullptr;
     extractPerMille = -1;
     cancelled = 0;
     {

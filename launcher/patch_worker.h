@@ -18,7 +18,6 @@
 #include <mutex>
 #include <string>
 
-#include "engine/core/nux.h"
 #include "launcher/downloader.h"
 #include "launcher/patch_worker_manifest.h"
 
@@ -48,7 +47,6 @@ struct PatchSession {
     std::atomic<int> applyUpdatePending{0}; // a new launcher is staged
     std::atomic<int> quitAfterError{0};     // end the launcher once the error was shown
     std::atomic<int> statusTextId{-1};      // launcher text index of the status line, -1: statusLine
-    std::atomic<NUX_PROGRESS*> extractProgress{nullptr};
     std::atomic<int> extractPerMille{-1};   // the archive being unpacked, overall; -1 not known yet
     std::atomic<int> cancelled{0};          // the player quit: stop at once
 
@@ -67,7 +65,9 @@ struct PatchSession {
     std::function<void(PatchSession&)> onDownloadProgress;  // after the patch client's progress
     // The self-update check; 1 lets patching go on. Empty: no self-update.
     std::function<int(PatchSession&)> checkSelfUpdate;
-    // After each report of the unpacking (extractPerMille is current), on the worker thread.
+    // After each report of the unpacking (extractPerMille is current), on the worker thread;
+    // the program leaves it empty (the page takes the counters on its tick), a test acts
+    // through it at a chosen point of an archive.
     std::function<void(PatchSession&)> onExtractProgress;
 
     // The player quits (any thread): the download and the unpacking in progress stop at

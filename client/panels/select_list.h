@@ -23,7 +23,6 @@ struct SelectListEntry {
     int32_t caller[3];
     int32_t selected;
     int32_t points;
-    int32_t spare;
 };
 
 struct SelectList {

@@ -106,7 +106,7 @@ TEST_F(LauncherPageTest, ReplyDecidesTheWorkAndTheResumePoint) {
         if (c.resume) writeProgress(100, c.resume);
         reply(c.latest, c.noPatch, "http://h/p");
         EXPECT_EQ(s_launcherPage.m_patchCount, c.count) << c.resume << " " << c.latest;
-        EXPECT_EQ(s_launcherPage.m_patchesDone, c.done) << c.resume << " " << c.latest;
+        EXPECT_EQ(s_launcherPage.m_patch.patchesDone, c.done) << c.resume << " " << c.latest;
         EXPECT_EQ(s_launcherPage.m_launcherState, c.state) << c.resume << " " << c.latest;
         EXPECT_EQ(progressExists(), c.progressKept) << c.resume << " " << c.latest;
         EXPECT_STREQ(s_launcherPage.m_baseUrl, "http://h/p/");

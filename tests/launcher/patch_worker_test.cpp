@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/core/nux.h"
 #include "launcher/patch_worker.h"
 #include "launcher/version_files.h"
 #include "platform/fs.h"
@@ -351,7 +352,7 @@ TEST_F(PatchWorkerTest, AQuitStopsTheRunWhereItIsAndTheOldVersionStays) {
         int perMilleAtQuit = -1;
         if (c.whileUnpacking) {
             s->onExtractProgress = [&](PatchSession& p) {
-                const NUX_PROGRESS* x = p.extractProgress;
+                const NUX_PROGRESS* x = cNUX::Progress();
                 if (p.patchStep == 2 && !p.cancelled && x->fileDone > 0 && x->fileDone < x->fileSize) {
                     perMilleAtQuit = p.extractPerMille;
                     p.cancel();
