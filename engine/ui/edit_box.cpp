@@ -1,6 +1,7 @@
 #include "engine/ui/edit_box.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/core/text_log.h"
@@ -184,6 +185,9 @@ void cEDITBOX::Hide() {
 void cEDITBOX::Move(int x, int y) {
     if (!plat::isWindow(m_hWnd)) return;
     plat::moveWindow(m_hWnd, x, y);
+    // The size comes from the rectangle the box was made with, whose edges lie one past the
+    // box: a moved box is one pixel wider and taller than it was made.
+    plat::resizeClient(m_hWnd, std::abs(m_iRight - m_iLeft) + 1, std::abs(m_iBottom - m_iTop) + 1);
 }
 
 void cEDITBOX::SetLimit(int bytes) {

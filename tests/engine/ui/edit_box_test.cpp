@@ -164,6 +164,10 @@ TEST_F(EditBoxTest, TheGroupMovesByItsOffsetsTogglesAndCountsCharactersToTheCare
     EXPECT_EQ(origin(), (std::pair<int, int>{25, 37}));
     g.MoveBoxTo(3, 20, 30);
     EXPECT_EQ(origin(), (std::pair<int, int>{20, 30}));
+    // A box made 150 x 20 keeps the size of its rectangle's edges when moved: one more each way.
+    const plat::Rect moved = plat::clientRect(box);
+    EXPECT_EQ((std::pair<int, int>{moved.right - moved.left, moved.bottom - moved.top}),
+              (std::pair<int, int>{151, 21}));
 
     // The colour call changes nothing; the edit colours stay the group's.
     setEditColors(0x0000FF, 0x00FF00);
