@@ -295,7 +295,14 @@ protected:
         const char* t = s_systemLog.m_iCount ? s_systemLog.GetColumn(s_systemLog.m_iCount - 1, 0) : nullptr;
         return t ? t : "";
     }
-    // Lists 0 (cake featured, lamp) and 1 (compass, crown).
+    // A press and its release at (x, y), each in its own update of the shop.
+    static void press(int x, int y) {
+        s_mousePos = {x, y};
+        s_leftPressed = s_leftDown = 1;
+        updateCarrotShop();
+        s_leftPressed = s_leftDown = 0;
+        updateCarrotShop();
+    }
     // The large layout of one list of thirty offers, the search box pressed open and "ca"
     // typed: every offer a result.
     static void searchThirtyOffers() {
@@ -311,6 +318,7 @@ protected:
         updateCarrotShop();
         ASSERT_EQ(s_carrotShop.resultCount, 30);
     }
+    // Lists 0 (cake featured, lamp) and 1 (compass, crown).
     void openWith(int balance) {
         setBlock(testkit::carrotShopBlock({{"Sweets", 0, 0, {{0, kFeatured, 120}, {1, 0, 300}}},
                                             {"Gear", 0, 0, {{2, 0, 40}, {3, 0, 2500}}}}));
@@ -704,13 +712,6 @@ TEST_F(CarrotShopPanel, APressOnTheResultsBarKeepsTheSearchAndAResultStillChosen
     ASSERT_TRUE(session->ok());
     s_inputWindow = session->main();
     ASSERT_NO_FATAL_FAILURE(searchThirtyOffers());
-    const auto press = [](int x, int y) {
-        s_mousePos = {x, y};
-        s_leftPressed = s_leftDown = 1;
-        updateCarrotShop();
-        s_leftPressed = s_leftDown = 0;
-        updateCarrotShop();
-    };
     const cSCROLLBAR& bar = s_carrotShop.resultsScroll;
     // On the bar beside the drop-down, low on its track.
     press(bar.m_iX + 1, bar.m_iY + bar.m_iTrackLength + 1);
@@ -738,13 +739,6 @@ TEST_F(CarrotShopPanel, ATopButtonAfterAChosenResultLetsTheTabsOffersScrollAgain
     ASSERT_TRUE(session->ok());
     s_inputWindow = session->main();
     ASSERT_NO_FATAL_FAILURE(searchThirtyOffers());
-    const auto press = [](int x, int y) {
-        s_mousePos = {x, y};
-        s_leftPressed = s_leftDown = 1;
-        updateCarrotShop();
-        s_leftPressed = s_leftDown = 0;
-        updateCarrotShop();
-    };
     s_mousePos = {2, 2};
     updateCarrotShop();  // the drop-down takes its place
     const int* r = s_carrotShop.dropDownRect;
