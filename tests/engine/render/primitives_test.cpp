@@ -131,7 +131,8 @@ TEST(Lines, WalkFromTheLeftEndAndClip) {
     Canvas cut(8, 4, PIXFMT_RGB555);
     drawLine(0x7FFF, -4, 0, 11, 3);  // enters at the left, leaves at the right
     int drawn = 0;
-    for (uint16_t p : cut.snapshot()) drawn += p != 0;
+    for (int y = 0; y < cut.height(); ++y)
+        for (int x = 0; x < cut.width(); ++x) drawn += cut.at(x, y) != 0;
     EXPECT_EQ(drawn, 8);
     EXPECT_TRUE(cut.guardIntact());
     // The percent line scales the pixels the same walk visits.
