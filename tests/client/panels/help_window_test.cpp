@@ -36,6 +36,7 @@
 #include "testkit/ui_sprites.h"
 #include "testkit/ui_surface.h"
 #include "tests/client/panels/panel_open_steps.h"
+#include "tests/client/panels/panel_openers.h"
 
 namespace {
 
@@ -186,12 +187,7 @@ TEST_F(HelpWindowTest, TheLastPanelsCloseButtonDoesNotCloseTheWindow) {
     ASSERT_EQ(s_panelCloseButton.GetButtonRect(0, &r), 1);
     closeCurrentPanel();
     ASSERT_EQ(openHelp(), 1);
-    s_mousePos = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    updatePanels();
-    s_leftPressed = s_leftDown = 1;
-    updatePanels();
-    s_leftPressed = s_leftDown = 0;
-    updatePanels();
+    paneltest::clickThroughPanels(r);
     EXPECT_EQ(s_currentPanel, kPanelHelp);
 }
 

@@ -136,16 +136,7 @@ protected:
         s_leftDown = s_dragDone = 1;
         updateInventoryItems(1);
     }
-    // A click through the frame's panel updates: the pointer comes to the place, presses, and
-    // is released over it.
-    static void clickAt(const ButtonRect& r) {
-        s_mousePos = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-        updatePanels();
-        s_leftPressed = s_leftDown = 1;
-        updatePanels();
-        s_leftPressed = s_leftDown = 0;
-        updatePanels();
-    }
+    static void clickAt(const ButtonRect& r) { paneltest::clickThroughPanels(r); }
     static ButtonRect rectOf(cBUTTONGROUP& group, int id) {
         ButtonRect r{};
         EXPECT_EQ(group.GetButtonRect(id, &r), 1) << "button " << id;

@@ -30,6 +30,8 @@
 #include "client/panels/storage2_panel.h"
 #include "client/panels/trade_window.h"
 #include "client/panels/upgrade_shop.h"
+#include "engine/display/input_device.h"
+#include "engine/ui/button_group.h"
 #include "testkit/npc_shop_writers.h"
 #include "testkit/temp_dir.h"
 #include "testkit/test_server_panels.h"
@@ -108,6 +110,17 @@ inline std::vector<Opener> panelOpeners(uint16_t heroActor) {
                     },
                     [] { setDropCleanFolder("DC"); }});
     return rows;
+}
+
+// A click through the frame's panel updates: the pointer comes to the middle of r, presses, and
+// is released over it.
+inline void clickThroughPanels(const ButtonRect& r) {
+    s_mousePos = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    updatePanels();
+    s_leftPressed = s_leftDown = 1;
+    updatePanels();
+    s_leftPressed = s_leftDown = 0;
+    updatePanels();
 }
 
 // Closes whatever a row opened, the panels that refuse the shared close through their own
