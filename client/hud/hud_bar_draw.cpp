@@ -152,7 +152,7 @@ void drawPinnedSkills() {
 }
 
 void drawCompanionIcon() {
-    const int kind = static_cast<int>((s_hero.m_packedFlags >> 17) & 7);
+    const int kind = s_hero.eventKind();
     if (kind == 0 || s_hero.joinU16(kJoinCountdownAt) == 0) return;
     s_gggIcons.Put(3 * kind + 4, ox() + 120, oy() + 497);
     blendFillRect(pixel(255, 255, 255), ox() + 120, oy() + 497, ox() + 137, oy() + 514, hudPulseLevel(s_frameCounter));

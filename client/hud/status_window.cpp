@@ -172,7 +172,8 @@ void IntegratedStatusWindow::update() {
     // The close button and the tabs act on a click: the press and the release on the same one.
     const int clicked = frameClicks.update(closeHovered ? kClosePart : hoveredTab, s_leftPressed, s_leftDown);
     if (clicked == kClosePart) {
-        close();
+        // The window's own close button: the end every panel's close shares, through the chain.
+        closePanel(kStatusPanel);
         return;
     }
     if (clicked >= 0) tab = clicked;
@@ -182,7 +183,7 @@ void IntegratedStatusWindow::update() {
 }
 
 void openIntegratedStatus() {
-    if (W().open) W().close();
+    if (W().open) closePanel(kStatusPanel);
     else W().openWindow();
 }
 void closeIntegratedStatus() { W().close(); }

@@ -53,6 +53,8 @@ protected:
         resetHero();
         s_joinResult = JoinResult{};
         setUpIntegratedStatus(&text);
+        // The window's step in the close chain, as the panel manager registers it at start-up.
+        registerPanelClose(kStatusPanel, closeIntegratedStatus);
         s_screenWidth = 800;
         s_screenHeight = 600;
         messages.assign(4000, nullptr);

@@ -82,6 +82,7 @@ int g_otherClosed = 0;
 
 TEST_F(StatusWindowTest, OpeningClosesAnotherPanelAndAPanelChangeClosesTheWindow) {
     g_otherClosed = 0;
+    registerPanelClose(kStatusPanel, nullptr);
     registerPanelClose(1, [] { ++g_otherClosed; });
     ASSERT_EQ(openPanel(1), 1);
     openIntegratedStatus();
@@ -180,6 +181,25 @@ TEST_F(StatusWindowTest, TabsAndTheCloseButtonAnswerClicks) {
     EXPECT_EQ(s_integratedStatus.closeHovered, 0);
     click(x + 341, y + 18);
     EXPECT_FALSE(isIntegratedStatusOpen());
+}
+
+int g_dragsDropped = 0;
+
+// The window's own close button and its toggle end it as every panel's close does: through its
+// step in the close chain and the end all closes share, which lets an item drag go.
+TEST_F(StatusWindowTest, ItsOwnCloseButtonAndTheToggleEndThroughTheCloseChain) {
+    g_dragsDropped = 0;
+    s_panelHooks.dropItemDrag = [] { ++g_dragsDropped; };
+    openIntegratedStatus();
+    const int x = s_integratedStatus.x, y = s_integratedStatus.y;
+    click(x + 346, y + 1);
+    ASSERT_FALSE(isIntegratedStatusOpen());
+    EXPECT_EQ(g_dragsDropped, 1);
+    openIntegratedStatus();
+    openIntegratedStatus();
+    ASSERT_FALSE(isIntegratedStatusOpen());
+    EXPECT_EQ(g_dragsDropped, 2);
+    EXPECT_EQ(s_currentPanel, 0);
 }
 
 // Every button of the window and its pages acts on a click as a button group takes one: the
