@@ -340,7 +340,7 @@ int carriedWithFlag(uint32_t flag) {
     return n;
 }
 
-std::string carrotShopPath() { return std::string(s_startDir) + "\\" + kCarrotShopFile; }
+std::string carrotShopPath() { return installFile(kCarrotShopFile); }
 
 }  // namespace
 
