@@ -172,8 +172,9 @@ void drawTabs() {
         char name[kCarrotListNameBytes + 1];
         carrotListName(list, name);
         const int width = r[2] - r[0];
-        // Left cap, the middle as wide as the name and its share, right cap.
-        s_interface2Sprite.PutBar3(r[0] - w72(), r[1], frame, width + 2 * w72(), 100, 100, 7, 32);
+        // Left cap and middle from the tab's place, the middle as wide as the name and its
+        // share, then the right cap: the two cap widths between tabs keep them apart.
+        s_interface2Sprite.PutBar3(r[0], r[1], frame, width, 100, 100, 7, 32);
         const int extra = width - tabNameWidth(t, name);
         t.Print(r[0] + extra / 2, r[1] + 4, kBlack, "<b>%s<b>", name);
     }
@@ -339,7 +340,7 @@ int carriedWithFlag(uint32_t flag) {
     return n;
 }
 
-std::string carrotShopPath() { return std::string(s_startDir) + "\\" + kCarrotShopFile; }
+std::string carrotShopPath() { return installFile(kCarrotShopFile); }
 
 }  // namespace
 

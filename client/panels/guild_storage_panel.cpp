@@ -20,6 +20,7 @@
 #include "client/panels/guild_window.h"
 #include "client/panels/inventory_items.h"
 #include "client/panels/inventory_panel.h"
+#include "client/panels/item_choice_list_widgets.h"
 #include "client/panels/item_icon.h"
 #include "client/panels/panel_manager.h"
 #include "client/panels/panel_texts.h"
@@ -83,12 +84,7 @@ int scrollRow() { return s_panelScrollB.m_iPosition; }
 
 bool slotHolds(uint16_t slot) { return slot < kGuildStorageSlots && g_guild.m_storage[slot].templateIndex() != kNoItem; }
 
-const char* amountText(uint64_t amount) {
-    static char digits[24];
-    if (s_netServices.formatLargeAmount) return s_netServices.formatLargeAmount(static_cast<int64_t>(amount));
-    std::snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(amount));
-    return digits;
-}
+const char* amountText(uint64_t amount) { return largeAmountText(static_cast<int64_t>(amount)); }
 
 void drawCells() {
     const GuildStoragePanel& p = panel();

@@ -58,7 +58,7 @@ const char* msg(int n) {
     return t ? t : "";
 }
 
-bool slotActive(int slot) { return slot >= 0 && slot < kJournalSlots && (s_hero.m_quests[slot] & 1); }
+bool slotActive(int slot) { return slot >= 0 && slot < kJournalSlots && s_hero.getQuestSlot(slot).isActive(); }
 
 const QuestRecord* slotQuest(int slot) {
     return slot >= 0 && slot < kJournalSlots ? s_hero.getQuestRecord(slot) : nullptr;
@@ -447,7 +447,7 @@ bool mayGiveUp(const QuestRecord& q) { return (q.u16(762) & 0x04) != 0; }
 bool unlisted(const QuestRecord& q) { return (q.u16(762) & 0x20) != 0; }
 
 const QuestScript* step(const QuestRecord& q, uint32_t slotWord) {
-    const int s = static_cast<int>((slotWord >> 3) & 0xf);
+    const int s = QuestSlot{slotWord}.step();
     return s < kQuestStages ? &q.scripts[s] : nullptr;
 }
 

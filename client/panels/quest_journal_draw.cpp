@@ -91,11 +91,12 @@ void drawSlotList(const journal_layout::Frames& f) {
     int active = 0;
     for (int i = 0; i < kJournalSlots; ++i) {
         const QuestRecord* q = s_hero.getQuestRecord(i);
-        if (!(s_hero.m_quests[i] & 1)) continue;
+        const QuestSlot slot = s_hero.getQuestSlot(i);
+        if (!slot.isActive()) continue;
         ++active;
         char name[160];
         const char* base = q && journal_quest::kind(*q) == kStoryKind ? msg(kTextStoryRow) : (q ? q->name() : "");
-        if (s_hero.m_quests[i] & (1u << 28))
+        if (slot.flag())
             std::snprintf(name, sizeof name, "%s (<c:LTGREEN>C<n>)", base);
         else
             std::snprintf(name, sizeof name, "%s", base);
@@ -159,8 +160,8 @@ void drawStepDetail(const journal_layout::Frames& f) {
     const int slot = j.selectedSlot;
     const QuestRecord* q = s_hero.getQuestRecord(slot);
     if (!q) return;
-    const uint32_t word = s_hero.m_quests[slot];
-    const int stage = static_cast<int>((word >> 3) & 0xf);
+    const QuestSlot word = s_hero.getQuestSlot(slot);
+    const int stage = word.step();
     StepWriter w{panelMainText(), j.originX + 38, s_screenWidth - j.originX - 48, j.originY + f.h72 + 150};
     if (stage < kQuestStages) {
         const QuestScript& s = q->scripts[stage];
@@ -171,7 +172,7 @@ void drawStepDetail(const journal_layout::Frames& f) {
         }
         if (const char* value = QuestScriptTable::getValueText(*q, stage)) {
             char line[600];
-            formatText(line, sizeof line, value, "d", static_cast<int>((word >> 17) & 0x7ff));
+            formatText(line, sizeof line, value, "d", word.counter());
             w.heading(kTextValue);
             w.line(kWhite, line);
             w.end();
@@ -197,7 +198,7 @@ void drawStepDetail(const journal_layout::Frames& f) {
             }
             w.end();
         }
-        const char* title = QuestScriptTable::getTitle(*q, stage, (word >> 28) & 1);
+        const char* title = QuestScriptTable::getTitle(*q, stage, word.flag());
         if (title && title[0]) {
             w.heading(kTextTitle);
             w.text.PrintBox(w.x, w.y, w.width, f.h90, 0, kWhite, 0, "%s", title);
@@ -316,7 +317,7 @@ void drawDetailBox() {
 void drawQuestJournal() {
     if (!isQuestJournalOpen()) return;
     QuestJournal& j = s_questJournal;
-    if (j.selectedSlot >= 0 && j.selectedSlot < kJournalSlots && !(s_hero.m_quests[j.selectedSlot] & 1))
+    if (j.selectedSlot >= 0 && j.selectedSlot < kJournalSlots && !s_hero.getQuestSlot(j.selectedSlot).isActive())
         j.selectedSlot = -1;
     const journal_layout::Frames f = journal_layout::frames();
     const int ox = j.originX, oy = j.originY;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "client/data/sprite_registry.h"
 #include "client/net/agent.h"
 #include "client/net/messages/frame_reading.h"
 #include "client/net/packet.h"
@@ -117,7 +118,7 @@ bool applyCarrotShopPart(const CarrotShopPartRecord& part) {
         }
         writeU16LE(s_carrotShopData, part.version);
         // Replaced whole: the panel never reads half of an old file and half of a new one.
-        const std::string path = std::string(s_startDir) + "\\" + kCarrotShopFile;
+        const std::string path = installFile(kCarrotShopFile);
         written = plat::writeFileAtomically(path, s_carrotShopData, sizeof s_carrotShopData);
         if (!written) writeLog("carrot shop: \"%s\" could not be written", kCarrotShopFile);
     }

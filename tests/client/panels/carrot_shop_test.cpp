@@ -509,6 +509,35 @@ TEST_F(CarrotShopPanel, CompactTabsMakeRoomForTheirNamesAsTheyAreDrawnInBold) {
     }
 }
 
+TEST_F(CarrotShopPanel, ACompactTabsBarRunsFromItsPlaceToItsRightCap) {
+    testkit::UiSurface surface(800, 600);
+    // The caps and the long middle told apart, for every state's three frames.
+    constexpr uint16_t kLeft = 0x4210, kMiddle = 0x5294, kRight = 0x6318;
+    for (int f = 72; f <= 78; f += 3) {
+        two[f] = {8, 18, kLeft};
+        two[f + 1] = {400, 18, kMiddle};
+        two[f + 2] = {8, 18, kRight};
+    }
+    ASSERT_TRUE(testkit::loadSolidSprite(s_interface2Sprite, dir.file("i2.sd"), two));
+    openWith(1000);
+    drawCarrotShop();
+    // The middle is laid from the tab's place over the left cap, the right cap at the end of
+    // the name and its share; the next tab starts two cap widths on, with the panel between.
+    const auto bar = [&](int x, int y) {
+        const uint16_t p = surface.at(x, y);
+        return p == kLeft || p == kMiddle || p == kRight;
+    };
+    for (int list = 0; list < 2; ++list) {
+        const int* r = s_carrotShop.tabRects[list];
+        const int y = r[1] + 1;
+        EXPECT_FALSE(bar(r[0] - 1, y)) << "list " << list << surface.savePng("carrot-tabs");
+        EXPECT_EQ(surface.at(r[0], y), kMiddle) << "list " << list;
+        EXPECT_EQ(surface.at(r[2] - 1, y), kMiddle) << "list " << list;
+        EXPECT_EQ(surface.at(r[2], y), kRight) << "list " << list;
+        EXPECT_FALSE(bar(r[2] + 8, y)) << "list " << list;
+    }
+}
+
 TEST_F(CarrotShopPanel, TheCompactBuyButtonIsDrawnBeforeARowIsChosen) {
     testkit::UiSurface surface(800, 600);
     openWith(1000);
