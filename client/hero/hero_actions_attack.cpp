@@ -6,6 +6,7 @@
 #include "client/field/field_map.h"
 #include "client/hero/hero.h"
 #include "client/hero/hero_actions_steps.h"
+#include "client/hero/hero_notice_steps.h"
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
 #include "engine/display/input_device.h"
@@ -15,8 +16,6 @@ using namespace heroact;
 namespace {
 
 constexpr int kMaxSkillId = 4096;
-constexpr int64_t kPointFarAway = 134217727;
-constexpr int kPointAxisLimit = 32766;
 
 // Effect types below this (and the repeated strike 91) make the target the engaged unit.
 constexpr uint16_t kEngagingEffectTypes = 58;
@@ -26,14 +25,6 @@ constexpr uint16_t kEngagingRepeatedStrike = 91;
 const SkillRecord* learnedRecord(const CHero& hero, int slot) {
     if (!hero.isLearnedSlot(slot) || hero.m_skills[slot].id >= kMaxSkillId) return nullptr;
     return getSkillRecord(hero.m_skills[slot].id);
-}
-
-// Squared distance with y counted double; a point past the axis limit is far away.
-int64_t pointDistanceSq(const cACTOR& from, int x, int y) {
-    const int64_t dx = static_cast<int64_t>(from.m_iX) - x, dy = (static_cast<int64_t>(from.m_iY) - y) * 2;
-    if (dx < -kPointAxisLimit || dx > kPointAxisLimit || dy < -kPointAxisLimit || dy > kPointAxisLimit)
-        return kPointFarAway;
-    return dx * dx + dy * dy;
 }
 
 // A usable self-use skill: the action time, the stop and its stand report go ahead of the
@@ -57,7 +48,7 @@ int CHero::isLearnedSlot(int slot) const {
 void CHero::showActionError(int code) {
     static const int kTexts[17] = {0, 130, 175, 176, 177, 174, 0, 456, 909, 934, 1346, 1347, 1348, 1349, 1359, 2128, 2129};
     if (code < 1 || code > 16 || kTexts[code] == 0) return;
-    showText(kTexts[code]);
+    showPlayerNotice(kTexts[code]);
 }
 
 int CHero::actOnTarget(int holdCount) {
@@ -86,7 +77,7 @@ int CHero::actOnTarget(int holdCount) {
     const uint8_t aim = record ? targeting(*record) : 0;
     if (!(aim & kAimSelf) && lineBlocked(*me, target->m_iX, target->m_iY)) {
         moveTo(target->m_iX, target->m_iY);
-        showText(kTextLineBlocked);
+        showPlayerNotice(kTextLineBlocked);
         return 0;
     }
     if ((aim & kAimSelf) && learnedRecord(*this, slot) && isActionReady()) {
@@ -125,7 +116,7 @@ int CHero::attackPendingTarget() {
         if (!sendAttack(*this, m_pendingTargetActor, slot)) return 0;
     } else {
         if (!target->canBeSkillTarget(&ref, 0)) {
-            showText(kTextUnfitTarget);
+            showPlayerNotice(kTextUnfitTarget);
             m_controlledUnit = 0xffff;
             return 0;
         }
@@ -182,20 +173,20 @@ int CHero::sendUseSkillToTarget(int target, int slot) {
     cACTOR* t = getLiveActor(target);
     if (!record || !me || !t) return 0;
     if (lineBlocked(*me, t->m_iX, t->m_iY)) {
-        showText(kTextLineBlocked);
+        showPlayerNotice(kTextLineBlocked);
         return 0;
     }
     SkillRef ref = m_skills[slot];
     const uint8_t aim = targeting(*record);
     if (!freeUse(*record) && !t->canBeSkillTarget(&ref, 0)) {
-        if (!(aim & (kAimPoint | kAimSelf))) showText(kTextUnfitTarget);
+        if (!(aim & (kAimPoint | kAimSelf))) showPlayerNotice(kTextUnfitTarget);
         return 0;
     }
     if (!isActionReady() || !usableCode(canUseSkill(static_cast<uint16_t>(slot)), record)) return 0;
     m_lastActionTick = now();
     const int reach = getSkillRange(&ref) + me->getRadius(1);
     if (!(aim & kAimSelf) && !me->isInRange(*t, reach, ref.getRangeParam())) {
-        showText(kTextOutOfRange);
+        showPlayerNotice(kTextOutOfRange);
         return 0;
     }
     stopWalking(*this, 1);
@@ -211,7 +202,7 @@ int CHero::useSkillAtPoint(int x, int y, int slot) {
     if (!record || !me || me->isDead()) return 0;
     const uint8_t aim = targeting(*record);
     if (!(aim & kAimSelf) && lineBlocked(*me, x, y)) {
-        showText(kTextLineBlocked);
+        showPlayerNotice(kTextLineBlocked);
         return 0;
     }
     if (!isActionReady()) return 0;
@@ -223,13 +214,12 @@ int CHero::useSkillAtPoint(int x, int y, int slot) {
     if ((aim & kAimSelf) || freeUse(*record)) return useOnSelf(*this, slot);
     m_lastActionTick = now();
     if (!(aim & kAimPoint)) {
-        showText(kTextNoPointUse);
+        showPlayerNotice(kTextNoPointUse);
         return 0;
     }
     SkillRef ref = m_skills[slot];
-    const int64_t reach = getSkillRange(&ref) + me->getRadius(1);
-    if (reach * reach < pointDistanceSq(*me, x, y)) {
-        showText(kTextPointOutOfRange);
+    if (!me->isPointInReach(x, y, getSkillRange(&ref))) {
+        showPlayerNotice(kTextPointOutOfRange);
         return 0;
     }
     stopWalking(*this, 1);

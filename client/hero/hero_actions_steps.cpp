@@ -2,7 +2,6 @@
 
 #include "client/field/field_map.h"
 #include "client/net/agent.h"
-#include "client/net/net_services.h"
 #include "client/state/game_mode_state.h"
 
 namespace heroact {
@@ -20,10 +19,6 @@ bool usableCode(int code, const SkillRecord* record) {
 }
 
 bool lineBlocked(const cACTOR& from, int x, int y) { return s_field.isLineBlocked(from.m_iX, from.m_iY, x, y) != 0; }
-
-void showText(int number) {
-    if (s_pPlayerActor) s_pPlayerActor->showNotice(netText(number));
-}
 
 void stopWalking(CHero& hero, int value) {
     if (hero.m_moveFlag) hero.stopMove(value);

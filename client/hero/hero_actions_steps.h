@@ -1,6 +1,7 @@
 #pragma once
 // The tests and steps the hero's action requests share: the hero's actor, the leash, the
-// line and usability tests, the skill's targeting flags and the centre notices.
+// line and usability tests and the skill's targeting flags (their notices are the player's,
+// showPlayerNotice).
 #include <cstdint>
 
 #include "client/data/skill_table.h"
@@ -33,8 +34,6 @@ bool freeUse(const SkillRecord& record);
 // Whether a code of canUseSkill lets the skill go: 0, or 14 for a skill usable in its cooldown.
 bool usableCode(int code, const SkillRecord* record);
 bool lineBlocked(const cACTOR& from, int x, int y);
-// The centre notice of the hero's actor with message text n.
-void showText(int number);
 // Ends the hero's walk when one runs.
 void stopWalking(CHero& hero, int value);
 // 0x1025 on the target with the slot, the left ability and the right one.
