@@ -45,6 +45,7 @@
 #include "engine/display/input_device.h"
 #include "engine/ui/tooltip.h"
 #include "platform/input.h"
+#include "platform/window.h"
 
 
 namespace {
@@ -100,6 +101,14 @@ bool shiftDown() { return down(kKeyLShift) || down(kKeyRShift); }
 bool altDown() { return down(kKeyLAlt) || down(kKeyRAlt); }
 
 int operatorLevel() { return s_hero.m_privilege; }
+
+// A shown box with the keyboard (the chat line, the guild form's name, a search or count box)
+// takes the keys typed into it: a letter, sign or Tab is then the text's, not a game key.
+bool boxTakesTyping() {
+    if (isChatInputOpen()) return true;
+    const plat::WindowId focus = plat::focusWindow();
+    return focus && plat::isWindowVisible(focus);
+}
 
 // The ground list keeps the labels' mode (and forgets it with the map).
 void updateAltLabels() { updateGroundItemLabelKey(altDown() ? 1 : 0); }
@@ -302,12 +311,13 @@ void handleGameKeys() {
     if (shiftDown()) s_frameBox.Disable();
     else s_frameBox.setEnable(s_clientConfig.showTooltips ? 1 : 0);
     const bool chatOpen = isChatInputOpen() != 0;
+    const bool typing = boxTakesTyping();
     // Held Space keeps picking up what lies near (the loot's own pauses space the requests);
     // letting it go stops it, and what the server refused may be asked for again.
-    if (!chatOpen && down(kKeySpaceBar)) s_hero.autoLoot();
-    if (!chatOpen && released(kKeySpaceBar)) s_hero.clearAutoLootIgnore();
+    if (!typing && down(kKeySpaceBar)) s_hero.autoLoot();
+    if (!typing && released(kKeySpaceBar)) s_hero.clearAutoLootIgnore();
     if (pressed(kKeyF10)) s_clientConfig.flags ^= kConfigGroundLabels;
-    if (!chatOpen) {
+    if (!typing) {
         if (pressed(kKeyP)) toggleCostumeShop();
         const uint16_t hovered = s_hoveredActor;
         if (pressed(kKeyV) && s_hero.m_followUpV) s_agent.sendCommand(38, hovered, 0);
@@ -322,7 +332,7 @@ void handleGameKeys() {
     if (ctrlDown())
         for (int i = 0; i < kChatChannels; ++i)
             if (pressed(kKeyA + i)) setChatMode(i);
-    if (!isChatInputOpen()) chatClosedKeys();
-    else if (down(kKeySpaceBar)) channelPrefix();
+    if (!boxTakesTyping()) chatClosedKeys();
+    else if (isChatInputOpen() && down(kKeySpaceBar)) channelPrefix();
 }
 

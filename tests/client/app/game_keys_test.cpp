@@ -23,7 +23,9 @@
 #include "client/field/center_notice.h"
 #include "client/field/chest_list.h"
 #include "client/field/combat_services_install.h"
+#include "client/field/field_map.h"
 #include "client/field/field_messages.h"
+#include "client/field/form_panel_hooks.h"
 #include "client/field/hover_state.h"
 #include "client/field/view_globals.h"
 #include "client/hero/hero.h"
@@ -45,6 +47,7 @@
 #include "client/panels/panel_manager.h"
 #include "client/panels/panel_widgets.h"
 #include "client/panels/inventory_items.h"
+#include "client/panels/name_forms.h"
 #include "client/panels/storage2_panel.h"
 #include "client/state/config_record.h"
 #include "client/state/ground_items.h"
@@ -55,6 +58,8 @@
 #include "engine/ui/edit_box.h"
 #include "engine/ui/tooltip.h"
 #include "platform/clock.h"
+#include "platform/window.h"
+#include "testkit/guild_list_writers.h"
 #include "testkit/guild_message_writers.h"
 #include "testkit/item_writers.h"
 #include "testkit/net_frames.h"
@@ -410,6 +415,42 @@ TEST_F(GameKeys, AltHeldLongEnoughKeepsTheLabelsOn) {
     EXPECT_EQ(s_clientConfig.flags, before ^ kConfigGroundLabels);
     keys({}, {0x44});
     EXPECT_EQ(s_clientConfig.flags, before);
+}
+
+// A name typed into the guild form's box is the form's, as a line typed into the chat is the
+// chat's: its letters, signs and Tab are no game keys while the box takes the typing, and they
+// are again once the form is gone.
+TEST_F(GameKeys, KeysTypedIntoTheNameFormAreTheForms) {
+    installGuildServices();
+    installNameForms();
+    plat::showWindow(window, true);  // as the start-up shows its main window
+    setUpNameChoiceForm(window, nullptr);
+    nettest::deliverFrame(testkit::makeNameChoices({"", "Aldo"}));
+    ASSERT_TRUE(isNameChoiceFormOpen());
+    s_clientConfig.flags = 0;  // I sends the inventory check at once
+    s_hero.m_followUpV = 1;
+    s_hoveredActor = kMonster;
+    s_hero.m_guildId = 4;
+    setChatMode(0);
+    const uint16_t page = s_hero.m_userData.m_wQuickSlotPage;
+    const int paneSize = chatPaneSize();
+    // Z, Tab, I, M, N, O, '/', ',', '=', '-', ']', '[', V
+    for (int key : {0x2C, 0x0F, 0x17, 0x32, 0x31, 0x18, 0x35, 0x33, 0x0D, 0x0C, 0x1B, 0x1A, 0x2F}) {
+        SCOPED_TRACE(key);
+        keys({}, {key});
+        EXPECT_EQ(s_field.minimapState.minimapCommand, kMinimapCommandNone);
+    }
+    EXPECT_EQ(s_chatMode, 0);
+    EXPECT_EQ(chatPaneSize(), paneSize);
+    EXPECT_EQ(s_hero.m_userData.m_wQuickSlotPage, page);
+    EXPECT_FALSE(s_messageBox.m_bActive);
+    EXPECT_TRUE(nothingSent());
+
+    closeNameChoiceForm();
+    keys({}, {0x35});
+    EXPECT_EQ(s_chatMode, 1);
+    resetNameForms();
+    resetFormPanelHooks();
 }
 
 // An item drag that is still held once the button is up lands where the pointer is (over the
