@@ -38,6 +38,7 @@
 #include "client/field/view_globals.h"
 #include "client/field/trap_list.h"
 #include "client/field/map_list.h"
+#include "client/field/weather.h"
 #include "client/hero/hero.h"
 #include "client/hud/hud_bar.h"
 #include "client/hud/chat_history.h"
@@ -456,6 +457,9 @@ void resetMapScene() {
         initPanelWidgets();
         // The monster bodies listed at an earlier join lie in the body arena emptied here.
         releaseMapMonsterSprites();
+        // A map change lets the flakes of the map it leaves go; the way back passes no map
+        // change, and the last login's flakes would fall on this map, snowing or not.
+        clearSnow();
         clearMapArenas();
         s_soundFx.m_on = s_clientConfig.soundEffectsOn;
         // A new connection starts without a guild and with the hero's per-connection state

@@ -3,6 +3,7 @@
 // record block, the costume bag, a held camera pan, the actor carrying the player) is set through its real steps, the connection drops, the lost connection's box
 // leads to the title, and the next login through character select plays as the first did:
 // panels open and close, the pet tab raises again and a press on the ground is the world's.
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "client/field/iso_geometry.h"
 #include "client/field/actor_manager.h"
 #include "client/field/view_globals.h"
+#include "client/field/weather.h"
 #include "client/field/hover_state.h"
 #include "client/hud/boost_timers.h"
 #include "client/hud/chat_commands.h"
@@ -38,6 +40,7 @@
 #include "client/net/messages/combat_services.h"
 #include "client/net/messages/event_channel_messages.h"
 #include "client/net/messages/field_list_messages.h"
+#include "client/net/messages/login_messages.h"
 #include "client/hud/hud_keys.h"
 #include "client/field/map_list.h"
 #include "client/state/world_input.h"
@@ -49,6 +52,7 @@
 #include "client/panels/warehouse.h"
 #include "engine/core/byte_order.h"
 #include "client/state/boost_seconds.h"
+#include "client/state/config_record.h"
 #include "client/state/message_box.h"
 #include "client/state/scene_context.h"
 #include "engine/display/input_device.h"
@@ -423,6 +427,67 @@ TEST_F(OperatorWayBack, AnOperatorsBattleViewEndsWithTheMapAndThePlay) {
     ASSERT_NO_FATAL_FAILURE(loseTheConnection());
     ASSERT_NO_FATAL_FAILURE(logIn());
     EXPECT_TRUE(noBattleView()) << "the next login";
+}
+
+// Snow falls on the harbour; Quill waits on Frostfield, where none falls. The hero stands in
+// the same place on both maps, so the flakes still falling when the connection drops would
+// keep falling over Frostfield's screen unless the next login starts without them.
+class SnowyWayBack : public WayBack {
+protected:
+    testkit::MapFile harbour() const override {
+        testkit::MapFile map = WayBack::harbour();
+        map.weather = 2;  // snow
+        return map;
+    }
+    void SetUp() override {
+        // The weather draws its rain pictures; none is loaded here, and none an earlier test
+        // left behind in an arena it has given back.
+        for (cANM& a : s_rainAnims) a.Release();
+        WayBack::SetUp();
+        testkit::MapFile frost;
+        frost.width = frost.height = 40;
+        frost.name = "Frostfield";
+        testkit::writeMapFileAt(dir.path(), "Dusk Vale", "[3]Frostfield.rmd", frost);
+    }
+    static int fallingFlakes() {
+        int n = 0;
+        for (const cSnow& s : s_field.snow) n += s.alive ? 1 : 0;
+        return n;
+    }
+    // Frames with the world's weather drawn as the world draw draws it: the flakes move
+    // only there.
+    void drawnFrames(int n) {
+        for (int i = 0; i < n; ++i) {
+            frame();
+            const bool playing = s_gameModeState.phase == kPhaseRun;
+            drawServerWeather(playing);
+            drawMapWeather(playing);
+        }
+    }
+};
+
+TEST_F(SnowyWayBack, TheSnowOfTheLastLoginDoesNotFallOnTheNextLoginsMap) {
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    ASSERT_NO_FATAL_FAILURE(drawnFrames(3));
+    ASSERT_GT(fallingFlakes(), 0) << "snow falls on the harbour";
+    ASSERT_NO_FATAL_FAILURE(loseTheConnection());
+
+    ASSERT_NO_FATAL_FAILURE(enterSelect(server));
+    for (int tries = 0; tries < 8 && std::strcmp(s_characterList[s_lastCharacterSlot].name(), "Quill") != 0; ++tries) {
+        s_keyReleased[plat::kKeyDown] = 1;
+        frame();
+        s_keyReleased[plat::kKeyDown] = 0;
+    }
+    ASSERT_STREQ(s_characterList[s_lastCharacterSlot].name(), "Quill");
+    s_keyReleased[plat::kKeyReturn] = 1;
+    frame();
+    s_keyReleased[plat::kKeyReturn] = 0;
+    ASSERT_TRUE(framesUntil(server, [] {
+        return s_gameModeState.currentMode == kModeInGame && s_gameModeState.phase == kPhaseRun;
+    }));
+    ASSERT_EQ(s_field.mapNumber, 3);
+    ASSERT_NO_FATAL_FAILURE(drawnFrames(2));
+    EXPECT_EQ(fallingFlakes(), 0) << "no snow falls on Frostfield";
 }
 
 // The status details the actors' status words ask for go out in batches, each batch waiting
