@@ -206,7 +206,8 @@ int loadInterfaceSprites(cNUX* archive, cMCU* arena, InterfaceGroup group) {
 
 void releaseInterfaceSprites() {
     // The sprites the shutdown frees by name; the other interface objects go with the
-    // process (or with resetSpriteRegistry in tests).
+    // process. resetSpriteRegistry does not touch them: a test that loads them into an arena
+    // it gives back releases them itself.
     s_itemFieldShapeSprite.Release();
     s_nameBarSprite.Release();
     s_bottomSprite.Release();
