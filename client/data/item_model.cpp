@@ -26,6 +26,8 @@ char g_itemVariantNames[kItemVariantNameCount][kItemVariantNameSize];
 
 namespace {
 
+uint32_t s_variantNamesVersion = 0;
+
 constexpr uint32_t kFlagFixedQuality = 0x2;
 constexpr uint32_t kFlag13 = 0x2000;
 constexpr uint32_t kFlagRestricted = 0x4000;
@@ -174,12 +176,18 @@ void indexSpecialItemTemplates() {
     }
 }
 
-void clearItemVariantNames() { std::memset(g_itemVariantNames, 0, sizeof g_itemVariantNames); }
+void clearItemVariantNames() {
+    std::memset(g_itemVariantNames, 0, sizeof g_itemVariantNames);
+    ++s_variantNamesVersion;
+}
 
 void setItemVariantName(int index, const char* name) {
     if (index < 0 || index >= kItemVariantNameCount || !name) return;
     copyTextDbcs(g_itemVariantNames[index], name, kItemVariantNameSize);
+    ++s_variantNamesVersion;
 }
+
+uint32_t itemVariantNamesVersion() { return s_variantNamesVersion; }
 
 const ItemOptionRecord* getItemOptionRecord(uint16_t index) {
     if (index >= kItemOptionCapacity) return nullptr;

@@ -158,6 +158,9 @@ void indexSpecialItemTemplates();
 void clearItemVariantNames();
 // Name `index` (below 256) of the variant names: at most 31 bytes, cut on a character boundary.
 void setItemVariantName(int index, const char* name);
+// Changes whenever a variant name is stored or the names are emptied: a text saved with a
+// name the server had not sent yet is made again once it has.
+uint32_t itemVariantNamesVersion();
 const ItemOptionRecord* getItemOptionRecord(uint16_t index);
 // Slot kind of an item class (0..9 equipment, 65534/65535 not equipment).
 uint16_t getSlotKindForClass(uint16_t itemClass);

@@ -27,7 +27,7 @@ void baseName(const ItemInstance& item, const ItemTemplate& t, char* out, size_t
     const uint16_t kind = t.kind();
     if (kind == 203 || kind == 244) {
         name = g_itemVariantNames[item.value(0)];
-        if (name[0] == 0 && s_itemNameHero.askVariantName) s_itemNameHero.askVariantName(item.value(0));
+        askMissingVariantName(item);
     }
     char cut[kBaseNameMax + 1];
     copyTextDbcs(cut, name, sizeof cut);
@@ -176,6 +176,11 @@ uint32_t getItemNameColor(const ItemInstance& item) {
     if (isPlainOptionedItem(item)) return 0xFFA050;
     if (countItemOptions(item)) return 0xD55C62;
     return 0xFFFFFF;
+}
+
+void askMissingVariantName(const ItemInstance& item) {
+    if (isItemKind203or244(item) && g_itemVariantNames[item.value(0)][0] == 0 && s_itemNameHero.askVariantName)
+        s_itemNameHero.askVariantName(item.value(0));
 }
 
 const char* buildItemName(const ItemInstance& item, int coloured) {

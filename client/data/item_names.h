@@ -23,3 +23,6 @@ const char* getItemDescriptionText(const ItemInstance& item, int pieceNumber, in
 const char* buildPrefixSummary(const ItemInstance& item, int amount);
 // Forgets the cached description (and the shared texts).
 void resetItemNames();
+// A variant item (kinds 203 and 244) whose name the client does not have yet asks the server
+// for it; any other item asks nothing.
+void askMissingVariantName(const ItemInstance& item);

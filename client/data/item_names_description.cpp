@@ -27,8 +27,9 @@ char s_description[kItemDescriptionBufferSize];
 char s_descriptionCopy[kItemDescriptionSize];
 char s_summary[kItemDescriptionSize];
 
-// The saved text's keys: the item's serial, check value and template, and the hero's digest
-// (the text shows the hero's level, stats and job against the item's requirements).
+// The saved text's keys: the item's serial, check value and template, and the digest of the
+// hero and the variant names (the text shows the hero's level, stats and job against the
+// item's requirements, and a variant item's name, which may come after the text was made).
 struct DescriptionCache {
     bool valid = false;
     uint32_t serial = 0, check = 0;
@@ -512,7 +513,7 @@ const char* buildItemDescription(const ItemInstance& source, int a, int b, int e
     const ItemTemplate* own = namedTemplate(source);
     const ItemTemplate* redirected = own ? getItemTemplate(source, 1) : nullptr;
     const uint32_t check = getItemChecksum(source);
-    const DescriptionCache key{true, source.serial(), check, redirected ? redirected->id() : -1, heroItemStateDigest()};
+    const DescriptionCache key{true, source.serial(), check, redirected ? redirected->id() : -1, itemTextStateDigest()};
     if (s_cache.valid && s_description[0] && s_cache.serial == key.serial && s_cache.check == key.check &&
         s_cache.templateId == key.templateId && s_cache.hero == key.hero)
         return s_description;

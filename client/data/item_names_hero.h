@@ -53,3 +53,6 @@ int heroItemLevelBonus();
 int heroItemStat(int which);
 int heroItemJob();
 uint32_t heroItemStateDigest();
+// What a saved item text (a description, a comparison) holds beyond the item itself: the
+// hero's answers and the variant names. A saved text is kept only while this holds.
+uint32_t itemTextStateDigest();

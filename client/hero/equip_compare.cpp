@@ -57,11 +57,11 @@ const char* CHero::buildEquipCompare(const char* prefix, const ItemInstance& ite
     EquipCompareCache& c = s_equipCompareCache;
     const ItemTemplate* t = getItemTemplate(item, 1);
     // The text starts with the item's description, which reads more of the hero than the
-    // record sum holds (what is worn and carried, counters, waypoints): the key holds the same
-    // digest as the description's own cache, so neither a kept description nor a kept
-    // comparison outlives the hero state it was made from.
+    // record sum holds (what is worn and carried, counters, waypoints) and a variant item's
+    // name: the key holds the same digest as the description's own cache, so neither a kept
+    // description nor a kept comparison outlives the state it was made from.
     const uint32_t keys[kCompareKeys] = {item.serial(), computeRecordSum(), getItemChecksum(item), t ? t->u32(0) : 0,
-                                         heroItemStateDigest()};
+                                         itemTextStateDigest()};
     if (t && std::memcmp(keys, c.keys, sizeof keys) == 0 && c.text.length() > 0) return c.text.text();
     std::memcpy(c.keys, keys, sizeof keys);
     c.text.setText(prefix ? prefix : "");

@@ -3,10 +3,10 @@
 // its own copy of the inventory.
 #include <cstring>
 
+#include "client/data/item_names.h"
 #include "client/data/item_sets.h"
 #include "client/hero/extra_bag.h"
 #include "client/field/open_panel.h"
-#include "client/net/messages/item_messages.h"
 #include "client/state/hero.h"
 
 namespace {
@@ -101,8 +101,7 @@ int CHero::receiveItem(ItemInstance& item) {
         item.clear();
         return 1;
     }
-    if (isItemKind203or244(item) && g_itemVariantNames[item.value(0)][0] == 0 && s_itemServices.askItemName)
-        s_itemServices.askItemName(item.value(0));
+    askMissingVariantName(item);
     const uint8_t countBefore = item.count();
     const ItemTemplate* t = templateFor(item);
     if (t && t->maxStack() > 1 && !isPlainOptionedItem(item) && !isEquipmentItem(item) && !countItemOptions(item)) {

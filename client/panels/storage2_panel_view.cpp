@@ -2,6 +2,7 @@
 // its place in the panel manager and the list messages.
 #include <algorithm>
 
+#include "client/data/item_names.h"
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
 #include "client/field/hover_state.h"
@@ -9,7 +10,6 @@
 #include "client/hud/hud_bar.h"
 #include "client/hud/hud_bar_draw.h"
 #include "client/net/agent.h"
-#include "client/net/messages/item_messages.h"
 #include "client/net/messages/storage2_messages.h"
 #include "client/net/net_services.h"
 #include "client/panels/inventory_items.h"
@@ -125,9 +125,7 @@ void updateTooltipAndButtons() {
 void askKeys() {
     for (int i = 0; i < s_exchangeList.count; ++i) {
         ItemInstance item;
-        if (!s_exchangeList.applyToItem(item, i) || !isItemKind203or244(item)) continue;
-        if (g_itemVariantNames[item.value(0)][0] == 0 && s_itemServices.askItemName)
-            s_itemServices.askItemName(item.value(0));
+        if (s_exchangeList.applyToItem(item, i)) askMissingVariantName(item);
     }
 }
 

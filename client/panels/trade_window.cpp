@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "client/data/item_names.h"
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
@@ -15,7 +16,6 @@
 #include "client/hud/hud_bar.h"
 #include "client/hud/hud_bar_draw.h"
 #include "client/net/agent.h"
-#include "client/net/messages/item_messages.h"
 #include "client/net/net_services.h"
 #include "client/panels/inventory_items.h"
 #include "client/panels/inventory_panel.h"
@@ -244,9 +244,7 @@ bool addReceived(const TradeCompletedRecord& done) {
         ItemInstance* free = s_hero.findFreeSlot();
         if (!free) return false;
         *free = done.received[i];
-        const ItemInstance& item = *free;
-        if (isItemKind203or244(item) && g_itemVariantNames[item.value(0)][0] == 0 && s_itemServices.askItemName)
-            s_itemServices.askItemName(item.value(0));
+        askMissingVariantName(*free);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 // Panel 15, the storage: its grid, gold spot, confirm button, drops and the server's echoes.
 #include <cstdio>
 
+#include "client/data/item_names.h"
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
 #include "client/field/hover_state.h"
@@ -9,7 +10,6 @@
 #include "client/hud/hud_bar.h"
 #include "client/hud/hud_bar_draw.h"
 #include "client/net/agent.h"
-#include "client/net/messages/item_messages.h"
 #include "client/net/net_services.h"
 #include "client/panels/inventory_items.h"
 #include "client/panels/inventory_panel.h"
@@ -205,10 +205,7 @@ int openStorage(const uint8_t* storageRecord, uint16_t session, uint16_t slots, 
     startPanelOpen();
     s_warehouse.init(storageRecord, session, slots, fee);
     for (int i = 0; i < kStorageSlots; ++i) {
-        const ItemInstance& item = *s_warehouse.storageItem(i);
-        if (item.templateIndex() == kNoItem || !isItemKind203or244(item)) continue;
-        if (g_itemVariantNames[item.value(0)][0] == 0 && s_itemServices.askItemName)
-            s_itemServices.askItemName(item.value(0));
+        askMissingVariantName(*s_warehouse.storageItem(i));
     }
     // No rebirth yet and a low level tell a new player.
     if (s_hero.rebirthCount() == 0 && s_hero.getLevel(0) < 3 && s_netServices.printSystemMessage)

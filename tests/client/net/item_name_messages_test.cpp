@@ -7,9 +7,11 @@
 #include <string>
 
 #include "client/data/item_model.h"
+#include "client/data/item_names.h"
 #include "client/net/agent.h"
 #include "client/net/net_services.h"
 #include "engine/core/byte_order.h"
+#include "testkit/item_writers.h"
 #include "testkit/net_frames.h"
 
 namespace {
@@ -26,11 +28,13 @@ protected:
     void SetUp() override {
         resetNetServices();
         resetItemTables();
+        resetItemNames();
         registerPacketHandlers();
         s_netServices.storeItemSubjectName = setItemVariantName;
     }
     void TearDown() override {
         resetNetServices();
+        resetItemNames();
         resetItemTables();
     }
 };
@@ -72,6 +76,18 @@ TEST_F(ItemSubjectNames, ANumberBeyondTheTableOrAShortFrameStoresNothing) {
     s_netServices.storeItemSubjectName = nullptr;
     testkit::Frame plain = nameFrame(3, "x", 40);
     onItemSubjectName(plain.data());
+}
+
+// A variant item described before its name came: the description asked for the name, and the
+// answer shows in the next description of the same item.
+TEST_F(ItemSubjectNames, ANameThatComesAfterTheDescriptionShowsInIt) {
+    testkit::putItemTemplate(20, {.id = 20, .name = "Letter", .kind = 203, .requiredLevel = 0, .jobMask = 0xffffffff});
+    const ItemInstance letter =
+        testkit::makeItem({.templateIndex = 20, .count = 1, .value1 = 7, .flags = 60, .serial = 920});
+    EXPECT_EQ(std::string(getItemDescriptionText(letter, -1, -1, 1)).rfind("\n", 0), 0u) << "no name yet";
+    testkit::Frame f = nameFrame(7, "Letter to Mara", 40);
+    packetHandler(0x124d)(f.data());
+    EXPECT_EQ(std::string(getItemDescriptionText(letter, -1, -1, 1)).rfind("Letter to Mara\n", 0), 0u);
 }
 
 }  // namespace
