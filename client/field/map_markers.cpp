@@ -19,6 +19,7 @@
 #include "engine/display/input_device.h"
 #include "engine/render/primitives.h"
 #include "engine/sprite/animation.h"
+#include "engine/sprite/pixel_convert.h"
 #include "engine/ui/text.h"
 
 cMapMarkerList s_mapMarkers;
@@ -40,8 +41,9 @@ void drawTargetName(int x, int y, const char* name) {
     cTEXT& font = nameText();
     const int width = font.GetWidth(name) + kNameBoxMargin;
     const int left = x - width / 2, top = y - kNameBoxTop, bottom = y - kNameBoxBottom;
-    blendFillRect(0x000000, left, top, left + width, bottom, 20);
-    drawRectOutline(0xC8C8C8, left, top, left + width, bottom, 1);
+    // The fills take pixels of the screen's format; the frame's light grey is a colour.
+    blendFillRect(0, left, top, left + width, bottom, 20);
+    drawRectOutline(packColorRef(0xC8C8C8), left, top, left + width, bottom, 1);
     font.PrintCenter(x, top + (bottom - top - font.GetHeight(width, name)) / 2, 0xFFFFFF, "%s", name);
 }
 

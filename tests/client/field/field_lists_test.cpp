@@ -17,6 +17,7 @@
 #include "client/field/floating_labels.h"
 #include "client/field/guardian_posts.h"
 #include "client/field/iso_geometry.h"
+#include "client/field/map_list.h"
 #include "client/field/map_markers.h"
 #include "client/field/map_objects.h"
 #include "client/field/world_draw.h"
@@ -591,6 +592,31 @@ TEST_F(FieldLists, AMarkerThatGoesIsForgottenByTheTravelQuestion) {
         w.go();
         EXPECT_EQ(s_mapMarkers.confirmed, 0xffff);
     }
+}
+
+// The pointer resting on a marker shows its target's name in a dark box framed in light grey
+// (200, 200, 200), 130 to 102 pixels above the marker's foot.
+TEST_F(FieldLists, AHoveredMarkersNameBoxIsFramedInLightGrey) {
+    testkit::UiSurface surface(400, 300);
+    testkit::useCellFontSlots();
+    s_mapList[2].id = 2;
+    std::strcpy(s_mapList[2].name, "Harbour");
+    s_field.viewX = 600;
+    s_field.viewY = 500;
+    ASSERT_TRUE(s_mapMarkers.set(5, 2, 0, 800, 700, 0));
+    s_worldMouseX = 800;
+    s_worldMouseY = 690;
+    s_mousePos = {200, 190};
+    buttons(false);
+    s_mapMarkers.update();
+    ASSERT_EQ(s_mapMarkers.hovered, 5);
+    surface.clear();
+    s_mapMarkers.draw(5);
+    // The foot stands at (200, 200): the frame's top row is y 70, its bottom row y 98.
+    EXPECT_EQ(surface.at(200, 70), testkit::uiPixel(0xC8C8C8));
+    EXPECT_EQ(surface.at(200, 98), testkit::uiPixel(0xC8C8C8));
+    resetMapList();
+    testkit::resetUiState();
 }
 
 TEST_F(FieldLists, DuelClockLines) {
