@@ -158,7 +158,8 @@ int CHero::positiveAttack(int target, int slot) {
         m_controlledUnit = 0xffff;
         return 0;
     }
-    if (canUseSkill(static_cast<uint16_t>(slot)) != 0 || me->m_bHeld) return 0;
+    // The same question the step before it asked: a skill usable in its cooldown goes on.
+    if (!usableCode(canUseSkill(static_cast<uint16_t>(slot)), learnedRecord(*this, slot)) || me->m_bHeld) return 0;
     const int pendingSlot = m_pendingSkillSlot;
     SkillRef ref = pendingSlot < kHeroSkillSlots ? m_skills[pendingSlot] : SkillRef{0xffff, 0};
     const int reach = getSkillRange(&ref) + me->getRadius(1);

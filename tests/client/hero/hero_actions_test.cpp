@@ -168,6 +168,44 @@ TEST_F(HeroActions, AnAttackOnACreatureSendsOneRequestPerThrottleAndEngagesIt) {
     EXPECT_EQ(sentSince(), (std::vector<Bytes>{frame(0x1025, {kRat, 0, kAttackSlot, kAttackSlot, kPointSlot, 0})}));
 }
 
+// The engaged unit's next strike asks the same question as the first: a skill usable in its
+// group's cooldown strikes again while the group cools down; any other stops and says why.
+TEST_F(HeroActions, TheEngagedUnitsNextStrikeIsRefusedOnlyWhereTheFirstWouldBe) {
+    struct Case {
+        const char* what;
+        uint32_t flags208;
+        std::vector<uint16_t> sent;
+        std::string text;
+        uint16_t engaged;
+    };
+    const std::vector<Case> cases = {
+        {"usable in its cooldown: strikes again", 1u << 30, {0x1025}, "", kRat},
+        {"any other skill: waits for the cooldown", 0, {}, "#1359", 0xffff},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SkillRecord& r = skill(kAttackSkill, 0x01);
+        writeU16LE(r.b + 228, 3);
+        writeU32LE(r.b + 208, c.flags208);
+        s_hero.m_groupCooldowns[3] = 0;
+        s_hero.m_controlledUnit = 0xffff;
+        s_hero.m_lastActionTick = 0;
+        s_frameCounter = 1000;
+        resetCenterNotice();
+        pend(kRat, kAttackSlot);
+        s_hero.actOnTarget(0);
+        ASSERT_EQ(opcodesSince(), (std::vector<uint16_t>{0x1025}));
+        ASSERT_EQ(s_hero.m_controlledUnit, kRat);
+
+        s_hero.m_groupCooldowns[3] = 5;  // the strike started the group's cooldown
+        s_frameCounter = 1032;
+        s_hero.actOnTarget(1);
+        EXPECT_EQ(opcodesSince(), c.sent);
+        EXPECT_EQ(notice(), c.text);
+        EXPECT_EQ(s_hero.m_controlledUnit, c.engaged);
+    }
+}
+
 TEST_F(HeroActions, AnAttackThatCannotGoWalksOrTellsWhy) {
     struct Case {
         const char* what;
