@@ -81,6 +81,10 @@ int updateIcyStalagmite(SkillEffect& e) {
         liftFromTable(e, w::kRiseTable + e.m_frame);
         return 0;
     case w::holding:
+        // Holding plays action 1. One raised straight into holding (the hero's own, restored)
+        // still has the launch's rising action: left so, it would rise again and again under
+        // a body that already stands on top.
+        if (e.m_action != 1) playAction(e, 1, w::holding);
         stepFrameFully(e, FrameEnd::wrap);
         liftFromTable(e, w::kHoldWord);
         return 0;

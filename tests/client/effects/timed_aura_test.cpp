@@ -200,6 +200,14 @@ TEST_F(Stalagmite, AnEndWithoutARecordRestoresTheHerosOwnStalagmiteIntoHolding) 
     EXPECT_FALSE(effect(restored)->inCastPhase());
     EXPECT_EQ(effect(restored)->dataWord(sw::phase), sw::holding);
     EXPECT_EQ(caster().m_wSkillSlot, restored);
+    // Held, it plays the holding action at the holding lift, as one that rose in play does;
+    // the rising action does not start over and over under the hero.
+    for (int n = 0; n < 4; ++n) {
+        tick();
+        ASSERT_TRUE(effect(restored));
+        EXPECT_EQ(effect(restored)->m_action, 1) << "update " << n;
+        EXPECT_EQ(effect(restored)->m_liftY, 90) << "update " << n;
+    }
 }
 
 }  // namespace
