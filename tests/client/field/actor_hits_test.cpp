@@ -321,7 +321,9 @@ TEST_F(ActorHits, DelayedSeriesInSeveralSlotsComeWhicheverEmptiesFirst) {
             EXPECT_EQ(target().m_delayedHits[kDelayedHitCount - 2].count, 2);
         }
         target().applyDueDelayedHits();
-        if (s_frameCounter == 116) EXPECT_EQ(target().m_iHP, 9100);
+        if (s_frameCounter == 116) {
+            EXPECT_EQ(target().m_iHP, 9100);
+        }
     }
     EXPECT_EQ(target().m_iHP, 9000);
     for (const DelayedHit& d : target().m_delayedHits) EXPECT_EQ(d.count, 0);
