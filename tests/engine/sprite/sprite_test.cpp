@@ -316,6 +316,8 @@ TEST_F(SpriteTest, RepeatedEightBitDrawsFollowThePaletteInPlaceAndTheReload) {
     drawsTwice(kPics8, "first palette");
     for (uint16_t& p : mine) p ^= 0x1234;
     drawsTwice(kPics8, "the same buffer recoloured");
+    mine[kPics8[1].indices[0]] ^= 0x0421;  // one entry of the frame's, the rest left
+    drawsTwice(kPics8, "one entry the frame shows recoloured");
     s.Release();
     arena.clear();
     ASSERT_EQ(s.Load(dir.file("b.sd").c_str(), 0, nullptr, &arena), 1);
