@@ -701,6 +701,9 @@ public:
     ContinuousDamage m_continuousDamage;
     cCameraSpring m_followCamera;
     DelayedHit m_delayedHits[kDelayedHitCount];
+    // Bit i stands while m_delayedHits[i] holds hits: the tick looks at no empty slot, and
+    // the 20 slots span many cache lines per actor.
+    uint32_t m_delayedHitSlots;
     HitInfo m_receivedHit;
     uint16_t m_wTitleIcon;
     // The status record's extra word (cleared by bit 16 of its first word) and, on the

@@ -3,6 +3,7 @@
 // delayed hits and the level-up effects. The sprites and numbers are effects of the effect
 // manager; the actor keeps their ids in m_wEffectIds.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 
@@ -478,6 +479,7 @@ void cACTOR::addDelayedHits(uint16_t skill, int count, uint16_t attacker, int in
         // The slot holds kHitTargets entries; a longer series keeps its first ones.
         const int n = std::min(count, kHitTargets);
         d.count = static_cast<uint16_t>(n);
+        m_delayedHitSlots |= 1u << i;
         d.done = 0;
         d.interval = static_cast<uint16_t>(interval * 4);
         d.skill = skill;
@@ -500,16 +502,26 @@ void cACTOR::applyDueDelayedHit(DelayedHit& d) {
     }
     applyHit(attacker, SkillRef{d.skill, 1}, d.entries[d.done], m_iDirection, 1, 0);
     ++d.done;
-    if (d.done >= d.count) d.count = 0;
+    if (d.done >= d.count) {
+        d.count = 0;
+        m_delayedHitSlots &= ~(1u << (&d - m_delayedHits));
+    }
     d.lastFrame = now;
 }
 
 void cACTOR::applyDueDelayedHits() {
-    for (DelayedHit& d : m_delayedHits) applyDueDelayedHit(d);
+    // In slot order; the mask is read again after each hit, which may fill or empty slots.
+    for (int i = 0; i < kDelayedHitCount; ++i) {
+        const uint32_t from = m_delayedHitSlots >> i;
+        if (from == 0) break;
+        i += std::countr_zero(from);
+        applyDueDelayedHit(m_delayedHits[i]);
+    }
 }
 
 void cACTOR::clearDelayedHits() {
     for (DelayedHit& d : m_delayedHits) d.count = 0;
+    m_delayedHitSlots = 0;
 }
 
 // ---- The actor's own attack, applied by its tick ----

@@ -4,6 +4,7 @@
 #include "client/field/actor_overlays.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -100,6 +101,12 @@ constexpr StatusSlot kFrontSlots[] = {
     {4, 0x10000, 226, 0},     {4, 0x20000, 242, 0},    {4, 0x800000, 250, 0},   {4, 0x1000000, 252, 0},
     {4, 0x2000000, 258, 0},   {4, 0x4000000, 260, 0},
 };
+// The bits of each status word that the table draws for: most actors carry none of them.
+constexpr std::array<uint32_t, 5> kFrontSlotBits = [] {
+    std::array<uint32_t, 5> bits{};
+    for (const StatusSlot& s : kFrontSlots) bits[static_cast<size_t>(s.word)] |= s.bit;
+    return bits;
+}();
 
 }  // namespace
 
@@ -234,7 +241,10 @@ void cACTOR::drawStatusEffects(int x, int y, int front) {
     const int scale = s_imageScale;
     if (front) {
         const int h = headHeight(*this);
+        uint32_t any = 0;
+        for (size_t w = 0; w < kFrontSlotBits.size(); ++w) any |= m_dwStatus[w] & kFrontSlotBits[w];
         for (const StatusSlot& s : kFrontSlots) {
+            if (!any) break;
             if (!(m_dwStatus[s.word] & s.bit)) continue;
             const int py = s.place == 1 ? y - h : s.place == 2 ? y - 5 * h / 7 : y;
             drawHeaderAt(s.slot, x, py, counter, 0, scale);

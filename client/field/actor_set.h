@@ -11,6 +11,7 @@
 // value the step value (walk speed), the step flags the frame flags, the step count the
 // frame count.
 #include <cstdint>
+#include <typeinfo>
 
 #include "engine/core/fixed_math.h"
 #include "engine/sprite/animation.h"
@@ -18,8 +19,10 @@
 enum : uint8_t { kFrameHit = 0x1, kFrameCue = 0x2 };
 
 // The picture of a set, whichever kind holds it.
+// cANM is final, so its type compared is the exact test that dynamic_cast made at a cost
+// paid for every actor's palette every frame.
 inline cSPRITE& setSprite(cANM_BASE& set) {
-    if (auto* whole = dynamic_cast<cANM*>(&set)) return whole->m_sprite;
+    if (typeid(set) == typeid(cANM)) return static_cast<cANM&>(set).m_sprite;
     return static_cast<cANMQ&>(set).m_sprite;
 }
 

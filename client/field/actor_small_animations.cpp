@@ -154,6 +154,7 @@ void cACTOR::removeOrbiters(uint16_t kind, uint32_t key, int n) {
 }
 
 void cACTOR::updateOrbiters() {
+    if (m_iOrbiterCount <= 0) return;  // most actors: no body size to read
     const int height = getHeight(1), halfWidth = getBodyWidth(1) / 2;
     for (int i = 0; i < std::min(m_iOrbiterCount, kOrbiterCount); ++i) {
         Orbiter& o = m_orbiters[i];

@@ -2,6 +2,7 @@
 // items (world_draw.cpp), and their state (open, locked, marked, hovered) shows in the frame
 // and the palette they are drawn with.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "client/data/sprite_registry.h"
@@ -56,10 +57,20 @@ void drawAttachment(const ObjectAttachment& a, int x, int y, bool withShadow) {
 
 // The cell words of a range, one call per cell with an instance or a building placement.
 // Words below 0x1000 name neither, and most cells of a map hold one of them.
+// The range is walked four words at a time: the pass walks every cell of the map's rows
+// within reach of the view, a few times a frame.
 template <class Visit>
 void forEachCell(const CellRange& cells, int row, Visit visit) {
     const uint16_t* words = s_field.objectLayer + static_cast<ptrdiff_t>(row) * s_field.width;
-    for (int col = cells.firstCol; col < cells.lastCol; ++col)
+    int col = cells.firstCol;
+    for (; col + 4 <= cells.lastCol; col += 4) {
+        uint64_t four;
+        std::memcpy(&four, words + col, sizeof four);
+        if (!(four & 0xF000F000F000F000ull)) continue;
+        for (int k = col; k < col + 4; ++k)
+            if (words[k] >= 0x1000) visit(k, words[k]);
+    }
+    for (; col < cells.lastCol; ++col)
         if (words[col] >= 0x1000) visit(col, words[col]);
 }
 

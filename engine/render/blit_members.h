@@ -797,13 +797,20 @@ void member() {
     else frame = reinterpret_cast<const uint8_t*>(st.maskFrame);
     if (!frame || !s_renderTarget.pixels) return;
 
-    auto withOp = [&](const auto& src) {
+    // The rectangle an unscaled draw keeps to: the clip rectangle for the plain draws that
+    // honour it, the whole target otherwise. Read once per draw.
+    const auto unscaledClip = [] {
+        if constexpr (Geo == Geometry::Plain && (G == Group::Rle16 || (G == Group::Rle8 && E == Effect::Opaque)))
+            return activeClipRect();
+        else
+            return wholeTargetRect();
+    };
+    auto withOp = [&](const auto& src, const ClipRect& c) {
         auto go = [&](const auto& op) {
             if constexpr (Geo == Geometry::Plain) {
-                const bool clipped = G == Group::Rle16 || (G == Group::Rle8 && E == Effect::Opaque);
-                drawPlain(frame, st.x, st.y, clipped ? activeClipRect() : wholeTargetRect(), src, op);
+                drawPlain(frame, st.x, st.y, c, src, op);
             } else if constexpr (Geo == Geometry::Mirrored) {
-                drawMirrored(frame, st.x, st.y, wholeTargetRect(), src, op);
+                drawMirrored(frame, st.x, st.y, c, src, op);
             } else if constexpr (Geo == Geometry::Scaled) {
                 const ScaleParams sp{st.scaleX, st.scaleY, st.boxWidth, st.boxHeight};
                 constexpr bool boxed = G == Group::Rle8;
@@ -826,15 +833,16 @@ void member() {
             go(OpLut<F555>{s_blendTables.top[m], s_blendTables.green[m], s_blendTables.bottom[m]});
         }
     };
-    if constexpr (G == Group::Rle16) withOp(Src16{});
+    constexpr bool unscaled = Geo == Geometry::Plain || Geo == Geometry::Mirrored;
+    const ClipRect c = unscaled ? unscaledClip() : ClipRect{};
+    if constexpr (G == Group::Rle16) withOp(Src16{}, c);
     else if constexpr (G == Group::Rle8) {
         if (!st.palette) return;
         // Unscaled draws that read the source take the frame with its palette applied when the
         // cache has it (a fill reads no pixels; the scaled draws smooth on the 8-bit source).
-        if constexpr ((Geo == Geometry::Plain || Geo == Geometry::Mirrored) && E != Effect::Fill) {
+        if constexpr (unscaled && E != Effect::Fill) {
             // A draw that lands outside the target is settled before the look-up: most of a
             // map's buildings are drawn off the screen every frame.
-            const ClipRect c = Geo == Geometry::Plain && E == Effect::Opaque ? activeClipRect() : wholeTargetRect();
             if (!placeUnscaled<Geo>(frame, st.x, st.y, c)) return;
             if (const ConvertedFrame pre = convertedFrame(st.cacheOwner, frame, st.palette); pre.frame) {
                 if constexpr (Geo == Geometry::Plain && E == Effect::Opaque) {
@@ -844,13 +852,13 @@ void member() {
                     }
                 }
                 frame = pre.frame;
-                withOp(SrcPre{});
+                withOp(SrcPre{}, c);
                 return;
             }
         }
-        withOp(Src8{st.palette});
+        withOp(Src8{st.palette}, c);
     } else {
-        withOp(SrcMask{static_cast<uint16_t>(st.color)});
+        withOp(SrcMask{static_cast<uint16_t>(st.color)}, c);
     }
 }
 

@@ -39,6 +39,10 @@ struct KeyHash {
 struct Converted {
     std::vector<uint8_t> bytes;  // the converted frame, then its masked rows where it has them
     size_t maskedAt = 0;         // 0: none
+    // The palette indices the frame shows, while they are few: a recent look-up then checks
+    // only their colours (a body shows one or two of its 256), since no other entry reaches
+    // the pixels. Empty: the whole palette is compared.
+    std::vector<uint8_t> shown;
     uint64_t lastUse = 0;
     ConvertedFrame use() const { return {bytes.data(), maskedAt ? bytes.data() + maskedAt : nullptr}; }
 };
@@ -92,6 +96,14 @@ bool sameColours(const Palette& p, const uint16_t* colours) {
     return std::memcmp(p.colours.data(), colours, sizeof(Colours)) == 0;
 }
 
+// Whether colours give the frame the pixels it was converted with from p.
+bool sameShownColours(const Converted& f, const Palette& p, const uint16_t* colours) {
+    if (f.shown.empty()) return sameColours(p, colours);
+    for (const uint8_t i : f.shown)
+        if (colours[i] != p.colours[i]) return false;
+    return true;
+}
+
 void dropPaletteFrames(Cache& c, uint32_t id) {
     c.forgetRecent();
     for (auto it = c.frames.begin(); it != c.frames.end();) {
@@ -129,6 +141,32 @@ Palette& paletteFor(Cache& c, const uint16_t* colours) {
     slot->id = c.nextPalette++;
     slot->draws = 0;
     return *slot;
+}
+
+// The indices the frame's runs show, when at most kShownListed of them.
+constexpr size_t kShownListed = 16;
+std::vector<uint8_t> shownIndices(const uint8_t* frame) {
+    using L = rle::Layout8;
+    const RleFrameHeader h = readRleFrameHeader(frame);
+    std::array<bool, 256> seen{};
+    const uint8_t* p = rle::firstRow<L>(frame);
+    for (int row = 0; row < h.height; ++row) {
+        int n = L::count(p);
+        p += L::countBytes;
+        while (n-- > 0) {
+            const int len = L::length(p);
+            p += L::runBytes;
+            for (int i = 0; i < len; ++i) seen[p[i]] = true;
+            p += len;
+        }
+    }
+    std::vector<uint8_t> shown;
+    for (int i = 0; i < 256; ++i)
+        if (seen[static_cast<size_t>(i)]) {
+            if (shown.size() == kShownListed) return {};
+            shown.push_back(static_cast<uint8_t>(i));
+        }
+    return shown;
 }
 
 // The same rows with each run's indices replaced by their pixels.
@@ -254,7 +292,7 @@ ConvertedFrame convertedFrame(const void* owner, const uint8_t* frame, const uin
         if (r.frame != frame || r.owner != owner || r.paletteAt != palette) continue;
         Palette& known = c.palettes[r.paletteSlot];
         // The palette may have been recoloured in place since.
-        if (known.id != r.paletteId || !sameColours(known, palette)) break;
+        if (known.id != r.paletteId || !sameShownColours(*r.converted, known, palette)) break;
         known.lastUse = now;
         r.converted->lastUse = now;
         return r.converted->use();
@@ -272,6 +310,7 @@ ConvertedFrame convertedFrame(const void* owner, const uint8_t* frame, const uin
         const size_t converted = made.bytes.size();
         if (appendMaskedRows(made.bytes)) made.maskedAt = converted;
         made.bytes.shrink_to_fit();
+        made.shown = shownIndices(frame);
         c.frameBytes += made.bytes.size();
         if (c.frameBytes > kConvertedFramesBudget) {
             it->second.lastUse = now;

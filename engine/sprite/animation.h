@@ -121,7 +121,7 @@ protected:
 // The animation loaders' shared header buffer (one load at a time).
 extern uint8_t s_animationHeader[64];
 
-class cANM : public cANM_BASE {
+class cANM final : public cANM_BASE {
 public:
     cANM() = default;
     ~cANM() override;

@@ -423,6 +423,18 @@ void tellDrawnSprite(const cSPRITE* set, const uint8_t* frame, int x, int y, int
                            static_cast<int>(top + sy * h.height / 100), t.pixels, t.width, t.height, t.clipLeft,
                            t.clipTop, t.clipRight, t.clipBottom});
 }
+
+// Whether an unscaled draw of frame at (x, y), mirrored or not, lands wholly outside the
+// target, placed as the blitters place it: such a draw changes nothing, and most of a map's
+// buildings and decorations are drawn off the screen every frame.
+bool missesTarget(const uint8_t* frame, int x, int y, bool mirrored) {
+    const RenderTarget& t = s_renderTarget;
+    const RleFrameHeader h = readRleFrameHeader(frame);
+    const int64_t top = int64_t(y) - h.originY;
+    if (!t.pixels || top >= t.height || top + h.height <= 0) return true;
+    const int64_t left = mirrored ? int64_t(x) + h.originX - h.width + 1 : int64_t(x) - h.originX;
+    return left >= t.width || left + h.width <= 0;
+}
 }  // namespace
 
 void observeDrawnSprites(DrawnSpriteObserver observer) { s_drawnSpriteObserver = observer; }
@@ -432,6 +444,9 @@ void cSPRITE::blitFrame(int x, int y, const uint8_t* frame, int scaleX, int scal
     if (!frame || effect < 0 || effect >= SPRITE_EFFECT_COUNT || (flip != 0 && flip != BLIT_MIRRORED)) return;
     if (scaleX == INT_MIN) return;
     if (s_drawnSpriteObserver) tellDrawnSprite(this, frame, x, y, scaleX, scaleY);
+    if ((scaleX == 100 || scaleX == -100) && scaleY == 100 &&
+        missesTarget(frame, x, y, (flip == BLIT_MIRRORED) != (scaleX < 0)))
+        return;
     // The put's dispatch rule lives with the blitters; the set only supplies its frame, palette and box.
     SpriteBlitArgs a;
     a.x = x;

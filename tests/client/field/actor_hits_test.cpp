@@ -307,6 +307,28 @@ TEST_F(ActorHits, DelayedHitsComeAtTheirFramesFromTheLastFreeSlot) {
     EXPECT_EQ(target().m_iHP, 9300);
 }
 
+TEST_F(ActorHits, DelayedSeriesInSeveralSlotsComeWhicheverEmptiesFirst) {
+    const HitEntry e[3] = {{100, 0, 1, 0}, {100, 0, 1, 0}, {100, 0, 1, 0}};
+    s_frameCounter = 100;
+    target().addDelayedHits(kSkill, 3, kAttacker, 4, e);  // the last slot: at 100, 116 and 132
+    target().addDelayedHits(kSkill, 2, kAttacker, 1, e);  // the one before: at 100 and 104
+    target().addDelayedHits(kSkill, 3, kAttacker, 2, e);  // at 100, 108 and 116
+    EXPECT_EQ(target().m_iHP, 9700);
+    for (s_frameCounter = 101; s_frameCounter <= 140; ++s_frameCounter) {
+        // The slot emptied at 104 takes the next series: at 110 and 114.
+        if (s_frameCounter == 110) {
+            target().addDelayedHits(kSkill, 2, kAttacker, 1, e);
+            EXPECT_EQ(target().m_delayedHits[kDelayedHitCount - 2].count, 2);
+        }
+        target().applyDueDelayedHits();
+        if (s_frameCounter == 116) {
+            EXPECT_EQ(target().m_iHP, 9100);
+        }
+    }
+    EXPECT_EQ(target().m_iHP, 9000);
+    for (const DelayedHit& d : target().m_delayedHits) EXPECT_EQ(d.count, 0);
+}
+
 // ---- The split of a multi-hit skill ----
 
 TEST_F(ActorHits, TheSplitSpreadsUnitsAndDoublesACritical) {

@@ -107,6 +107,39 @@ TEST_F(SpriteTest, MirroredPutUsesTheMirroredMemberAndFlipsAroundTheAnchor) {
     expectDrawn(c, kPics16[0], 20, 16, true);
 }
 
+// A frame that keeps one column or row on the target draws it, plain or mirrored; one step
+// further it draws nothing. (kPics16[0]: 6 x 5, anchor (2, 4).)
+TEST_F(SpriteTest, AFrameAtTheTargetsEdgesDrawsWhatItKeepsOnIt) {
+    testkit::TempDir dir;
+    testkit::writeFile(dir.file("e.sd"), testkit::buildSpriteFile(bodyOf(kPics16, true)));
+    cSPRITE s;
+    ASSERT_EQ(s.Load(dir.file("e.sd").c_str(), 1), 1);
+    struct Case {
+        const char* edge;
+        bool mirror;
+        int x, y;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"left", false, -3, 16, true},    {"left", false, -4, 16, false},  {"right", false, 41, 16, true},
+        {"right", false, 42, 16, false},  {"top", false, 20, 0, true},     {"top", false, 20, -1, false},
+        {"bottom", false, 20, 35, true},  {"bottom", false, 20, 36, false}, {"left", true, -2, 16, true},
+        {"left", true, -3, 16, false},    {"right", true, 42, 16, true},   {"right", true, 43, 16, false},
+        {"top", true, 20, 0, true},       {"bottom", true, 20, 36, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.edge << (k.mirror ? " mirrored" : "") << " at " << k.x << ", " << k.y);
+        rendertest::Canvas c(40, 32, PIXFMT_RGB555);
+        s.Put(k.x, k.y, 0, k.mirror ? -100 : 100, 100, FX_OPAQUE, 32, 0);
+        if (k.drawn) {
+            EXPECT_GT(countNonZero(c), 0);
+            expectDrawn(c, kPics16[0], k.x, k.y, k.mirror);
+        } else {
+            EXPECT_EQ(countNonZero(c), 0);
+        }
+    }
+}
+
 TEST_F(SpriteTest, EightBitSetWithoutItsPaletteDrawsThroughTheCallersPalette) {
     testkit::TempDir dir;
     testkit::writeFile(dir.file("p.sd"), testkit::buildSpriteFile(bodyOf(kPics8, false)));
@@ -283,6 +316,8 @@ TEST_F(SpriteTest, RepeatedEightBitDrawsFollowThePaletteInPlaceAndTheReload) {
     drawsTwice(kPics8, "first palette");
     for (uint16_t& p : mine) p ^= 0x1234;
     drawsTwice(kPics8, "the same buffer recoloured");
+    mine[kPics8[1].indices[0]] ^= 0x0421;  // one entry of the frame's, the rest left
+    drawsTwice(kPics8, "one entry the frame shows recoloured");
     s.Release();
     arena.clear();
     ASSERT_EQ(s.Load(dir.file("b.sd").c_str(), 0, nullptr, &arena), 1);
