@@ -343,6 +343,9 @@ void runTitleMode() {
         }
     }
 
+    // A frame the popup was open in is the popup's: the Enter or click that answers it is
+    // no press of the login button or a row under it.
+    const bool popupHadTheFrame = s_countPopup.isOpen();
     stepSecondPassword();
 
     handleLoginReplies();
@@ -350,7 +353,7 @@ void runTitleMode() {
     // A press held on a row when a box came up is the box's: its release once the box is
     // gone chooses no server.
     if (s_boxWasActive) s_rowClick.forget();
-    if (handleTitleBoxAnswers() || s_countPopup.isOpen()) return;
+    if (handleTitleBoxAnswers() || s_countPopup.isOpen() || popupHadTheFrame) return;
     // An accepted login (or a quit) has asked for the next mode: this frame's press or key
     // is not the title's any more, or Enter would send the login again and a click on Exit
     // would replace the character select.

@@ -320,7 +320,12 @@ int CCountPopup::update() {
         }
     }
     const int id = m_buttons.Process(mx, my, nullptr, s_leftPressed, s_leftDown, 0);
-    if (s_keyPressed[plat::kKeyReturn] || s_keyPressed[kKeyPadEnter] || id == kCountOk) return confirm();
+    // Enter as this frame's keys number it. The front end's entry is the title's, which keeps
+    // the input devices released for its login boxes: its keys are virtual-key codes, where
+    // both Enter keys are 13 and 0x1C is another key.
+    const bool enter = m_iKind == kCountFrontEndKind ? s_keyPressed[plat::kVkReturn] != 0
+                                                     : s_keyPressed[plat::kKeyReturn] || s_keyPressed[kKeyPadEnter];
+    if (enter || id == kCountOk) return confirm();
     if (id == kCountCancel) {
         close();
         m_iAmount = 0;

@@ -675,6 +675,7 @@ protected:
         resetCountPopup();
         s_interfaceSprite.Release();
         resetInputDevice();
+        plat::resetInput();
         s_mainWindow.m_hWnd = 0;
         TitleLogin::TearDown();
     }
@@ -703,12 +704,19 @@ protected:
         sendTitleLogin(0);
         ASSERT_TRUE(pumpTitle(server, [] { return s_countPopup.isOpen(); }));
     }
+    // The key goes down on the keyboard and is read by the frame's input update, with the
+    // input devices released as the title keeps them.
     static void typeAndPress(const char* typed, int key) {
         cEDITBOX* box = titleLoginBoxes().Box(2);
         for (const char* p = typed; *p; ++p) plat::sendMessage(box->m_hWnd, plat::kMsgChar, static_cast<uint8_t>(*p), 0);
-        s_keyPressed[key] = 1;
+        cINPDEV::ReleaseDevices();
+        plat::injectKey(key, true);
+        nettest::pumpClient();
+        cINPDEV::Update();
         stepSecondPassword();
-        s_keyPressed[key] = 0;
+        plat::injectKey(key, false);
+        nettest::pumpClient();
+        cINPDEV::Update();
     }
     void expectPutAway() {
         EXPECT_FALSE(s_countPopup.isOpen());
@@ -746,8 +754,10 @@ TEST_F(SecondPassword, OkSendsTheTypedEntryAndTheAnswerDecides) {
         uint32_t stepAnswer;
         bool entersSelect;
         const char* box;
+        int key;  // the Enter that confirms it
     };
-    for (const Case& c : {Case{0, true, nullptr}, Case{1, false, "wrong password"}, Case{3, false, "wrong password"}}) {
+    for (const Case& c : {Case{0, true, nullptr, plat::kKeyReturn}, Case{1, false, "wrong password", plat::kKeyPadEnter},
+                          Case{3, false, "wrong password", plat::kKeyReturn}}) {
         SCOPED_TRACE(c.stepAnswer);
         TestServer server;
         resetTitleMode();
@@ -764,7 +774,7 @@ TEST_F(SecondPassword, OkSendsTheTypedEntryAndTheAnswerDecides) {
         EXPECT_TRUE(titleLoginBoxes().Box(2)->HasFocus());
         EXPECT_FALSE(s_messageBox.m_bActive) << "no longer taken for a wrong password";
 
-        typeAndPress("2468", plat::kKeyReturn);
+        typeAndPress("2468", c.key);
         expectPutAway();
         ASSERT_TRUE(pumpTitle(server, [&] { return server.countOf(0x1012) == 1; }));
         const testkit::Frame& sent = server.lastOf(0x1012)->plain;
@@ -777,6 +787,63 @@ TEST_F(SecondPassword, OkSendsTheTypedEntryAndTheAnswerDecides) {
         s_agent.disconnect();
         s_agent.reset();
     }
+}
+
+// The whole road on the title's own frames: Enter logs in, the server asks for the second
+// password, and Enter, with the entry typed, answers the popup. That Enter is the popup's
+// alone: the login button under it, whose key Enter also is, does not send the login again.
+TEST_F(SecondPassword, EnterAnswersThePopupAndOnlyThePopup) {
+    const std::string before = plat::currentFolder();
+    ASSERT_NO_FATAL_FAILURE(enterTitleScreen());
+    TestServer server;
+    s_loginServerPort = server.port();
+    std::snprintf(s_lastServerName, sizeof s_lastServerName, "Dusk Vale");
+    testkit::serveDemoWorld(server, world);
+    server.on(0x1001, [&](TestServer& s, const testkit::ReceivedFrame& r) {
+        s.send(r.connection, testkit::makeLoginResult(5, 1, world.loginSeed));
+    });
+    server.on(0x1012, [](TestServer& s, const testkit::ReceivedFrame& r) {
+        testkit::Frame answer = testkit::makeFrame(0x1112, 10);
+        writeU32LE(answer.data() + 6, 1);
+        s.send(r.connection, answer);
+    });
+    ASSERT_TRUE(pumpTitle(server, [&] {
+        advance(1000);
+        return s_serverCount > 0 && s_chosenServerId >= 0;
+    }));
+    titleLoginBoxes().SetText(0, "demo");
+    titleLoginBoxes().SetText(1, "demo");
+    const FrameSteps saved = s_frameSteps;
+    s_frameSteps.pollInput = [] {};
+    s_frameSteps.tickKeepAlive = [] {};
+    s_frameSteps.checkTooltip = [](int, int) {};
+    s_frameSteps.pace = [] { return 1; };
+    s_gameModeState.currentMode = s_gameModeState.nextMode = kModeTitle;
+    s_gameModeState.phase = s_gameModeState.nextPhase = kPhaseRun;
+    // The title's keys are virtual-key codes: its input devices are released.
+    auto frame = [](int enter) {
+        s_keyPressed[plat::kVkReturn] = static_cast<uint8_t>(enter);
+        ASSERT_EQ(updateFrame(), 1);
+        s_keyPressed[plat::kVkReturn] = 0;
+    };
+
+    frame(1);
+    ASSERT_TRUE(pumpUntil(server, [] { return s_frameSteps.receiveQueueHolds(0x1101) != 0; }));
+    frame(0);
+    ASSERT_TRUE(s_countPopup.isOpen()) << "answer 5 opened no popup";
+    cEDITBOX* entry = titleLoginBoxes().Box(2);
+    for (const char* p = "2468"; *p; ++p) plat::sendMessage(entry->m_hWnd, plat::kMsgChar, static_cast<uint8_t>(*p), 0);
+    frame(1);
+    EXPECT_FALSE(s_countPopup.isOpen()) << "Enter left the popup open";
+    frame(0);
+    ASSERT_TRUE(pumpUntil(server, [&] { return server.countOf(0x1012) == 1; })) << "Enter sent no second password";
+    pumpRounds(server, 10);
+    EXPECT_EQ(server.countOf(0x1001), 1) << "the popup's Enter also pressed the login button";
+
+    s_agent.disconnect();
+    s_agent.reset();
+    s_frameSteps = saved;
+    leaveTitleScreen(before);
 }
 
 TEST_F(SecondPassword, CancelSendsNothing) {

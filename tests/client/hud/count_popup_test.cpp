@@ -88,15 +88,17 @@ protected:
     }
     static ItemInstance stack(uint16_t tpl, uint8_t count) { return testkit::makeItem(testkit::itemOf(tpl, count)); }
 
-    // One frame of the popup with the input as given; the edges last one frame.
-    static int frame(int x, int y, int pressed, int down, int enter = 0) {
+    // One frame of the popup with the input as given; the edges last one frame. Enter is the
+    // game's key code in play; the front end's entry runs in the title, whose keys are
+    // virtual-key codes (its input devices released).
+    static int frame(int x, int y, int pressed, int down, int enter = 0, int enterKey = plat::kKeyReturn) {
         s_mousePos = {x, y};
         s_leftPressed = pressed;
         s_leftDown = down;
-        s_keyPressed[plat::kKeyReturn] = static_cast<uint8_t>(enter);
+        s_keyPressed[enterKey] = static_cast<uint8_t>(enter);
         const int r = s_countPopup.update();
         s_leftPressed = 0;
-        s_keyPressed[plat::kKeyReturn] = 0;
+        s_keyPressed[enterKey] = 0;
         return r;
     }
     // A press and a release on the middle of the button; the release's result.
@@ -166,7 +168,8 @@ TEST_F(CountPopupTest, ConfirmationAnswersByKindAndAmount) {
     callerBox.Init(0, 0, 0, 10, 10, 66, 13, 6, "", kEditNumber);
     s_countPopup.open(400, 240, 0, nullptr, kCountFrontEndKind, 0, 0, &callerBox);
     s_countPopup.m_iAmount = 0;
-    EXPECT_EQ(frame(0, 0, 0, 0, 1), kCountFrontEndKind);
+    EXPECT_EQ(frame(0, 0, 0, 0, 1, plat::kKeyReturn), 0) << "0x1C is another key in the title";
+    EXPECT_EQ(frame(0, 0, 0, 0, 1, plat::kVkReturn), kCountFrontEndKind);
     EXPECT_NE(callerBox.Box(0), nullptr) << "the caller's box stays the caller's";
 }
 
@@ -207,7 +210,7 @@ TEST_F(CountPopupTest, TheFrontEndLendsTheBoxItNames) {
     char typed[kEditTextSize] = "";
     login.GetText(2, typed, sizeof typed);
     EXPECT_STREQ(typed, "123456") << "digits only, six at most";
-    EXPECT_EQ(frame(0, 0, 0, 0, 1), kCountFrontEndKind);
+    EXPECT_EQ(frame(0, 0, 0, 0, 1, plat::kVkReturn), kCountFrontEndKind);
     char account[kEditTextSize] = "";
     login.GetText(0, account, sizeof account);
     EXPECT_STREQ(account, "account");
