@@ -291,7 +291,8 @@ void updateQuestRows() {
     const int x = s_mousePos.x, y = s_mousePos.y;
     constexpr int kHeaderPart = kTrackedQuestRows + 1;
     t.hoveredRow = kNoTrackedQuest;
-    for (int i = 0; i <= kTrackedQuestRows; ++i)
+    // Without a tracked quest the rows are not drawn: none is hovered or clicked.
+    for (int i = 0; i <= kTrackedQuestRows && anyQuestTracked(); ++i)
         if (inRow(t.rows[i], x, y)) t.hoveredRow = i;
     const bool onHeader = inRow(t.header, x, y);
     t.listHeaderState = onHeader ? (s_leftDown ? 2 : 1) : 0;
@@ -307,6 +308,9 @@ int questRowsCoverPoint(int x, int y) {
     const TrackedQuestState& t = s_trackedQuests;
     if (!t.questListShown || !state().laidOut()) return 0;
     if (inRow(t.header, x, y)) return 1;
+    // Without a tracked quest the list is its small box at the header: the ground and the
+    // actors where its rows would stand are the world's.
+    if (!anyQuestTracked()) return 0;
     for (const QuestRowRect& r : t.rows)
         if (inRow(r, x, y)) return 1;
     return 0;

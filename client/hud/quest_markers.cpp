@@ -95,9 +95,7 @@ void drawTrackedQuestList() {
     const TrackedQuestState& t = s_trackedQuests;
     cTEXT* tx = text();
     if (!t.questListShown || !tx) return;
-    const bool any = std::any_of(std::begin(t.trackedSlots), std::end(t.trackedSlots),
-                                 [](int32_t s) { return s != kNoTrackedQuest; });
-    if (!any) {
+    if (!anyQuestTracked()) {
         const char* none = messageText(kTextNoQuests);
         const int w = tx->GetWidth(none ? none : "") + 10;
         const QuestRowRect& r = t.header;

@@ -31,6 +31,12 @@ void refreshTrackedQuests() {
     while (k < kTrackedQuestRows) s_trackedQuests.trackedSlots[k++] = kNoTrackedQuest;
 }
 
+bool anyQuestTracked() {
+    for (const int32_t slot : s_trackedQuests.trackedSlots)
+        if (slot != kNoTrackedQuest) return true;
+    return false;
+}
+
 bool isTrackedRowConsidered(int row) {
     if (row < 0 || row >= kTrackedQuestRows || s_trackedQuests.trackedSlots[row] == kNoTrackedQuest) return false;
     return s_trackedQuests.selectedRow == kAllQuestsRow || s_trackedQuests.selectedRow == row;

@@ -31,6 +31,9 @@ extern TrackedQuestState s_trackedQuests;
 
 // The hero's active quest slots, in slot order, into trackedSlots.
 void refreshTrackedQuests();
+// Whether any row holds a tracked quest: without one the list is a small box at its header,
+// and its rows are neither drawn nor under the pointer.
+bool anyQuestTracked();
 // Whether the markers consider tracked row i: every used row while row 6 (all) is
 // selected, else only the selected one.
 bool isTrackedRowConsidered(int row);

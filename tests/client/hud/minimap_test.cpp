@@ -201,6 +201,10 @@ TEST_F(MinimapUpdateTest, TheQuestListTakesTheMouseWhileShown) {
     const MinimapState& m = s_field.minimapState;
     TrackedQuestState& t = s_trackedQuests;
     installMinimapHooks();
+    // A tracked quest: the list draws its rows (the layout reads the hero's quests).
+    const uint32_t firstQuest = s_hero.m_quests[0];
+    s_hero.m_quests[0] = 1;
+    layoutMinimap();
     EXPECT_EQ(t.selectedRow, kAllQuestsRow);
     // Without a map picture the list hangs under the frame, right-aligned with it.
     EXPECT_EQ(t.header.x1, m.frameRect.x1);
@@ -242,6 +246,7 @@ TEST_F(MinimapUpdateTest, TheQuestListTakesTheMouseWhileShown) {
         EXPECT_EQ(t.questListShown, 0) << "a click on the header closes the list";
     }
     s_minimapHooks = MinimapHooks{};
+    s_hero.m_quests[0] = firstQuest;
 }
 
 // While the message box holds the mouse, a click on a quest filter toggle under it is the
@@ -649,6 +654,67 @@ TEST_F(LargeViewOverTheWorld, ThePressesThatMoveItUseNoAbilityAtTheGroundUnderIt
     EXPECT_EQ(s_pointUses, 0) << "the pick-up and the put-down used the right button's ability";
     frame(10, 500, false, true);
     EXPECT_EQ(s_pointUses, 1) << "off the view the press is the world's";
+}
+
+// The tracked-quest list keeps a press from the world only where it stands: with tracked
+// quests over its header and rows, without them over the small box at its header. The rows
+// it does not draw then neither take the press nor hide the actor under them.
+class QuestListOverTheWorld : public worldinput::WorldInput {
+protected:
+    void SetUp() override {
+        WorldInput::SetUp();
+        s_screenWidth = 800;
+        s_screenHeight = 600;
+        s_clientConfig.minimapMode = 0;
+        resetPanelState();
+        installMinimapHooks();
+    }
+    void TearDown() override {
+        s_minimapHooks = MinimapHooks{};
+        resetMinimapState();
+        WorldInput::TearDown();
+    }
+    // One frame of the two steps in their play order, the left button pressed or up.
+    static void frame(int x, int y, bool pressed) {
+        mouseAt(x, y);
+        buttons(pressed, pressed);
+        updateMinimap();
+        s_actorManager.updateHoverAndClicks();
+    }
+};
+
+TEST_F(QuestListOverTheWorld, APressReachesTheActorUnderRowsTheListDoesNotDraw) {
+    constexpr uint16_t kEnemy = 5;
+    struct Case {
+        const char* name;
+        uint32_t questWord;  // the hero's first quest slot; bit 0 = active
+        bool onHeader;
+        bool listTakes;
+    };
+    const Case cases[] = {
+        {"a row while no quest is tracked", 0, false, false},
+        {"a row while a quest is tracked", 1, false, true},
+        {"the header while no quest is tracked", 0, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s_hero.m_quests[0] = c.questWord;
+        resetMinimap();
+        frame(10, 500, false);  // the first update lays the minimap out and reads the quests
+        s_field.minimapState.minimapCommand = kMinimapQuestList;  // the N key
+        frame(10, 500, false);
+        const TrackedQuestState& t = s_trackedQuests;
+        ASSERT_EQ(t.questListShown, 1);
+        const QuestRowRect r = c.onHeader ? t.header : t.rows[3];
+        const int x = r.x0 + 10, y = r.y0 + 2;
+        actor(kEnemy, x, y + 20, 0, worldinput::kOtherSide);
+        frame(x, y, true);
+        EXPECT_EQ(s_hoveredActor, c.listTakes ? 0xffff : kEnemy);
+        EXPECT_EQ(s_hero.m_pendingTargetActor, c.listTakes ? 0xffff : kEnemy);
+        frame(x, y, false);
+        // A click on a drawn row selects it; a row the list does not draw is none to select.
+        EXPECT_EQ(t.selectedRow, c.listTakes && !c.onHeader ? 3 : kAllQuestsRow);
+    }
 }
 
 }  // namespace
