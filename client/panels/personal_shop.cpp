@@ -220,7 +220,9 @@ int openPersonalShopOwner(const PersonalShopFrame& message) {
     s.visitor = 0;
     s.open = 0;
     layoutPersonalShop();
-    if (!isChatInputOpen()) openChatInput(0, personalShopTitleLimit());
+    // The chat line becomes the title box: an open one (the player was chatting) takes the
+    // title's limit and the focus too, or it would keep the chat's 108 characters.
+    openChatInput(0, personalShopTitleLimit());
     char greeting[256];
     formatMessage(greeting, sizeof greeting, kTextTitleGreeting, "s", s_hero.m_name);
     setChatInputText(greeting);

@@ -395,16 +395,19 @@ TEST_F(PersonalShopTest, ATypedTitleGoesOutAsMuchAsTheBoxAndTheMessageHold) {
     const struct {
         bool longTitle;
         std::string typed, sent;
+        bool chatLineOpen = false;  // the player was chatting when the shop opened
     } cases[] = {
         {false, std::string(40, 'a'), std::string(30, 'a')},
         {true, std::string(70, 'b'), std::string(59, 'b')},
         {true, std::string(57, 'c') + kana + "d", std::string(57, 'c') + kana},
         {true, std::string(58, 'e') + kana, std::string(58, 'e')},
+        {false, std::string(40, 'f'), std::string(30, 'f'), true},
     };
     int sent = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         s_hero.m_pendingFlags = c.longTitle ? 0x20000u : 0u;
+        if (c.chatLineOpen) openChatInput(0, -1);
         openOwner();
         listed(1, 4, 50);
         typeTitle(c.typed);
