@@ -268,7 +268,11 @@ void openPersonalShopVisitor(const PersonalShopFrame& message) {
 void closePersonalShop() {
     PersonalShopState& s = s_personalShop;
     if (isCurrent()) {
-        if (!s.visitor) s_agent.sendPersonalShopClose(s.shopId);
+        if (!s.visitor) {
+            s_agent.sendPersonalShopClose(s.shopId);
+            // The line was the title box: the next chat line starts empty, not with the title.
+            setChatInputText("");
+        }
         s_hoverOwner = kHoverNone;
         closeInventory();
         endPanel(kPanelPersonalShop);
@@ -342,7 +346,9 @@ void updatePersonalShopInfo(const PersonalShopInfoRecord& r) {
     } else {
         s_itemPanelButtons.ShowButton(1);
         s_itemPanelButtons.HideButton(0);
+        // The title box gives way to the chat line, which starts empty (the sign keeps the title).
         s_closeChatInput = 1;
+        setChatInputText("");
         for (int id = 4; id <= 7; ++id) s_itemPanelButtons.DisableButton(id);
         copyTextDbcs(s.title, r.object.title, sizeof s.title);
     }
