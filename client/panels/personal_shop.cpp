@@ -270,8 +270,9 @@ void closePersonalShop() {
     if (isCurrent()) {
         if (!s.visitor) {
             s_agent.sendPersonalShopClose(s.shopId);
-            // The line was the title box: the next chat line starts empty, not with the title.
-            setChatInputText("");
+            // A shop being set up held its title in the line: the next chat line starts empty.
+            // Open for business the line is the owner's own chat again, and keeps what is typed.
+            if (!s.open) setChatInputText("");
         }
         s_hoverOwner = kHoverNone;
         closeInventory();

@@ -408,7 +408,16 @@ TEST_F(PersonalShopTest, TheChatLineOpenedAfterTheTitleBoxHoldsNoTitle) {
         ASSERT_FALSE(isChatInputOpen());
         openChatInput(0, -1);  // what Enter does with the line shut
         EXPECT_STREQ(chatInputText(), "");
-        closePersonalShop();
+        if (openForBusiness) {
+            // Open for business the line is the owner's chat: the shop's end leaves what is typed.
+            setChatInputText("hello");
+            closePersonalShop();
+            applyChatInputCloseRequest();
+            openChatInput(0, -1);
+            EXPECT_STREQ(chatInputText(), "hello");
+        }
+        setChatInputText("");
+        s_closeChatInput = 1;
         applyChatInputCloseRequest();
     }
 }
