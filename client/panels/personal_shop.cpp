@@ -323,6 +323,7 @@ void swapPersonalShopEntries(uint16_t a, uint16_t b) {
 
 void updatePersonalShopInfo(const PersonalShopInfoRecord& r) {
     PersonalShopState& s = s_personalShop;
+    const bool titleBoxShown = !s.visitor && !s.open;
     s.open = r.kind;
     s.colour = r.value;
     s.lookWord = static_cast<uint16_t>((s.lookWord & ~0x30fu) | (r.flag ? 0x100u : 0u) | (r.optionB ? 0x200u : 0u) |
@@ -347,9 +348,10 @@ void updatePersonalShopInfo(const PersonalShopInfoRecord& r) {
     } else {
         s_itemPanelButtons.ShowButton(1);
         s_itemPanelButtons.HideButton(0);
-        // The title box gives way to the chat line, which starts empty (the sign keeps the title).
+        // The title box gives way to the chat line, which starts empty (the sign keeps the title);
+        // a report for a shop already open leaves the owner's chat as it is.
         s_closeChatInput = 1;
-        setChatInputText("");
+        if (titleBoxShown) setChatInputText("");
         for (int id = 4; id <= 7; ++id) s_itemPanelButtons.DisableButton(id);
         copyTextDbcs(s.title, r.object.title, sizeof s.title);
     }

@@ -409,8 +409,11 @@ TEST_F(PersonalShopTest, TheChatLineOpenedAfterTheTitleBoxHoldsNoTitle) {
         openChatInput(0, -1);  // what Enter does with the line shut
         EXPECT_STREQ(chatInputText(), "");
         if (openForBusiness) {
-            // Open for business the line is the owner's chat: the shop's end leaves what is typed.
+            // Open for business the line is the owner's chat: the server's next word on the shop
+            // and the shop's end leave what is typed.
             setChatInputText("hello");
+            testkit::FieldObjectWriter again{7, 0, 0, static_cast<uint16_t>(1 << 2), -1, 1200, 640, "Fine wares"};
+            deliverFrame(testkit::makePersonalShopInfo(again));
             closePersonalShop();
             applyChatInputCloseRequest();
             openChatInput(0, -1);
