@@ -98,8 +98,9 @@ void handleLineUnderMouse(InputPoint at) {
 void handleTabs(InputPoint at) {
     const int tab = s_chatTabs.Process(at.x, at.y, nullptr, s_leftPressed, s_leftDown, 0);
     if (tab < 0) return;
-    // setChatMode refuses the guild tab without a guild and says so in the pane.
-    if (tab != s_chatMode || isChatPaneHidden()) setChatMode(tab);
+    // setChatMode keeps a shown current tab as it is, and refuses the guild tab without a
+    // guild and says so in the pane: also when the guild tab is current and the guild was left.
+    setChatMode(tab);
 }
 
 void handleSizes(InputPoint at) {

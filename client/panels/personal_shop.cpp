@@ -220,7 +220,9 @@ int openPersonalShopOwner(const PersonalShopFrame& message) {
     s.visitor = 0;
     s.open = 0;
     layoutPersonalShop();
-    if (!isChatInputOpen()) openChatInput(0, personalShopTitleLimit());
+    // The chat line becomes the title box: an open one (the player was chatting) takes the
+    // title's limit and the focus too, or it would keep the chat's 108 characters.
+    openChatInput(0, personalShopTitleLimit());
     char greeting[256];
     formatMessage(greeting, sizeof greeting, kTextTitleGreeting, "s", s_hero.m_name);
     setChatInputText(greeting);
@@ -266,7 +268,12 @@ void openPersonalShopVisitor(const PersonalShopFrame& message) {
 void closePersonalShop() {
     PersonalShopState& s = s_personalShop;
     if (isCurrent()) {
-        if (!s.visitor) s_agent.sendPersonalShopClose(s.shopId);
+        if (!s.visitor) {
+            s_agent.sendPersonalShopClose(s.shopId);
+            // A shop being set up held its title in the line: the next chat line starts empty.
+            // Open for business the line is the owner's own chat again, and keeps what is typed.
+            if (!s.open) setChatInputText("");
+        }
         s_hoverOwner = kHoverNone;
         closeInventory();
         endPanel(kPanelPersonalShop);
@@ -316,6 +323,7 @@ void swapPersonalShopEntries(uint16_t a, uint16_t b) {
 
 void updatePersonalShopInfo(const PersonalShopInfoRecord& r) {
     PersonalShopState& s = s_personalShop;
+    const bool titleBoxShown = !s.visitor && !s.open;
     s.open = r.kind;
     s.colour = r.value;
     s.lookWord = static_cast<uint16_t>((s.lookWord & ~0x30fu) | (r.flag ? 0x100u : 0u) | (r.optionB ? 0x200u : 0u) |
@@ -340,7 +348,10 @@ void updatePersonalShopInfo(const PersonalShopInfoRecord& r) {
     } else {
         s_itemPanelButtons.ShowButton(1);
         s_itemPanelButtons.HideButton(0);
+        // The title box gives way to the chat line, which starts empty (the sign keeps the title);
+        // a report for a shop already open leaves the owner's chat as it is.
         s_closeChatInput = 1;
+        if (titleBoxShown) setChatInputText("");
         for (int id = 4; id <= 7; ++id) s_itemPanelButtons.DisableButton(id);
         copyTextDbcs(s.title, r.object.title, sizeof s.title);
     }

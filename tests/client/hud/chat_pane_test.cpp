@@ -269,6 +269,27 @@ TEST_F(ChatPaneTest, GuildTabWithoutGuildKeepsTheTab) {
     EXPECT_TRUE(s_chatTabs.IsChecked(kChatTabParty));
 }
 
+// A click on the guild tab without a guild says so, whichever tab is current: also the guild
+// tab itself, where a player who left the guild still stands.
+TEST_F(ChatPaneTest, AClickOnTheGuildTabWithoutAGuildSaysSo) {
+    hudtest::RealMouse hand(updateChatPane);
+    ASSERT_TRUE(hand.ok());
+    ButtonRect tab{};
+    ASSERT_EQ(s_chatTabs.GetButtonRect(kChatTabGuild, &tab), 1);
+    const int x = (tab.left + tab.right) / 2, y = (tab.top + tab.bottom) / 2;
+    for (const int current : {kChatTabParty, kChatTabGuild}) {
+        SCOPED_TRACE(current);
+        s_hero.m_guildId = 7;
+        setChatMode(current);
+        s_hero.m_guildId = 0xffff;
+        addChatLine(rgb(255, 255, 255), "before", nullptr);
+        hand.click(x, y);
+        EXPECT_EQ(s_chatMode, current);
+        EXPECT_EQ(lastShown(), "You have no guild.");
+        EXPECT_EQ(lastColour(), rgb(255, 0, 0));
+    }
+}
+
 TEST_F(ChatPaneTest, HiddenPaneShowsOnlyStaffWhichUnhidesIt) {
     toggleChatPaneHidden();
     ASSERT_TRUE(s_clientConfig.chatMode & kChatPaneHiddenBit);

@@ -386,6 +386,45 @@ TEST_F(PersonalShopTest, OpeningForBusinessChecksTheTitleAndTheListThenWaitsForT
     EXPECT_STREQ(reinterpret_cast<const char*>(stop.data() + 12), "Fine [wares>");
 }
 
+// The chat line is the owner's title box only while the shop is set up: once the shop opens
+// for business, or the owner's view closes, the line the player opens next to chat holds no
+// title to be sent as a chat line.
+TEST_F(PersonalShopTest, TheChatLineOpenedAfterTheTitleBoxHoldsNoTitle) {
+    putInBag(4, kSword);
+    for (const bool openForBusiness : {true, false}) {
+        SCOPED_TRACE(openForBusiness ? "open for business" : "the owner's view closed");
+        openOwner();
+        listed(1, 4, 50);
+        typeTitle("Fine wares");
+        if (openForBusiness) {
+            ASSERT_EQ(openPersonalShopForBusiness(), 1);
+            testkit::FieldObjectWriter info{7, 0, 0, static_cast<uint16_t>(1 << 2), -1, 1200, 640, "Fine wares"};
+            deliverFrame(testkit::makePersonalShopInfo(info));
+            ASSERT_EQ(s_personalShop.open, 1);
+        } else {
+            closePersonalShop();
+        }
+        applyChatInputCloseRequest();
+        ASSERT_FALSE(isChatInputOpen());
+        openChatInput(0, -1);  // what Enter does with the line shut
+        EXPECT_STREQ(chatInputText(), "");
+        if (openForBusiness) {
+            // Open for business the line is the owner's chat: the server's next word on the shop
+            // and the shop's end leave what is typed.
+            setChatInputText("hello");
+            testkit::FieldObjectWriter again{7, 0, 0, static_cast<uint16_t>(1 << 2), -1, 1200, 640, "Fine wares"};
+            deliverFrame(testkit::makePersonalShopInfo(again));
+            closePersonalShop();
+            applyChatInputCloseRequest();
+            openChatInput(0, -1);
+            EXPECT_STREQ(chatInputText(), "hello");
+        }
+        setChatInputText("");
+        s_closeChatInput = 1;
+        applyChatInputCloseRequest();
+    }
+}
+
 // A title typed into the title box and sent by the open button: the box holds 30 bytes, or 60
 // with the long-title bit; the message's field carries 59 and its end, and never the first half
 // of a double-byte character.
@@ -395,16 +434,19 @@ TEST_F(PersonalShopTest, ATypedTitleGoesOutAsMuchAsTheBoxAndTheMessageHold) {
     const struct {
         bool longTitle;
         std::string typed, sent;
+        bool chatLineOpen = false;  // the player was chatting when the shop opened
     } cases[] = {
         {false, std::string(40, 'a'), std::string(30, 'a')},
         {true, std::string(70, 'b'), std::string(59, 'b')},
         {true, std::string(57, 'c') + kana + "d", std::string(57, 'c') + kana},
         {true, std::string(58, 'e') + kana, std::string(58, 'e')},
+        {false, std::string(40, 'f'), std::string(30, 'f'), true},
     };
     int sent = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         s_hero.m_pendingFlags = c.longTitle ? 0x20000u : 0u;
+        if (c.chatLineOpen) openChatInput(0, -1);
         openOwner();
         listed(1, 4, 50);
         typeTitle(c.typed);
