@@ -37,6 +37,7 @@ int measure(const char* text) { return s_measure ? s_measure(text) : hudText().G
 
 bool isSpecialTemplate(uint16_t templateIndex) {
     ItemInstance probe;
+    probe.clear();
     makeItemInstance(probe, templateIndex, 1, 0);
     return probe.templateIndex() == templateIndex && isSpecialItem(probe, 0);
 }

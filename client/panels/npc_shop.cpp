@@ -117,6 +117,9 @@ void openNpcShopTemplates(const NpcShopTemplatesRecord& m) {
     pointInventoryViewsAtHero();
     for (int i = 0; i < m.count; ++i) {
         ItemInstance& row = s_npcShopList.rows[i];
+        // Made on an empty record: the making sets no prefix, flag or lock of its own, and an
+        // earlier shop's row must not lend the listed item its own.
+        row.clear();
         makeItemInstance(row, m.templates[i], 1, 0);
         row.setSerial(holdU32(getItemValue(row, 1)));
     }
@@ -136,6 +139,7 @@ void openPostShop(int percentage, int count) {
     for (int i = 0; i < rows; ++i) {
         const uint8_t* e = g_pigeonPostShop.entries[i];
         ItemInstance& row = s_npcShopList.rows[i];
+        row.clear();
         makeItemInstance(row, readU16LE(e), e[2], 0);
         row.setValue(0, e[8]);
         row.setValue(1, e[10]);

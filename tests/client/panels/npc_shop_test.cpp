@@ -184,6 +184,54 @@ TEST_F(NpcShopTest, EachModeOpensAtItsPlace) {
     EXPECT_EQ(s_npcShop.x0, 800 - 2 * kWidth);
 }
 
+// The post shop and the template list make their rows from templates and file entries alone:
+// nothing of a row an earlier shop listed (its prefix, quality, flags, lock) stays on them, so
+// the name, the tooltip and the price are the template's.
+TEST_F(NpcShopTest, RowsMadeFromTemplatesKeepNothingOfAnEarlierShopsRows) {
+    ItemOptionRecord& keen = itemOptionTable()[3];
+    writeU16LE(keen.b, 3);
+    writeU32LE(keen.b + 60, 5);  // price rule 0: a fixed part of 5 x 100 per unit
+    g_itemOptionCount = 4;
+    g_pigeonPostShop.count = 1;
+    std::memset(g_pigeonPostShop.entries, 0, sizeof g_pigeonPostShop.entries);
+    writeU16LE(g_pigeonPostShop.entries[0], kSword);
+    g_pigeonPostShop.entries[0][2] = 1;
+    writeU32LE(g_pigeonPostShop.entries[0] + 4, 1000);
+    const struct {
+        const char* mode;
+        std::function<void()> open;
+        uint32_t price;
+        uint8_t quality;
+    } cases[] = {
+        {"templates", [] { nettest::deliverFrame(testkit::makeNpcShopTemplates({kSword})); }, 30, 0},
+        {"post shop", [] { openPostShop(0, 1); }, 1000, 1},
+    };
+    for (const auto& c : cases) {
+        // A server row with a prefix, a quality, extended flags and its lock.
+        testkit::ShopItemBytes old = testkit::shopItem(kHerb, 4, 100);
+        old[7] = 77;
+        writeU16LE(old.data() + 10, 3);
+        writeU32LE(old.data() + 22, 0x2 | 0x20);
+        old[26] = 1;
+        testkit::NpcShopWriter w;
+        w.rows = {old};
+        openShop(w);
+        ASSERT_EQ(s_npcShopList.rows[0].prefix(0), 3) << c.mode;
+        closeNpcShop();
+        c.open();
+        ASSERT_EQ(s_currentPanel, kPanelNpcShop) << c.mode;
+        const ItemInstance& row = s_npcShopList.rows[0];
+        EXPECT_EQ(row.templateIndex(), kSword) << c.mode;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(row.prefix(i), 0xffff) << c.mode << " prefix " << i;
+        EXPECT_EQ(row.flags(), 60u) << c.mode;
+        EXPECT_EQ(row.b[26], 0) << c.mode;
+        EXPECT_EQ(row.quality(), c.quality) << c.mode;
+        EXPECT_EQ(row.serial(), c.price) << c.mode;
+        EXPECT_EQ(getItemValue(row, 1), 30) << c.mode;
+        closeNpcShop();
+    }
+}
+
 TEST_F(NpcShopTest, BuyingGoesUnderTheLockWithItsRefusals) {
     testkit::NpcShopWriter w;
     w.valueA = 0x0a0b;
