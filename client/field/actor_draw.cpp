@@ -6,6 +6,7 @@
 #include "client/data/sprite_registry.h"
 #include "client/field/actor.h"
 #include "client/field/effect_manager.h"
+#include "client/field/heal_effects.h"
 #include "client/field/hero_hooks.h"
 #include "client/field/actor_manager.h"
 #include "client/field/actor_overlays.h"
@@ -29,7 +30,6 @@ constexpr int kShadowLevel = 16;
 
 // Header slots of the effect table.
 constexpr int kOrbFormSlot = 158;
-constexpr int kRevivalAuraSlot = 188;
 constexpr int kPlayerOrbiterSlot = 248;
 constexpr int kOrbiterSlot = 246;
 
