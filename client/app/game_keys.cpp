@@ -45,7 +45,6 @@
 #include "engine/display/input_device.h"
 #include "engine/ui/tooltip.h"
 #include "platform/input.h"
-#include "platform/window.h"
 
 
 namespace {
@@ -101,14 +100,6 @@ bool shiftDown() { return down(kKeyLShift) || down(kKeyRShift); }
 bool altDown() { return down(kKeyLAlt) || down(kKeyRAlt); }
 
 int operatorLevel() { return s_hero.m_privilege; }
-
-// A shown box with the keyboard (the chat line, the guild form's name, a search or count box)
-// takes the keys typed into it: a letter, sign or Tab is then the text's, not a game key.
-bool boxTakesTyping() {
-    if (isChatInputOpen()) return true;
-    const plat::WindowId focus = plat::focusWindow();
-    return focus && plat::isWindowVisible(focus);
-}
 
 // The ground list keeps the labels' mode (and forgets it with the map).
 void updateAltLabels() { updateGroundItemLabelKey(altDown() ? 1 : 0); }
@@ -311,7 +302,7 @@ void handleGameKeys() {
     if (shiftDown()) s_frameBox.Disable();
     else s_frameBox.setEnable(s_clientConfig.showTooltips ? 1 : 0);
     const bool chatOpen = isChatInputOpen() != 0;
-    const bool typing = boxTakesTyping();
+    const bool typing = isTypingInBox();
     // Held Space keeps picking up what lies near (the loot's own pauses space the requests);
     // letting it go stops it, and what the server refused may be asked for again.
     if (!typing && down(kKeySpaceBar)) s_hero.autoLoot();
@@ -332,7 +323,7 @@ void handleGameKeys() {
     if (ctrlDown())
         for (int i = 0; i < kChatChannels; ++i)
             if (pressed(kKeyA + i)) setChatMode(i);
-    if (!boxTakesTyping()) chatClosedKeys();
+    if (!isTypingInBox()) chatClosedKeys();
     else if (isChatInputOpen() && down(kKeySpaceBar)) channelPrefix();
 }
 

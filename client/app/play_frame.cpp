@@ -380,8 +380,8 @@ void updateFieldEffects() {
     const int playerX = s_pPlayerActor ? s_pPlayerActor->m_iX : 0;
     const int playerY = s_pPlayerActor ? s_pPlayerActor->m_iY : 0;
     // Space launches as it picks up: not while a box or the drop-clean window holds the keys,
-    // and a blank typed into the chat line is no launch.
-    const bool launchPressed = s_keyPressed[plat::kKeySpace] && !gameKeysHeldBack() && !isChatInputOpen();
+    // and a blank typed into the chat line or a form's box is no launch.
+    const bool launchPressed = s_keyPressed[plat::kKeySpace] && !gameKeysHeldBack() && !isTypingInBox();
     s_fireworkShow.update(launchPressed, playerX, playerY, s_worldMouseX, s_worldMouseY, s_secondTick);
 }
 

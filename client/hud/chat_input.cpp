@@ -18,6 +18,7 @@
 #include "engine/display/input_device.h"
 #include "platform/clock.h"
 #include "platform/input.h"
+#include "platform/window.h"
 
 cEDITBOX_GROUP s_chatEdit;
 int s_chatEditMade = 0;
@@ -158,6 +159,12 @@ int openChatInput(int clear, int limit) {
 }
 
 int isChatInputOpen() { return s_chatEditMade && s_chatEdit.m_bVisible; }
+
+int isTypingInBox() {
+    if (isChatInputOpen()) return 1;
+    const plat::WindowId focus = plat::focusWindow();
+    return focus && plat::isWindowVisible(focus) ? 1 : 0;
+}
 
 void setChatInputText(const char* text) {
     if (s_chatEditMade) s_chatEdit.SetText(0, text ? text : "");

@@ -58,6 +58,9 @@ void setUpChatInput(plat::WindowId parent, cTEXT* text);
 // The box at its place for the screen and the HUD's hidden state, made when missing.
 int makeChatInputBox(int limit);
 int isChatInputOpen();
+// 1 while a shown box has the keyboard (the chat line, a form's name box, a search or count
+// box): what is typed is the box's text, not a game key or an answer.
+int isTypingInBox();
 // 1 while the box is open with the pointer on it.
 int isChatInputUnderMouse();
 void setChatInputText(const char* text);

@@ -675,7 +675,8 @@ void updateNpcDialog() {
     }
     const int clicked = s_answerClicks.update(d.m_hoverChoice, s_leftPressed, s_leftDown);
     if (d.m_armed && clicked >= 0) sendNpcDialogChoice(clicked);
-    if (isChatInputOpen()) return;
+    // A digit typed into the chat or a form's box beside the talk is the text's.
+    if (isTypingInBox()) return;
     for (int k = 0; k < 9; ++k)
         if (s_keyPressed[kKeyDigit1 + k] && k < d.m_choiceCount) sendNpcDialogChoice(k);
 }

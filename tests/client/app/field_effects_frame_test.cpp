@@ -22,6 +22,7 @@
 #include "client/field/view_globals.h"
 #include "client/field/world_draw.h"
 #include "client/hud/chat_input.h"
+#include "client/panels/name_forms.h"
 #include "client/net/agent.h"
 #include "client/state/message_box.h"
 #include "engine/core/error_box.h"
@@ -79,6 +80,7 @@ protected:
         resetCountdowns();
         s_screenShakePool.reset();
         s_fireworkShow.reset();
+        resetNameForms();
         s_pPlayerActor = nullptr;
         s_frameCounter = 0;
         s_inputBlocked = 0;
@@ -127,6 +129,8 @@ TEST_F(FieldEffectsFrame, ASpaceTheChatLineOrABoxTakesLaunchesNoFirework) {
     testkit::TestServer server;
     ASSERT_TRUE(connectTo(server));
     setUpChatInput(window, nullptr);
+    plat::showWindow(window, true);
+    setUpNameChoiceForm(window, nullptr);
     s_fireworkShow.setLauncher(9, 0, 2);
     const struct Case {
         const char* name;
@@ -144,6 +148,8 @@ TEST_F(FieldEffectsFrame, ASpaceTheChatLineOrABoxTakesLaunchesNoFirework) {
              s_messageBox.close();
              s_boxWasActive = 0;
          }},
+        // A blank in a guild's name ("Night Owls") is the name form's.
+        {"name form", [] { openNameChoiceForm(nullptr, 0); }, [] { closeNameChoiceForm(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

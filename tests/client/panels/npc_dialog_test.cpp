@@ -39,6 +39,7 @@
 #include "engine/render/primitives.h"
 #include "engine/sprite/sprite.h"
 #include "engine/ui/scroll_bar.h"
+#include "platform/window.h"
 #include "tests/client/hud/real_mouse.h"
 #include "testkit/guild_list_writers.h"
 #include "testkit/npc_shop_writers.h"
@@ -290,6 +291,21 @@ TEST_F(NpcDialogTest, NumberKeysAnswerOnlyTheAnswersThatExist) {
     pumpRounds(server, 20);
     EXPECT_EQ(choicesSent(), 7);
     releaseChatInput();
+    // Nor does a name typed into the guild form's box under the talk ("Clan2").
+    installGuildServices();
+    plat::showWindow(window, true);
+    setUpNameChoiceForm(window, nullptr);
+    nettest::deliverFrame(testkit::makeNameChoices({"", "Aldo"}));
+    ASSERT_TRUE(isNameChoiceFormOpen());
+    talk(0, "Name it", {"a", "b"});
+    frame();
+    ASSERT_TRUE(isNpcDialogShown());
+    frame(0x03);
+    pumpRounds(server, 20);
+    EXPECT_EQ(choicesSent(), 7);
+    closeNameChoiceForm();
+    frame(0x03);
+    EXPECT_EQ(lastChoice(8).size(), 14u) << "the keys answer again once the form is gone";
 }
 
 TEST_F(NpcDialogTest, AClickNeedsTheButtonToGoDownAfterTheBoxOpened) {
