@@ -25,10 +25,8 @@ constexpr int kTrapObjectLevelAt = 64;
 }  // namespace
 
 void CHero::setPendingTarget(int actor, int slot, int value) {
-    if (m_controlledUnit != 0xffff && m_controlledUnit != actor) {
-        m_controlledUnit = 0xffff;
-        s_agent.sendReleaseControlledUnit();
-    }
+    // A held unit that is not the new target is let go (0x102b).
+    if (m_controlledUnit != actor) releaseControlledUnit();
     m_pendingTargetActor = static_cast<uint16_t>(actor);
     m_pendingSkillSlot = static_cast<uint16_t>(slot);
     m_pendingValue = static_cast<uint16_t>(value);

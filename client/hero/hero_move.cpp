@@ -170,9 +170,6 @@ int CHero::updateMouseMove(int blocked, int clicked) {
     }
     // The last continuation went unanswered, or the path closed: the walk ends here.
     m_moveAwaitingAnswer = 0;
-    m_moveFlag = 0;
-    actor->stopAction(1);
-    m_controlledUnit = 0xffff;
-    s_agent.sendStandPosition(1);
+    stopMove(1);
     return 0;
 }

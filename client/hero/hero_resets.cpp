@@ -181,10 +181,7 @@ void CHero::completeFormSwitch() {
     m_formSwitchTick = static_cast<uint32_t>(s_frameCounter);
     m_job = m_otherFormJob;
     m_controlledUnit = 0xffff;
-    if (!m_freeMp) {
-        const int maximum = getMaxMP();
-        m_mp = m_noMpCost ? maximum : std::min<int32_t>(m_mp - m_switchMpCost, maximum);
-    }
+    spendMP(m_switchMpCost);
     setLeftSkill();
     const int f = form();
     m_abilities[0] = m_userData.m_wAbilityLeft[f];

@@ -151,15 +151,15 @@ void onQuestWords(const QuestWordsRecord& r) {
 void onQuestSlot(const QuestSlotRecord& r) {
     // The hero keeps six slots; the low four bits may name ten more that do not exist.
     if (r.slot >= kHeroQuestSlots) return;
-    const uint32_t before = s_hero.m_quests[r.slot];
-    const bool wasActive = before & 1, isActive = r.word & 1;
+    const QuestSlot before = s_hero.getQuestSlot(r.slot), after{r.word};
+    const bool wasActive = before.isActive(), isActive = after.isActive();
     if (wasActive && !isActive) {
         const QuestRecord* quest = s_hero.getQuestRecord(r.slot);
         if (quest && (quest->b[kQuestFlagByteAt] & kQuestTakesItems))
-            s_hero.removeQuestItems(static_cast<int>((before >> 1) & 3), static_cast<int>((before >> 7) & 0x3ff));
+            s_hero.removeQuestItems(before.table(), before.index());
     }
     const bool started = !wasActive && isActive;
-    const bool changed = !started && ((before >> 3) & 0xf) != ((r.word >> 3) & 0xf);
+    const bool changed = !started && before.step() != after.step();
     s_hero.m_quests[r.slot] = r.word;
     s_hero.m_timers[r.slot] = r.value;
     // An open journal is built again on the changed slot.

@@ -60,7 +60,7 @@ void heading(std::string& out, int message) {
 // hero's own map, and would put every such target on the hero's area.
 bool inArea(int map, int area) { return area >= 0 && s_worldMapData.findArea(map) == area; }
 
-int stageOf(int slot) { return static_cast<int>((s_hero.m_quests[slot] >> 3) & 0xf); }
+int stageOf(int slot) { return s_hero.getQuestSlot(slot).step(); }
 
 void itemLines(std::string& out, const QuestScript& step, const char* tail) {
     for (const QuestItemEntry& e : step.items) {
@@ -99,7 +99,7 @@ std::string stepDetail(const QuestRecord& q, int slot, const QuestScript& step, 
         heading(detail, kTextItems);
         itemLines(detail, step, "\n");
     }
-    const char* title = QuestScriptTable::getTitle(q, stageOf(slot), (s_hero.m_quests[slot] >> 28) & 1);
+    const char* title = QuestScriptTable::getTitle(q, stageOf(slot), s_hero.getQuestSlot(slot).flag());
     if (title && title[0]) {
         heading(detail, kTextStep);
         append(detail, "%s", title);
@@ -164,7 +164,7 @@ void buildWorldMapInfo() {
     // The quest lines follow the info text in the second box, one per active slot.
     int y = w.infoY + w.titleHeight + 15 + textHeight(w.infoText, kTextWidth);
     for (int i = 0; i < kWorldMapQuestLines; ++i) {
-        if (!(s_hero.m_quests[i] & 1)) continue;
+        if (!s_hero.getQuestSlot(i).isActive()) continue;
         w.lineRects[i] = {w.infoX, y, w.infoX + kBoxWidth, y + 16};
         y += kLinePitch;
     }
@@ -242,7 +242,7 @@ void scheduleWorldMapQuestTips() {
     w.areaTip.clear();
     auto slotOfLine = [](int line) {
         for (int i = 0; i < kWorldMapQuestLines; ++i) {
-            if ((s_hero.m_quests[i] & 1) && line-- == 0) return i;
+            if (s_hero.getQuestSlot(i).isActive() && line-- == 0) return i;
         }
         return -1;
     };
@@ -258,7 +258,7 @@ void scheduleWorldMapQuestTips() {
             if (client && step->clientNpc < 0) append(tip, "<c:CTBLUE>%s<n>\n%s\n\n", msg(kTextClient), client);
             if (const char* value = QuestScriptTable::getValueText(*q, stage)) {
                 char line[600];
-                formatText(line, sizeof line, value, "d", static_cast<int>((s_hero.m_quests[slot] >> 17) & 0x7ff));
+                formatText(line, sizeof line, value, "d", s_hero.getQuestSlot(slot).counter());
                 append(tip, "<c:CTBLUE>%s<n>\n%s\n\n", msg(kTextValue), line);
             }
             if (!step->items.empty()) {
@@ -266,7 +266,7 @@ void scheduleWorldMapQuestTips() {
                 itemLines(tip, *step, "\n");
                 tip += "\n";
             }
-            const char* title = QuestScriptTable::getTitle(*q, stage, (s_hero.m_quests[slot] >> 28) & 1);
+            const char* title = QuestScriptTable::getTitle(*q, stage, s_hero.getQuestSlot(slot).flag());
             if (title && title[0]) append(tip, "<c:CTBLUE>%s<n>\n%s", msg(kTextStep), title);
             const TextRect anchor{5, v.y0 - 1, 200, s_screenHeight};
             s_frameBox.popupTip(&anchor, -1, -1, &panelMainText(), kWhite, tip.c_str(), 3, 0);

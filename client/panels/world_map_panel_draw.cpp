@@ -186,7 +186,7 @@ void drawQuestTab(uint32_t t) {
     const int right = s_screenWidth - (wide() ? 65 * percent() / 100 : 65);
     int k = 0;
     for (int slot = 0; slot < kJournalSlots; ++slot) {
-        if (!(s_hero.m_quests[slot] & 1)) continue;
+        if (!s_hero.getQuestSlot(slot).isActive()) continue;
         const QuestRecord* q = s_hero.getQuestRecord(slot);
         const int y = v.y0 + 32 + 15 * k;
         uint32_t colour = kWhite;
@@ -201,7 +201,7 @@ void drawQuestTab(uint32_t t) {
         }
         const char* name = q ? q->name() : "";
         const bool bold = k == w.selectedQuestLine;
-        if (s_hero.m_quests[slot] & (1u << 28))
+        if (s_hero.getQuestSlot(slot).flag())
             text.PrintCenter(cx, y, colour, bold ? "<b>%s (<c:LTGREEN>C<n>)<b>" : "%s (<c:LTGREEN>C<n>)", name);
         else
             text.PrintCenter(cx, y, colour, bold ? "<b>%s<b>" : "%s", name);
