@@ -13,7 +13,7 @@ struct IntegratedStatusWindow;
 
 constexpr int kDetailPages = 2, kDetailGroups = 4, kDetailRowCapacity = 200;
 constexpr int kDetailLinesShown = 18;
-constexpr int kCapaValueIds = 1200;  // capa ids with a server value
+constexpr int kCapaValueIds = kServerValueCount;  // capa ids with a server value
 constexpr int kDetailNameWidth = 202;  // the name column when its element is missing
 
 struct StatusDetailPages {

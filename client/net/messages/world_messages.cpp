@@ -128,7 +128,7 @@ void applyDoorWord(uint16_t word) {
 }  // namespace
 
 void resetWorldMessageState() {
-    std::memset(s_serverValueTable, 0, sizeof(s_serverValueTable));
+    clearCapaValues();
     s_mapChangeWorldValue = 0;
 }
 
