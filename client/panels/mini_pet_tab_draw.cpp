@@ -2,6 +2,7 @@
 // details and skill rows, the buttons and the pet's remaining term.
 #include <cstdio>
 
+#include "client/data/pet_skills.h"
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
 #include "client/hero/item_use.h"
@@ -29,7 +30,6 @@ constexpr int kBackgroundFrame = 7, kTopFrame = 164, kBarFrame = 93, kSeparatorF
 constexpr int kEmptyPlaceFrame = 73, kTermIconFrame = 74, kLineIconFrame = 72;
 constexpr int kSwitchOffFrame = 160, kSwitchOnFrame = 161;
 constexpr int kDimEffect = 10, kDimLevel = 24, kPlainEffect = 7;
-constexpr uint32_t kPetSkillSetFlag = 0x10000000;
 constexpr uint32_t kWhite = 0xFFFFFF, kYellow = 0x00FFFF, kGrey = 0x808080, kLightGrey = 0xC8C8C8;
 constexpr uint32_t kGold = 0x00C6FF, kKindColour = 0x00BCBC, kShareColour = 0x00B4FF;
 constexpr uint32_t kBlack = 0;
@@ -209,7 +209,7 @@ int miniPetSkillRowText(const MiniPetRecord& pet, int word, char* out, size_t si
 int miniPetSkillBonus(uint16_t skillId) {
     const SkillRecord* r = getSkillRecord(skillId);
     const uint8_t* b = s_hero.m_petBonus;
-    const int setPart = r && (r->aimFlags() & kPetSkillSetFlag) ? b[0] + s_hero.m_petSetS8 : 0;
+    const int setPart = r && hasPetSetBoost(*r) ? b[0] + s_hero.m_petSetS8 : 0;
     return setPart + b[1] + s_hero.m_petSetS9;
 }
 
