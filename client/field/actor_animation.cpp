@@ -60,6 +60,8 @@ int classHitAction(int job) {
 // The set number chosen by the transformation and costume-like status bits, else the motion.
 int chooseSetNumber(const cACTOR& a) {
     const uint32_t s3 = a.m_dwStatus[3], s4 = a.m_dwStatus[4];
+    // Asked for several times per actor per frame; most actors carry none of these statuses.
+    if (!(s3 & 0x20001C00) && !(s4 & 0x3C0000)) return a.m_wMotion;
     if (s3 & 0x20000000) return 204;
     if (s3 & 0x400) return 162;
     if (s3 & 0x800) return 160;

@@ -76,21 +76,41 @@ void putCastOverlays(const cACTOR& a, cANM_BASE* anm, int x, int y, int blend, i
         if (action != kNone) putLayer(a, anm, x, y, static_cast<int>(action), blend, alpha);
 }
 
-// The off-hand, weapon and wings of a hero for one side of the body.
-void drawEquipment(cACTOR& a, int x, int y, bool behind, int blend, int alpha = kFullLevel) {
-    if (a.m_wMotion >= 100 || a.m_bTransformed || (a.m_dwStatus[4] & 0x3C0000)) return;
-    cANM* const layers[2] = {offHandSprite(a), a.getWeaponSprite()};
-    for (cANM* anm : layers) {
-        if (!anm || isBehindBody(*anm, a.m_iAction, a.m_iDirection, a.m_iFrame) != behind) continue;
-        putLayer(a, anm, x, y, a.m_iAction, blend, alpha);
-        putCastOverlays(a, anm, x, y, blend == kNoBlend ? FX_OPAQUE : blend, alpha);
-    }
+// The off-hand, weapon and wings of a hero, each with the side of the body the actor's frame
+// draws it on; read once for both sides of a draw (the frame's steps are a table look-up per
+// layer, and the two sides are drawn with the actor's frame unchanged between them).
+struct EquipmentSides {
+    static constexpr int kLayers = 4;
+    cANM* layers[kLayers] = {};
+    bool behind[kLayers] = {};
+    bool wing[kLayers] = {};  // wings take no cast overlays
+};
+
+EquipmentSides equipmentSides(cACTOR& a) {
+    EquipmentSides s;
+    if (a.m_wMotion >= 100 || a.m_bTransformed || (a.m_dwStatus[4] & 0x3C0000)) return s;
+    int n = 0;
+    auto add = [&](cANM* anm, bool wing) {
+        s.layers[n] = anm;
+        s.behind[n] = isBehindBody(*anm, a.m_iAction, a.m_iDirection, a.m_iFrame);
+        s.wing[n] = wing;
+        ++n;
+    };
+    for (cANM* anm : {offHandSprite(a), a.getWeaponSprite()})
+        if (anm) add(anm, false);
     const int pair = a.m_wMotion - kFirstWingMotion;
-    if (a.m_wJob != kWingJob || pair < 0 || pair >= kWingPairs) return;
-    for (int side = 0; side < 2; ++side) {
-        cANM& wing = s_wingSprites[2 * pair + side];
-        if (isBehindBody(wing, a.m_iAction, a.m_iDirection, a.m_iFrame) == behind)
-            putLayer(a, &wing, x, y, a.m_iAction, blend, alpha);
+    if (a.m_wJob != kWingJob || pair < 0 || pair >= kWingPairs) return s;
+    for (int side = 0; side < 2; ++side) add(&s_wingSprites[2 * pair + side], true);
+    return s;
+}
+
+// The layers of one side of the body.
+void drawEquipment(cACTOR& a, const EquipmentSides& s, int x, int y, bool behind, int blend,
+                   int alpha = kFullLevel) {
+    for (int i = 0; i < EquipmentSides::kLayers && s.layers[i]; ++i) {
+        if (s.behind[i] != behind) continue;
+        putLayer(a, s.layers[i], x, y, a.m_iAction, blend, alpha);
+        if (!s.wing[i]) putCastOverlays(a, s.layers[i], x, y, blend == kNoBlend ? FX_OPAQUE : blend, alpha);
     }
 }
 
@@ -125,7 +145,7 @@ cANM* cACTOR::getWeaponSprite() {
 }
 
 void cACTOR::drawEquipmentLayers(int x, int y, int behind, int blend, int alpha) {
-    if (isHeroBody(*this)) drawEquipment(*this, x, y, behind != 0, blend, alpha);
+    if (isHeroBody(*this)) drawEquipment(*this, equipmentSides(*this), x, y, behind != 0, blend, alpha);
 }
 
 cANM* cACTOR::getOffHandSprite() { return offHandSprite(*this); }
@@ -156,7 +176,8 @@ void cACTOR::drawBody(int x, int y) {
     const bool concealed = level != kFullLevel;
     const bool seenThrough = (concealed || (m_dwStatus[3] & 0x8000000)) && isHiddenFromPlayer();
     const LevelBlend layer = blendOfLevel(level);
-    if (hero && !(concealed && seenThrough)) drawEquipment(*this, x, y, true, layer.blend, layer.alpha);
+    const EquipmentSides equipment = hero ? equipmentSides(*this) : EquipmentSides{};
+    if (hero && !(concealed && seenThrough)) drawEquipment(*this, equipment, x, y, true, layer.blend, layer.alpha);
 
     if (m_dwStatus[3] & 0x8000000) {
         if (seenThrough) return;
@@ -190,7 +211,7 @@ void cACTOR::drawBody(int x, int y) {
                             kFullLevel);
     }
     if (hero) {
-        drawEquipment(*this, x, y, false, layer.blend, layer.alpha);
+        drawEquipment(*this, equipment, x, y, false, layer.blend, layer.alpha);
         drawCastSkillEffect(x, y);
     }
 
@@ -218,12 +239,13 @@ void cACTOR::drawBodyFrame(int x, int y, int frame, int direction, int blend, in
     m_dwStatus[1] = status1;
     cANM_BASE* variation = bodyVariation(*this);
     const bool hero = isHeroBody(*this);
-    if (hero) drawEquipment(*this, x, y, true, blend);
+    const EquipmentSides equipment = hero ? equipmentSides(*this) : EquipmentSides{};
+    if (hero) drawEquipment(*this, equipment, x, y, true, blend);
     putLayer(*this, body, x, y, m_iAction, blend);
     putLayer(*this, variation, x, y, m_iAction, blend);
     putCastOverlays(*this, body, x, y, blend);
     putCastOverlays(*this, variation, x, y, blend);
-    if (hero) drawEquipment(*this, x, y, false, blend);
+    if (hero) drawEquipment(*this, equipment, x, y, false, blend);
     if (untinted) applyBodyPalette();
     m_iAction = savedAction;
     m_iDirection = savedDirection;
