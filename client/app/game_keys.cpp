@@ -12,6 +12,7 @@
 #include "client/field/actor_manager.h"
 #include "client/field/center_notice.h"
 #include "client/field/view_globals.h"
+#include "client/hero/guild_links.h"
 #include "client/hero/hero.h"
 #include "client/hud/chat_input.h"
 #include "client/hud/ground_items.h"
@@ -187,9 +188,11 @@ void escape() {
         return;
     }
     // No other panel and no close button closes the emblem editor, but the player must be able
-    // to leave it without submitting: its own close sends nothing.
+    // to leave it without submitting: its own close sends nothing. Once the emblem is sent the
+    // server's answer closes it: an editor gone before the answer would leave the guild's
+    // emblem request standing and the result unshown.
     if (isGuildEmblemOpen()) {
-        closeGuildEmblem();
+        if (!(s_hero.m_pendingFlags & kPendingGuildRequest)) closeGuildEmblem();
         return;
     }
     // The open panel closes; with none open the game menu opens.

@@ -521,6 +521,30 @@ TEST_F(GameKeys, EscapeLeavesTheEmblemEditorWithoutSending) {
     EXPECT_TRUE(nothingSent());
 }
 
+// Once the emblem is sent, the server's answer ends the editor: it clears the guild's
+// emblem request (without it the guild window asks for an emblem again) and shows the
+// result box. Escape while the answer is on its way leaves the editor to it.
+TEST_F(GameKeys, EscapeWaitsForTheAnswerToASentEmblem) {
+    constexpr uint32_t kEmblemRequest = 0x10000;
+    installGuildServices();
+    installGuildEmblemPanel();
+    initPanelWidgets();
+    nettest::deliverFrame(testkit::makeGuildEmblemOpen());
+    ASSERT_TRUE(isGuildEmblemOpen());
+    s_hero.m_packedFlags |= kEmblemRequest;
+    runSceneAnswer(kEmblemSubmitAnswer);
+    ASSERT_TRUE(pumpUntil(server, [&] { return server.countOf(0x1088) >= 1; }));
+    keys({}, {0x01});
+    EXPECT_TRUE(isGuildEmblemOpen()) << "the answer is on its way";
+    GuildMarkResultRecord result;
+    result.mark[0] = 0x05;
+    nettest::deliverFrame(testkit::makeGuildMarkResult(result));
+    EXPECT_FALSE(isGuildEmblemOpen());
+    EXPECT_EQ(s_hero.m_packedFlags & kEmblemRequest, 0u) << "the guild window must not ask for an emblem again";
+    EXPECT_EQ(s_messageBox.m_bActive, 1) << "the result box";
+    EXPECT_EQ(s_currentPanel, kPanelNone);
+}
+
 // The box a message item opens waits for that item's line only while it is open: after
 // Escape the next line typed is an ordinary chat line, not the item's message.
 TEST_F(GameKeys, EscapeEndsTheWaitForAnItemsMessage) {
