@@ -36,6 +36,16 @@ namespace {
 
 using testkit::TestServer;
 
+// The title's own frames with no window poll, keep-alive, tooltip or pacing: each test sets the
+// mouse and keys itself, and every frame runs at once.
+void takeTitleFramesBare() {
+    s_frameSteps.pollInput = [] {};
+    s_frameSteps.tickKeepAlive = [] {};
+    s_frameSteps.checkTooltip = [](int, int) {};
+    s_frameSteps.pace = [] { return 1; };
+    s_gameModeState.currentMode = s_gameModeState.nextMode = kModeTitle;
+}
+
 class TitleLogin : public nettest::NetTest {
 protected:
     void SetUp() override {
@@ -327,12 +337,8 @@ TEST_F(TitleLogin, APressHeldWhenABoxOpensChoosesNoServer) {
     static bool replied;
     replied = false;
     const FrameSteps saved = s_frameSteps;
-    s_frameSteps.pollInput = [] {};
-    s_frameSteps.tickKeepAlive = [] {};
-    s_frameSteps.checkTooltip = [](int, int) {};
-    s_frameSteps.pace = [] { return 1; };
+    takeTitleFramesBare();
     s_frameSteps.receiveQueueHolds = [](int) { return replied ? 1 : 0; };
-    s_gameModeState.currentMode = s_gameModeState.nextMode = kModeTitle;
     auto frame = [&](InputPoint at, int down, int pressed) {
         s_mousePos = at;
         s_leftDown = down;
@@ -402,11 +408,7 @@ TEST_F(TitleLogin, PressOrClickATitleButtonHeldThroughTheLoginWaitBox) {
         titleLoginBoxes().SetText(0, "demo");
         titleLoginBoxes().SetText(1, "demo");
         s_frameSteps = saved;
-        s_frameSteps.pollInput = [] {};
-        s_frameSteps.tickKeepAlive = [] {};
-        s_frameSteps.checkTooltip = [](int, int) {};
-        s_frameSteps.pace = [] { return 1; };
-        s_gameModeState.currentMode = s_gameModeState.nextMode = kModeTitle;
+        takeTitleFramesBare();
         s_gameModeState.phase = s_gameModeState.nextPhase = kPhaseRun;
         plat::clearRecordedWebPages();
         auto frame = [&](int down, int pressed, int enter = 0) {
@@ -814,11 +816,7 @@ TEST_F(SecondPassword, EnterAnswersThePopupAndOnlyThePopup) {
     titleLoginBoxes().SetText(0, "demo");
     titleLoginBoxes().SetText(1, "demo");
     const FrameSteps saved = s_frameSteps;
-    s_frameSteps.pollInput = [] {};
-    s_frameSteps.tickKeepAlive = [] {};
-    s_frameSteps.checkTooltip = [](int, int) {};
-    s_frameSteps.pace = [] { return 1; };
-    s_gameModeState.currentMode = s_gameModeState.nextMode = kModeTitle;
+    takeTitleFramesBare();
     s_gameModeState.phase = s_gameModeState.nextPhase = kPhaseRun;
     // The title's keys are virtual-key codes: its input devices are released.
     auto frame = [](int enter) {
@@ -934,11 +932,7 @@ TEST_F(TitleLogin, TheForcedLoginsWaitLeavesOtherBoxesAlone) {
         };
         listServed();
         s_frameSteps = saved;
-        s_frameSteps.pollInput = [] {};
-        s_frameSteps.tickKeepAlive = [] {};
-        s_frameSteps.checkTooltip = [](int, int) {};
-        s_frameSteps.pace = [] { return 1; };
-        s_gameModeState.currentMode = s_gameModeState.nextMode = kModeTitle;
+        takeTitleFramesBare();
         s_gameModeState.phase = s_gameModeState.nextPhase = kPhaseRun;
         auto frame = [&](int enter = 0) {
             s_keyPressed[plat::kVkReturn] = static_cast<uint8_t>(enter);

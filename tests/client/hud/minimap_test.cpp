@@ -598,10 +598,8 @@ TEST_F(MinimapPlaceLabels, ThePlaceBoxStaysAboveItsSpotAndInsideTheScreen) {
     EXPECT_EQ(b.x0, 4);
 }
 
-// The right presses that pick up and put down the large view are the view's: the world update
-// after the minimap's uses no ability at the ground under it. Off the view the press still
-// reaches the ground.
-class LargeViewOverTheWorld : public worldinput::WorldInput {
+// The minimap's step and the world's after it, on an 800 x 600 screen with the minimap shown.
+class MinimapOverTheWorld : public worldinput::WorldInput {
 protected:
     void SetUp() override {
         WorldInput::SetUp();
@@ -609,6 +607,25 @@ protected:
         s_screenHeight = 600;
         s_clientConfig.minimapMode = 0;
         resetPanelState();
+    }
+    void TearDown() override {
+        resetMinimapState();
+        WorldInput::TearDown();
+    }
+    // One frame of the two steps in their play order, the mouse as the test set it.
+    static void minimapThenWorld() {
+        updateMinimap();
+        s_actorManager.updateHoverAndClicks();
+    }
+};
+
+// The right presses that pick up and put down the large view are the view's: the world update
+// after the minimap's uses no ability at the ground under it. Off the view the press still
+// reaches the ground.
+class LargeViewOverTheWorld : public MinimapOverTheWorld {
+protected:
+    void SetUp() override {
+        MinimapOverTheWorld::SetUp();
         const std::vector<uint16_t> pixels(256 * 128, 0x1234);
         const std::string path = dir.file("map.tga");
         ASSERT_TRUE(cTGA::Save(path.c_str(), pixels.data(), 256, 128, 1));
@@ -622,15 +639,13 @@ protected:
     }
     void TearDown() override {
         s_heroHooks = installed;
-        resetMinimapState();
-        WorldInput::TearDown();
+        MinimapOverTheWorld::TearDown();
     }
-    // One frame of the two steps in their play order, the right button as given.
+    // One frame, the right button as given.
     static void frame(int x, int y, bool rightDown, bool rightPressed = false) {
         mouseAt(x, y);
         buttons(false, false, rightDown, rightPressed);
-        updateMinimap();
-        s_actorManager.updateHoverAndClicks();
+        minimapThenWorld();
     }
     testkit::TempDir dir;
     HeroHooks installed;
@@ -659,27 +674,21 @@ TEST_F(LargeViewOverTheWorld, ThePressesThatMoveItUseNoAbilityAtTheGroundUnderIt
 // The tracked-quest list keeps a press from the world only where it stands: with tracked
 // quests over its header and rows, without them over the small box at its header. The rows
 // it does not draw then neither take the press nor hide the actor under them.
-class QuestListOverTheWorld : public worldinput::WorldInput {
+class QuestListOverTheWorld : public MinimapOverTheWorld {
 protected:
     void SetUp() override {
-        WorldInput::SetUp();
-        s_screenWidth = 800;
-        s_screenHeight = 600;
-        s_clientConfig.minimapMode = 0;
-        resetPanelState();
+        MinimapOverTheWorld::SetUp();
         installMinimapHooks();
     }
     void TearDown() override {
         s_minimapHooks = MinimapHooks{};
-        resetMinimapState();
-        WorldInput::TearDown();
+        MinimapOverTheWorld::TearDown();
     }
-    // One frame of the two steps in their play order, the left button pressed or up.
+    // One frame, the left button pressed or up.
     static void frame(int x, int y, bool pressed) {
         mouseAt(x, y);
         buttons(pressed, pressed);
-        updateMinimap();
-        s_actorManager.updateHoverAndClicks();
+        minimapThenWorld();
     }
 };
 
