@@ -98,3 +98,5 @@ void Countdown::draw() {
 void resetCountdowns() {
     for (Countdown& c : s_countdowns) c.reset();
 }
+
+int countdownBarTop() { return s_screenHeight / 12; }

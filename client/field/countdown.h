@@ -40,5 +40,8 @@ public:
 
 extern Countdown s_countdowns[2];
 
+// The band's top for every countdown the server starts: a twelfth of the screen down.
+int countdownBarTop();
+
 // Stops both (the map reset, tests).
 void resetCountdowns();

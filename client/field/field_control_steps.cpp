@@ -20,7 +20,7 @@ constexpr uint32_t kPoseSkipBit = 1u << 11;
 constexpr uint32_t kPoseKeepDirectionBit = 1u << 20;
 
 // The countdown bar across the top, a twelfth of the way down the screen.
-void startCountdownBar(int seconds) { s_countdowns[0].start(seconds, nullptr, s_screenHeight / 12, kCountdownClock); }
+void startCountdownBar(int seconds) { s_countdowns[0].start(seconds, nullptr, countdownBarTop(), kCountdownClock); }
 
 }  // namespace
 

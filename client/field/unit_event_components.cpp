@@ -38,8 +38,6 @@ constexpr int kUpgradeResultBoxWidth = 340, kUpgradeResultBoxHeight = 170;
 constexpr uint16_t kUpgradeTokenTemplate = 4237;
 constexpr int kEndMessage = 1493;
 
-int countdownTop() { return s_screenHeight / 12; }
-
 // An id or count of a 32-bit argument; what does not fit names nothing.
 uint16_t id16(uint32_t v) { return v > 0xffff ? 0xffff : static_cast<uint16_t>(v); }
 
@@ -86,7 +84,7 @@ void countdown(const UnitEventRecord& e) {
         unitEventNotice(text);
     }
     s_hero.m_leaveState = static_cast<uint16_t>(e.p[0]);
-    s_countdowns[0].start(static_cast<int>(e.p[0]), nullptr, countdownTop(), kCountdownClock);
+    s_countdowns[0].start(static_cast<int>(e.p[0]), nullptr, countdownBarTop(), kCountdownClock);
 }
 
 void countdownOver() {
@@ -105,7 +103,7 @@ void duel(const UnitEventRecord& e) {
         break;
     case 4:
     case 5: {
-        s_countdowns[1].startWithFormat(static_cast<int>(e.p[1]), nullptr, countdownTop(),
+        s_countdowns[1].startWithFormat(static_cast<int>(e.p[1]), nullptr, countdownBarTop(),
                                         messageOrEmpty(e.p[0] == 4 ? 1917 : 1915), kCountdownClock);
         break;
     }

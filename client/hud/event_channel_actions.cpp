@@ -46,7 +46,6 @@ enum : int {
 };
 
 void banner(const char* text) { showNoticeBanner(text, kBannerSeconds, 1, -1, -1); }
-int barTop() { return s_screenHeight / 12; }
 
 bool isHeroActor(uint16_t index) { return sameKnownId(s_hero.m_actorIndex, index, kNoActor); }
 
@@ -106,7 +105,7 @@ void onEventAnnounce(const EventAnnounceRecord& m) {
 }
 
 // The server's timer counts a plain number of seconds.
-void onNoticeTimer(uint16_t value) { s_countdowns[0].start(value, nullptr, barTop(), kCountdownPlain); }
+void onNoticeTimer(uint16_t value) { s_countdowns[0].start(value, nullptr, countdownBarTop(), kCountdownPlain); }
 
 void onEventOutcome(const EventOutcomeRecord& m) {
     if (m.outcome > 1) {
@@ -129,7 +128,7 @@ void onEventStart(const EventStartRecord& m) {
     c->active = 1;
     c->announced = 0;
     // One bar serves both channels: a start on either restarts it.
-    s_countdowns[1].start(m.duration, nullptr, barTop(), kCountdownClock);
+    s_countdowns[1].start(m.duration, nullptr, countdownBarTop(), kCountdownClock);
 }
 
 void onEventResult(const EventResultRecord& m) {
