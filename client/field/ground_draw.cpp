@@ -13,6 +13,7 @@
 #include "client/state/game_mode_state.h"
 #include "engine/render/primitives.h"
 #include "engine/render/render_target.h"
+#include "engine/render/wide_moves.h"
 
 namespace {
 
@@ -27,10 +28,20 @@ struct CellGrid {
 
 // Rows of `bytes` bytes each from a tile into the target. A whole row of either tile size is
 // a copy of a size known here, made in a few moves in place: a screen of ground is thousands
-// of such rows, and a call for each cost more than its bytes.
+// of such rows, and a call for each cost more than its bytes. The wide form makes each row
+// half the moves (wide_moves.h).
+template <size_t Bytes>
+DV_INLINE_LOOP void copyRowsLoop(uint16_t* dst, const uint16_t* src, int rows, int srcPitch, int dstPitch) {
+    for (int y = 0; y < rows; ++y, src += srcPitch, dst += dstPitch) std::memcpy(dst, src, Bytes);
+}
+template <size_t Bytes>
+DV_WIDE_MOVES void copyRowsWide(uint16_t* dst, const uint16_t* src, int rows, int srcPitch, int dstPitch) {
+    copyRowsLoop<Bytes>(dst, src, rows, srcPitch, dstPitch);
+}
 template <size_t Bytes>
 void copyRowsOf(uint16_t* dst, const uint16_t* src, int rows, int srcPitch, int dstPitch) {
-    for (int y = 0; y < rows; ++y, src += srcPitch, dst += dstPitch) std::memcpy(dst, src, Bytes);
+    if (useWideMoves()) copyRowsWide<Bytes>(dst, src, rows, srcPitch, dstPitch);
+    else copyRowsLoop<Bytes>(dst, src, rows, srcPitch, dstPitch);
 }
 
 // Copies one tile to (sx, sy), clipped to the target. Whole rows go as plain copies: the

@@ -20,6 +20,7 @@
 #include "engine/render/render_target.h"
 #include "engine/render/rle_frame.h"
 #include "engine/render/sprite_blit.h"
+#include "engine/render/wide_moves.h"
 
 static_assert(std::endian::native == std::endian::little, "16-bit frame pixels are read in place");
 
@@ -246,26 +247,19 @@ inline void spanLut(uint16_t* __restrict dst, const uint8_t* __restrict data, in
 }
 
 // A copy of `bytes` bytes (even) from a frame's run. Runs of up to 64 pixels, which bodies,
-// equipment and buildings are made of, go as a few 16-byte moves in place, the last ones ending
-// at the run's end and possibly overlapping those before (the frame never overlaps the
-// target); a call per run cost more than the bytes it moved.
-inline void copyRun(uint16_t* __restrict dst, const uint8_t* __restrict src, size_t bytes) {
+// equipment and buildings are made of, go as a few 32-byte copies in place, the last ending at
+// the run's end and possibly overlapping those before (the frame never overlaps the target); a
+// call per run cost more than the bytes it moved. Each 32-byte copy is two 16-byte moves, or one
+// in the wide form (wide_moves.h).
+DV_INLINE_LOOP void copyRun(uint16_t* __restrict dst, const uint8_t* __restrict src, size_t bytes) {
     auto* d = reinterpret_cast<uint8_t*>(dst);
     if (bytes > 128) {
         std::memcpy(d, src, bytes);
     } else if (bytes >= 32) {
-        storeV(d, loadV<V8>(src));
-        storeV(d + 16, loadV<V8>(src + 16));
-        if (bytes > 64) {
-            storeV(d + 32, loadV<V8>(src + 32));
-            storeV(d + 48, loadV<V8>(src + 48));
-        }
-        if (bytes > 96) {
-            storeV(d + 64, loadV<V8>(src + 64));
-            storeV(d + 80, loadV<V8>(src + 80));
-        }
-        storeV(d + bytes - 32, loadV<V8>(src + bytes - 32));
-        storeV(d + bytes - 16, loadV<V8>(src + bytes - 16));
+        std::memcpy(d, src, 32);
+        if (bytes > 64) std::memcpy(d + 32, src + 32, 32);
+        if (bytes > 96) std::memcpy(d + 64, src + 64, 32);
+        std::memcpy(d + bytes - 32, src + bytes - 32, 32);
     } else if (bytes >= 16) {
         storeV(d, loadV<V8>(src));
         storeV(d + bytes - 16, loadV<V8>(src + bytes - 16));
@@ -408,7 +402,7 @@ void forEachSpan(const uint8_t* p, int width, int height, int X, int Y, const Cl
 // (X, Y) and that lies inside `c` horizontally: the opaque draw that bodies, equipment and
 // buildings take, where a run's cost outside its pixels decides the speed.
 template <class L>
-void copyRows(const uint8_t* p, int height, int Y, const ClipRect& c, int X) {
+DV_INLINE_LOOP void copyRowsLoop(const uint8_t* p, int height, int Y, const ClipRect& c, int X) {
     const Target t = currentTarget();
     int row = 0;
     for (const int first = std::max(0, c.top - Y); row < first && row < height; ++row) p = rle::skipRow<L>(p);
@@ -427,6 +421,20 @@ void copyRows(const uint8_t* p, int height, int Y, const ClipRect& c, int X) {
             d += len;
         }
     }
+}
+
+template <class L>
+void copyRowsPlain(const uint8_t* p, int height, int Y, const ClipRect& c, int X) {
+    copyRowsLoop<L>(p, height, Y, c, X);
+}
+template <class L>
+DV_WIDE_MOVES void copyRowsWide(const uint8_t* p, int height, int Y, const ClipRect& c, int X) {
+    copyRowsLoop<L>(p, height, Y, c, X);
+}
+template <class L>
+inline void copyRows(const uint8_t* p, int height, int Y, const ClipRect& c, int X) {
+    if (useWideMoves()) copyRowsWide<L>(p, height, Y, c, X);
+    else copyRowsPlain<L>(p, height, Y, c, X);
 }
 
 // Places a frame's top-left at (x - originX, y - originY); false when it cannot be placed or
@@ -476,8 +484,29 @@ inline void segmentVectors(uint16_t* __restrict dst, const uint8_t* __restrict p
     for (; i + L < n; i += L) storeV(dst + i, blend(i));
     storeV(dst + n - L, last);
 }
-inline void drawSegment(uint16_t* dst, const uint8_t* px, const uint8_t* mask, int n) {
-    if (n >= 8) segmentVectors<V8>(dst, px, mask, n);
+// The same for segments of 16 pixels or more in the wide form: one 32-byte vector at a time,
+// built without calls so that no 32-byte value crosses a function boundary.
+DV_INLINE_LOOP void segmentWide(uint16_t* __restrict dst, const uint8_t* __restrict px,
+                                const uint8_t* __restrict mask, int n) {
+    using W = uint16_t __attribute__((vector_size(32)));
+    W p, m, d;
+    std::memcpy(&p, px + 2 * (n - 16), 32);
+    std::memcpy(&m, mask + 2 * (n - 16), 32);
+    std::memcpy(&d, dst + n - 16, 32);
+    const W last = (p & m) | (d & ~m);
+    for (int i = 0; i + 16 < n; i += 16) {
+        std::memcpy(&p, px + 2 * i, 32);
+        std::memcpy(&m, mask + 2 * i, 32);
+        std::memcpy(&d, dst + i, 32);
+        d = (p & m) | (d & ~m);
+        std::memcpy(dst + i, &d, 32);
+    }
+    std::memcpy(dst + n - 16, &last, 32);
+}
+template <bool Wide>
+DV_INLINE_LOOP void drawSegment(uint16_t* dst, const uint8_t* px, const uint8_t* mask, int n) {
+    if (Wide && n >= 16) segmentWide(dst, px, mask, n);
+    else if (n >= 8) segmentVectors<V8>(dst, px, mask, n);
     else if (n >= 4) segmentVectors<V4>(dst, px, mask, n);
     else if (n >= 2) segmentVectors<V2>(dst, px, mask, n);
     else if (mask[0]) std::memcpy(dst, px, 2);
@@ -495,6 +524,35 @@ inline const uint8_t* skipMaskedRow(const uint8_t* m) {
     return m;
 }
 
+// The rows of a masked frame whose top-left is at (X, Y), inside `c` horizontally.
+template <bool Wide>
+DV_INLINE_LOOP void maskedRowsLoop(const uint8_t* masked, int height, int Y, const ClipRect& c, int X) {
+    const Target t = currentTarget();
+    int row = 0;
+    for (const int first = std::max(0, c.top - Y); row < first && row < height; ++row) masked = skipMaskedRow(masked);
+    const int last = std::min(height, c.bottom - Y);
+    for (; row < last; ++row) {
+        uint16_t* base = t.row(Y + row) + X;
+        uint16_t n;
+        std::memcpy(&n, masked, 2);
+        masked += 2;
+        while (n-- > 0) {
+            uint16_t start, len;
+            std::memcpy(&start, masked, 2);
+            std::memcpy(&len, masked + 2, 2);
+            const uint8_t* px = masked + 4;
+            masked = px + 4 * size_t{len};
+            drawSegment<Wide>(base + start, px, px + 2 * size_t{len}, len);
+        }
+    }
+}
+inline void maskedRowsPlain(const uint8_t* masked, int height, int Y, const ClipRect& c, int X) {
+    maskedRowsLoop<false>(masked, height, Y, c, X);
+}
+DV_WIDE_MOVES inline void maskedRowsWide(const uint8_t* masked, int height, int Y, const ClipRect& c, int X) {
+    maskedRowsLoop<true>(masked, height, Y, c, X);
+}
+
 // An opaque unscaled draw of a converted frame through its masked rows (converted_frames.h),
 // when the frame lies inside the clip rectangle horizontally; otherwise through its runs.
 inline void drawPlainMasked(const uint8_t* pre, const uint8_t* masked, int& x, int& y, const ClipRect& c) {
@@ -508,24 +566,8 @@ inline void drawPlainMasked(const uint8_t* pre, const uint8_t* masked, int& x, i
     x = X;
     y = Y;
     if (!visible) return;
-    const Target t = currentTarget();
-    int row = 0;
-    for (const int first = std::max(0, c.top - Y); row < first && row < h.height; ++row) masked = skipMaskedRow(masked);
-    const int last = std::min(static_cast<int>(h.height), c.bottom - Y);
-    for (; row < last; ++row) {
-        uint16_t* base = t.row(Y + row) + X;
-        uint16_t n;
-        std::memcpy(&n, masked, 2);
-        masked += 2;
-        while (n-- > 0) {
-            uint16_t start, len;
-            std::memcpy(&start, masked, 2);
-            std::memcpy(&len, masked + 2, 2);
-            const uint8_t* px = masked + 4;
-            masked = px + 4 * size_t{len};
-            drawSegment(base + start, px, px + 2 * size_t{len}, len);
-        }
-    }
+    if (useWideMoves()) maskedRowsWide(masked, h.height, Y, c, X);
+    else maskedRowsPlain(masked, h.height, Y, c, X);
 }
 
 // Reflected about the anchor column: source column c lands on x + originX - c.

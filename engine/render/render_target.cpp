@@ -5,6 +5,7 @@
 #include "engine/render/blend_tables.h"
 #include "engine/render/blit_tables.h"
 #include "engine/render/converted_frames.h"
+#include "engine/render/wide_moves.h"
 
 int32_t s_pixelFormat = PIXFMT_RGB565;
 PackPixelFn s_packPixel = packRGB565;
@@ -91,6 +92,7 @@ void initNamedColors() {
 }
 
 int initRenderer() {
+    setWideMoves(wideMovesAvailable());
     buildBlitTables();
     buildBlendTables();
     initNamedColors();

@@ -25,6 +25,7 @@
 #include "client/state/game_mode_state.h"
 #include "engine/display/canvas.h"
 #include "engine/render/render_target.h"
+#include "engine/render/wide_moves.h"
 #include "engine/sprite/sprite.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
@@ -45,11 +46,16 @@ protected:
     }
     void TearDown() override {
         resetAll();
+        releaseInterface();
+        setRenderTarget(nullptr, 0, 0);
+        setWideMoves(wideMovesAvailable());
+        plat::useSystemClock();
+    }
+    // What the HUD case loads beside the scene.
+    static void releaseInterface() {
         s_interfaceSprite.Release();
         s_interface2Sprite.Release();
-        setRenderTarget(nullptr, 0, 0);
         testkit::resetUiState();
-        plat::useSystemClock();
     }
     static void resetAll() {
         resetPanelState();
@@ -133,15 +139,23 @@ TEST_F(FrameHash, EveryFrameOfTheSetKeepsItsPicture) {
          },
          0xa5797460f563e826ull},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        resetAll();
-        InGameFrameScene scene(c.mapFlags);
-        ASSERT_EQ(scene.error, nullptr) << scene.error;
-        if (c.change) c.change(scene);
-        play(6);
-        EXPECT_EQ(testkit::pictureHash(scene.screen), c.hash);
-        setRenderTarget(nullptr, 0, 0);
+    // Both forms of the copy loops draw each frame, where the processor has the wide one; each
+    // pass starts as the first did, on the same clock and without the HUD case's sprites.
+    for (const bool wide : {false, true}) {
+        if (!setWideMoves(wide)) continue;
+        SCOPED_TRACE(wide ? "32-byte moves" : "16-byte moves");
+        plat::useManualClock(1'000'000);
+        releaseInterface();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            resetAll();
+            InGameFrameScene scene(c.mapFlags);
+            ASSERT_EQ(scene.error, nullptr) << scene.error;
+            if (c.change) c.change(scene);
+            play(6);
+            EXPECT_EQ(testkit::pictureHash(scene.screen), c.hash);
+            setRenderTarget(nullptr, 0, 0);
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include "engine/render/blend_tables.h"
 #include "engine/render/pixel_blend.h"
 #include "engine/render/sprite_blit.h"
+#include "engine/render/wide_moves.h"
 #include "tests/engine/render/canvas.h"
 #include "testkit/rle_builder.h"
 
@@ -201,44 +202,50 @@ TEST(BlitFastPath, InsideAndCrossingFramesMatchThePerPixelFormulas) {
         ClipRect clip;
     };
     const ClipRect whole{0, 0, kW, kH}, narrow{10, 4, 70, 26};
-    for (int format : {PIXFMT_RGB555, PIXFMT_RGB565, PIXFMT_BGR565}) {
-        Canvas canvas(kW, kH, format);
-        for (const Frames& f : scene.frames) {
-            const int w = f.shape.w, h = f.shape.h;
-            const Placement placements[] = {
-                {"inside", (kW - w) / 2, (kH - h) / 2, whole},
-                {"inside, clip narrowed elsewhere", 12, 5, ClipRect{11, 5, 12 + w, 5 + h}},
-                {"inside horizontally, cut at top and bottom", 12, -3, ClipRect{0, 2, kW, 2 + h / 2}},
-                {"across the clip's left edge", 10 - w / 2, 6, narrow},
-                {"across the clip's right edge", 70 - w / 2, 6, narrow},
-                {"one column over the clip's left edge", 9, 6, narrow},
-                {"one column over the clip's right edge", 71 - w, 6, narrow},
-                {"across both clip edges", 30 - w, 2, ClipRect{30 - w + 3, 0, 30 - 3, kH}},
-                {"across the target's left edge", -w / 3, 1, whole},
-                {"across the target's right edge", kW - w / 3, 8, whole},
-            };
-            for (Kind kind : {Kind::Rle16, Kind::Rle8, Kind::Mask})
-                for (Draw d : drawsOf(kind))
-                    for (bool mirror : {false, true})
-                        for (const Placement& p : placements) {
-                            d.mirror = mirror;
-                            prepare(canvas, scene, p.clip);
-                            const ClipRect clip = activeClipRect();
-                            const int x = p.x + f.shape.ox, y = p.y + f.shape.oy;
-                            draw(f, scene.palette, d, x, y);
-                            ASSERT_TRUE(canvas.guardIntact());
-                            const std::vector<uint16_t> want =
-                                expected(scene.background, f, scene.palette, d, x, y, clip);
-                            const std::vector<uint16_t> got = canvas.snapshot();
-                            if (got == want) continue;
-                            for (size_t i = 0; i < got.size(); ++i)
-                                ASSERT_EQ(got[i], want[i])
-                                    << "at " << i % kW << "," << i / kW << ": " << f.shape.name << ", " << p.what
-                                    << ", kind " << static_cast<int>(kind) << ", effect " << d.effect << ", level "
-                                    << d.level << (mirror ? ", mirrored" : "") << ", format " << format;
-                        }
+    // The copy loops' 16-byte form, and their 32-byte form where the processor has it.
+    for (const bool wide : {false, true}) {
+        if (!setWideMoves(wide)) continue;
+        for (int format : {PIXFMT_RGB555, PIXFMT_RGB565, PIXFMT_BGR565}) {
+            Canvas canvas(kW, kH, format);
+            for (const Frames& f : scene.frames) {
+                const int w = f.shape.w, h = f.shape.h;
+                const Placement placements[] = {
+                    {"inside", (kW - w) / 2, (kH - h) / 2, whole},
+                    {"inside, clip narrowed elsewhere", 12, 5, ClipRect{11, 5, 12 + w, 5 + h}},
+                    {"inside horizontally, cut at top and bottom", 12, -3, ClipRect{0, 2, kW, 2 + h / 2}},
+                    {"across the clip's left edge", 10 - w / 2, 6, narrow},
+                    {"across the clip's right edge", 70 - w / 2, 6, narrow},
+                    {"one column over the clip's left edge", 9, 6, narrow},
+                    {"one column over the clip's right edge", 71 - w, 6, narrow},
+                    {"across both clip edges", 30 - w, 2, ClipRect{30 - w + 3, 0, 30 - 3, kH}},
+                    {"across the target's left edge", -w / 3, 1, whole},
+                    {"across the target's right edge", kW - w / 3, 8, whole},
+                };
+                for (Kind kind : {Kind::Rle16, Kind::Rle8, Kind::Mask})
+                    for (Draw d : drawsOf(kind))
+                        for (bool mirror : {false, true})
+                            for (const Placement& p : placements) {
+                                d.mirror = mirror;
+                                prepare(canvas, scene, p.clip);
+                                const ClipRect clip = activeClipRect();
+                                const int x = p.x + f.shape.ox, y = p.y + f.shape.oy;
+                                draw(f, scene.palette, d, x, y);
+                                ASSERT_TRUE(canvas.guardIntact());
+                                const std::vector<uint16_t> want =
+                                    expected(scene.background, f, scene.palette, d, x, y, clip);
+                                const std::vector<uint16_t> got = canvas.snapshot();
+                                if (got == want) continue;
+                                for (size_t i = 0; i < got.size(); ++i)
+                                    ASSERT_EQ(got[i], want[i])
+                                        << "at " << i % kW << "," << i / kW << ": " << f.shape.name << ", " << p.what
+                                        << ", kind " << static_cast<int>(kind) << ", effect " << d.effect << ", level "
+                                        << d.level << (mirror ? ", mirrored" : "") << ", format " << format
+                                        << (wide ? ", wide moves" : "");
+                            }
+            }
         }
     }
+    setWideMoves(wideMovesAvailable());
 }
 
 // The same frames with a transparent border: drawn inside a full clip rectangle they take the
