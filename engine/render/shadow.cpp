@@ -1,10 +1,12 @@
 #include "engine/render/shadow.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/fixed_math.h"
 #include "engine/render/blit_members.h"
 #include "engine/render/primitives_detail.h"
+#include "engine/render/wide_moves.h"
 
 using namespace blit;
 
@@ -48,9 +50,60 @@ void withShadowOp(int level, Draw draw) {
     }
 }
 
+// A halving run of at least 16 pixels in the wide form (wide_moves.h), 16 at a time; the last
+// vector is formed before any store, as in the span routines, so no pixel is halved twice.
+DV_INLINE_LOOP void halveWide(uint16_t* d, int n, uint16_t mask) {
+    using W = uint16_t __attribute__((vector_size(32)));
+    const W m = W{} + mask;
+    W v, last;
+    std::memcpy(&last, d + n - 16, 32);
+    last = (last >> 1) & m;
+    for (int i = 0; i + 16 < n; i += 16) {
+        std::memcpy(&v, d + i, 32);
+        v = (v >> 1) & m;
+        std::memcpy(d + i, &v, 32);
+    }
+    std::memcpy(d + n - 16, &last, 32);
+}
+
+// The rows of a halving shadow whose top-left is at (X, Y) and that lies inside `c`
+// horizontally, in the wide form; shorter runs go through the span routine.
+DV_WIDE_MOVES void halveRowsWide(const uint8_t* p, int height, int Y, const ClipRect& c, int X, uint16_t mask) {
+    using L = rle::LayoutMask;
+    const Target t = currentTarget();
+    int row = 0;
+    for (const int first = std::max(0, c.top - Y); row < first && row < height; ++row) p = rle::skipRow<L>(p);
+    const int last = std::min(height, c.bottom - Y);
+    ptrdiff_t at = static_cast<ptrdiff_t>(Y + row) * t.pitch + X;
+    for (; row < last; ++row, at += t.pitch) {
+        int n = L::count(p);
+        p += L::countBytes;
+        uint16_t* d = t.pixels + at;
+        while (n-- > 0) {
+            d += L::skip(p);
+            const int len = L::length(p);
+            p += L::runBytes;
+            if (len >= 16) halveWide(d, len, mask);
+            else if (len > 0) spanForward(d, p, len, SrcMask{0}, OpShadowHalf{mask});
+            d += len;
+        }
+    }
+}
+
 void shadowPlain(int x, int y, const MaskFrame* frame, int level) {
     if (!frame || !s_renderTarget.pixels) return;
-    withShadowOp(level, [&](const auto& op) { drawPlain(bytesOf(frame), x, y, wholeTargetRect(), SrcMask{0}, op); });
+    const uint8_t* f = bytesOf(frame);
+    const ClipRect c = wholeTargetRect();
+    if (level >= 16 && useWideMoves()) {
+        const RleFrameHeader h = readRleFrameHeader(f);
+        int X = 0, Y = 0;
+        if (!placePlain(h, x, y, c, X, Y)) return;
+        if (X >= c.left && X + h.width <= c.right) {
+            halveRowsWide(rle::firstRow<rle::LayoutMask>(f), h.height, Y, c, X, static_cast<uint16_t>(halfMask()));
+            return;
+        }
+    }
+    withShadowOp(level, [&](const auto& op) { drawPlain(f, x, y, c, SrcMask{0}, op); });
 }
 
 void shadowScaled(int x, int y, const MaskFrame* frame, int scaleX, int scaleY, int level, int boxWidth,
