@@ -88,6 +88,9 @@ enum : int {
 // Bit 9 of m_dwStatus[3]: the server knocked the actor down. It is drawn lying where it stands,
 // and the hero does not walk while its own actor lies.
 constexpr uint32_t kStatusKnockedDown = 0x200;
+// Bit 16 of m_dwStatus[0] cloaks the actor; bit 5 of m_dwStatus[3] shows it while it fights.
+constexpr uint32_t kCloakBit = 0x10000;
+constexpr uint32_t kRevealedInCombat = 0x20;
 
 // Pending-hit kinds of m_wPendingHit (below 256 it is a skill-effect slot).
 enum : uint16_t { kContinuousHits = 0xfffc, kNoPendingHit = 0xffff };
@@ -259,6 +262,8 @@ public:
     // ---- Look ----
     int fillFromPreviewRecord(const CharacterEntry& entry);
     int validateAppearance();
+    // The same with the animation set the caller has already looked up.
+    int validateAppearance(cANM_BASE* set);
 
     // ---- Filled from server records ----
     void fillFromCharacterRecord(const CharacterActorRecord& record);
@@ -472,8 +477,15 @@ public:
     const AreaRecord* getMapNpcRecord() const;
     // The name, or for a nameless actor the map's name of its area (localized first).
     const char* getDisplayName() const;
-    int isTranslucent() const;
-    int isCloaked() const;
+    // Asked several times per actor by each frame's draw: defined here, where the draws see them.
+    int isTranslucent() const {
+        if (isDead()) return 0;
+        return (m_dwStatus[3] & 0x10000) || (m_dwStatus[4] & 0x4) || (m_wCombatTimer == 0 && (m_dwStatus[0] & 0x20000));
+    }
+    int isCloaked() const {
+        if (isDead() || !(m_dwStatus[0] & kCloakBit)) return 0;
+        return !((m_dwStatus[3] & kRevealedInCombat) && m_wCombatTimer != 0);
+    }
     int isWithinReach(int x, int y, int reach);
     // Whether the hero's skill may be used on this actor; quiet leaves out the level text.
     int canBeSkillTarget(const SkillRef* skill, int quiet);
@@ -494,7 +506,9 @@ public:
     // ---- Drawing ----
     void draw();
     void drawPreview(int x, int y, int inColour);
-    void drawBody(int x, int y);
+    void drawBody(int x, int y) { drawBody(x, y, getAnimationSet()); }
+    // The draws of one actor share the set the draw looked up once.
+    void drawBody(int x, int y, cANM_BASE* body);
     void drawBodyFrame(int x, int y, int frame, int direction, int blend, int action, int keepPalette);
     void drawBodyHalfTone(int x, int y, int frame, int direction);
     cANM* getWeaponSprite();
@@ -504,11 +518,13 @@ public:
     uint16_t setAfterimage(uint16_t mode, uint16_t count, uint16_t spacing, uint16_t step, uint16_t kind);
     // One entry of m_afterimages (an index outside the 12 is ignored).
     void addAfterimage(int index, IntPoint point, int action, int direction, int frame, int life);
-    void drawShadow(int x, int y);
+    // The shadow of the set the draw looked up (getAnimationSet).
+    void drawShadow(int x, int y, cANM_BASE* body);
     // The key of an orbiter that belongs to the player: the name's bytes, upper-cased, folded
     // into a 24-bit remainder with their XOR in the top byte.
     static uint32_t orbiterNameKey(const char* name);
-    void applyBodyPalette();
+    // The body's palette, tinted as the actor shows, put on the set the draw looked up.
+    void applyBodyPalette(cANM_BASE* set);
     void applyWeaponPalette();
     void applySageStonePalette();
     cANM* getOffHandSprite();

@@ -1,5 +1,6 @@
 // The full draw of one field actor, in its fixed order: what stands behind the body first,
 // then the body with its layers, then what floats around or in front of it.
+#include <algorithm>
 #include <cstdint>
 
 #include "client/data/emblem.h"
@@ -111,9 +112,13 @@ void drawRideMount(const cACTOR& a, int x, int y) {
 }
 
 void drawOrbiters(const cACTOR& a) {
+    // The orbiters fill the first places of the list; most actors have none.
+    const int count = std::min(a.m_iOrbiterCount, kOrbiterCount);
+    if (count <= 0) return;
     const bool mine = &a == s_pPlayerActor;
     const uint32_t myKey = mine ? cACTOR::orbiterNameKey(a.m_szName) : 0;
-    for (const Orbiter& o : a.m_orbiters) {
+    for (int i = 0; i < count; ++i) {
+        const Orbiter& o = a.m_orbiters[i];
         if (o.kind == kNone) continue;
         const int effect = headerEffect(mine && o.key == myKey ? kPlayerOrbiterSlot : kOrbiterSlot);
         s_effectSpriteTable.drawAnimated(effect, worldToScreenX(o.position.x),
@@ -124,8 +129,10 @@ void drawOrbiters(const cACTOR& a) {
 
 // Aura companion and mini-pets; kinds beyond their tables have no picture.
 void drawCompanions(const cACTOR& a, cANM_BASE& body, int x, int y) {
+    const bool aura = a.m_wAuraKind >= 1 && a.m_wAuraKind <= kAuraKinds;
+    if (!aura && a.m_wMiniPetLeft >= kMiniPetNone && a.m_wMiniPetRight >= kMiniPetNone) return;  // most actors
     const int setHeight = getBodyHeight(&body);
-    if (a.m_wAuraKind >= 1 && a.m_wAuraKind <= kAuraKinds) {
+    if (aura) {
         cANM& aura = s_npcExtraAnims[a.m_wAuraKind - 1];
         aura.PutAction(x + (a.m_wMiniPetRight == kMiniPetNone ? 40 : 20), y - a.m_wHeightPct * setHeight / 100 + 10, 0,
                        0, animatedFrame(aura, s_frameCounter, 0), 100, 100);
@@ -190,9 +197,8 @@ void drawRangeArc(cACTOR& a, int x, int y) {
 // Motions 254 and 256 stay out of the picture for as long as the world controller hides
 // them; so does an actor without its action, with its name hidden by the server or hidden
 // by its status.
-bool isOutOfPicture(cACTOR& a) {
+bool isOutOfPicture(const cACTOR& a, const cANM_BASE* body) {
     if ((a.m_wMotion == 254 || a.m_wMotion == 256) && s_actorManager.m_specialMotionFrames != 0) return true;
-    cANM_BASE* body = a.getAnimationSet();
     if (!hasActions(body) || a.m_iAction < 0 || a.m_iAction >= body->m_iActionCount) return true;
     return (a.m_dwFlags & 0x4) || (a.m_dwStatus[3] & 0x4000);
 }
@@ -214,15 +220,15 @@ bool isPlayerCarried(const cACTOR& player) {
 
 // Lying knocked down: the last frame of the death action, facing the first direction, where
 // the actor stands.
-void drawKnockedDown(cACTOR& a) {
+void drawKnockedDown(cACTOR& a, cANM_BASE* body) {
     const int savedAction = a.m_iAction, savedDirection = a.m_iDirection, savedFrame = a.m_iFrame;
     a.m_iAction = kActionDeath;
     a.m_iDirection = 0;
-    a.m_iFrame = getActionFrames(a.getAnimationSet(), kActionDeath) - 1;
+    a.m_iFrame = getActionFrames(body, kActionDeath) - 1;
     if (a.m_iFrame >= 0) {
         const int x = worldToScreenX(a.m_iX), y = worldToScreenY(a.m_iY);
-        a.drawShadow(x, y);
-        a.drawBody(x, y);
+        a.drawShadow(x, y, body);
+        a.drawBody(x, y, body);
     }
     a.m_iAction = savedAction;
     a.m_iDirection = savedDirection;
@@ -244,25 +250,26 @@ uint32_t cACTOR::orbiterNameKey(const char* name) {
 
 void drawActorMount(cACTOR& a, int x, int* y, bool halfTone) { drawMount(a, x, y, halfTone); }
 
-bool isLeftOutOfDraw(cACTOR& a) {
-    if (isOutOfPicture(a) || a.m_wRidden || isMarkHidden(a)) return true;
-    if (!a.m_wRecordValid || !a.validateAppearance()) return true;
+bool isLeftOutOfDraw(cACTOR& a, cANM_BASE* set) {
+    if (isOutOfPicture(a, set) || a.m_wRidden || isMarkHidden(a)) return true;
+    if (!a.m_wRecordValid || !a.validateAppearance(set)) return true;
     return &a == s_pPlayerActor && isPlayerCarried(a);
 }
 
 void cACTOR::draw() {
-    if (isLeftOutOfDraw(*this)) {
-        if (m_wRidden && !isOutOfPicture(*this)) applyBodyPalette();  // the only thing a ridden actor gets
+    // Nothing in the draw changes what picks the set: it is looked up once for all its parts.
+    cANM_BASE* body = getAnimationSet();
+    if (isLeftOutOfDraw(*this, body)) {
+        if (m_wRidden && !isOutOfPicture(*this, body)) applyBodyPalette(body);  // the only thing a ridden actor gets
         return;
     }
     // Body and weapon sprites are shared by every actor of that body or weapon: this actor's
     // palettes go on before any of its draws, the fading, fallen and cloned ones included.
-    applyBodyPalette();
+    applyBodyPalette(body);
     if (isVanishing(m_wVanishTimer) || (m_dwStatus[3] & kStatusKnockedDown)) applyWeaponPalette();
     if (drawVanishing()) return;
-    cANM_BASE* body = getAnimationSet();
     if (m_dwStatus[3] & kStatusKnockedDown) {
-        drawKnockedDown(*this);
+        drawKnockedDown(*this, body);
         return;
     }
 
@@ -304,12 +311,12 @@ void cACTOR::draw() {
         const int lift = getLiftHeight(0);
         const int shadowLift = getUnscaledLift();
         const bool hovering = m_wMotion == 258 && (m_dwStatus[0] & 0x40);
-        drawShadow(x - shadowLift / 2, hovering ? y - m_wFloatOffset : y + shadowLift);
+        drawShadow(x - shadowLift / 2, hovering ? y - m_wFloatOffset : y + shadowLift, body);
         y -= lift;
         if (m_wRidePose != kNone) drawRideMount(*this, x, y);
         drawRangeArc(*this, x, y);
         drawOverlays(x, y, 0);
-        drawBody(x, y);
+        drawBody(x, y, body);
         drawOrbiters(*this);
         drawRebirthAura(x, y, 1);
         drawCompanions(*this, *body, x, y);

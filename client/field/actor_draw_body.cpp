@@ -155,8 +155,7 @@ int cACTOR::hasOffHand() {
            !m_wOffHandAway;
 }
 
-void cACTOR::drawBody(int x, int y) {
-    cANM_BASE* body = getAnimationSet();
+void cACTOR::drawBody(int x, int y, cANM_BASE* body) {
     if (!hasActions(body)) return;
     cANM_BASE* variation = bodyVariation(*this);
     const bool hero = isHeroBody(*this);
@@ -234,7 +233,7 @@ void cACTOR::drawBodyFrame(int x, int y, int frame, int direction, int blend, in
     const bool untinted = !keepPalette && (m_dwStatus[0] || m_dwStatus[1]);
     const uint32_t status0 = m_dwStatus[0], status1 = m_dwStatus[1];
     if (untinted) m_dwStatus[0] = m_dwStatus[1] = 0;
-    applyBodyPalette();
+    applyBodyPalette(body);
     m_dwStatus[0] = status0;
     m_dwStatus[1] = status1;
     cANM_BASE* variation = bodyVariation(*this);
@@ -246,7 +245,7 @@ void cACTOR::drawBodyFrame(int x, int y, int frame, int direction, int blend, in
     putCastOverlays(*this, body, x, y, blend);
     putCastOverlays(*this, variation, x, y, blend);
     if (hero) drawEquipment(*this, equipment, x, y, false, blend);
-    if (untinted) applyBodyPalette();
+    if (untinted) applyBodyPalette(body);
     m_iAction = savedAction;
     m_iDirection = savedDirection;
     m_iFrame = savedFrame;
@@ -256,8 +255,7 @@ void cACTOR::drawBodyHalfTone(int x, int y, int frame, int direction) {
     drawBodyFrame(x, y, frame, direction, FX_HALF, kNone, 1);
 }
 
-void cACTOR::drawShadow(int x, int y) {
-    cANM_BASE* body = getAnimationSet();
+void cACTOR::drawShadow(int x, int y, cANM_BASE* body) {
     if (!hasActions(body) || m_iAction < 0 || m_iAction >= body->m_iActionCount) return;
     if (s_skillEffectHooks.liveType(m_wSkillSlot) != 0xffff || m_wRidePose != kNone) return;
     const int level = concealedLevel(*this, kShadowLevel, 12, 4, 8);
@@ -298,8 +296,8 @@ void cACTOR::drawPreview(int x, int y, int inColour) {
     }
     m_wRecordValid = 1;
     const int lift = getLiftHeight(0);
-    drawShadow(x - lift / 2, y + lift);
-    drawBody(x, y);
+    drawShadow(x - lift / 2, y + lift, body);
+    drawBody(x, y, body);
     if (recolour) sprite.RestorePalette();
 }
 

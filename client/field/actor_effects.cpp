@@ -144,6 +144,10 @@ void cACTOR::updateEffects() {
 }
 
 void cACTOR::drawEffects(int x, int y) const {
+    // Most actors carry none: the slots are read all at once, without a branch per slot.
+    uint16_t all = kNoEffect;
+    for (uint16_t id : m_wEffectIds) all &= id;
+    if (all == kNoEffect) return;
     for (uint16_t id : m_wEffectIds)
         if (id != kNoEffect) s_effectManager.draw(id, x, y);
 }

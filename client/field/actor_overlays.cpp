@@ -8,7 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
-#include <iterator>
+#include <optional>
 
 #include "client/data/emblem.h"
 #include "client/data/skill_table.h"
@@ -232,31 +232,33 @@ void cACTOR::drawStatusSprite(int bit, int x, int y, int front) {
 }
 
 void cACTOR::drawStatusEffects(int x, int y, int front) {
-    if ((isCloaked() || isTranslucent()) && !isOwnSide(*this)) return;
     if (s_clientConfig.flags & kOptionNoStatusSprites) return;
+    if (!isOwnSide(*this) && (isCloaked() || isTranslucent())) return;
     // The set bits in rising order; most actors carry none.
     for (uint32_t bits = m_dwStatus[0] & ~0x800u; bits != 0; bits &= bits - 1)
         drawStatusSprite(std::countr_zero(bits), x, y, front);
     const int counter = m_wId + s_frameCounter;
     const int scale = s_imageScale;
     if (front) {
-        const int h = headHeight(*this);
+        // The head's height is asked for only by a sprite that shows, and most actors show none.
+        std::optional<int> head;
+        const auto h = [&] { return head ? *head : *(head = headHeight(*this)); };
         uint32_t any = 0;
         for (size_t w = 0; w < kFrontSlotBits.size(); ++w) any |= m_dwStatus[w] & kFrontSlotBits[w];
         for (const StatusSlot& s : kFrontSlots) {
             if (!any) break;
             if (!(m_dwStatus[s.word] & s.bit)) continue;
-            const int py = s.place == 1 ? y - h : s.place == 2 ? y - 5 * h / 7 : y;
+            const int py = s.place == 1 ? y - h() : s.place == 2 ? y - 5 * h() / 7 : y;
             drawHeaderAt(s.slot, x, py, counter, 0, scale);
         }
         if (this == s_pPlayerActor) {
             const uint16_t* counters = s_unitEventWords.headCounters;
-            if (m_dwStatus[2] & 0x80000) drawEffectNumber(counters[kHeadCounter115], x, y - h - 40, m_wId);
-            if (m_dwStatus[3] & 0x8000) drawEffectNumber(counters[kHeadCounter100], x, y - h - 40, m_wId);
-            if (m_dwStatus[3] & 0x10000) drawEffectNumber(counters[kHeadCounter114], x, y - h / 2 - 40, m_wId);
+            if (m_dwStatus[2] & 0x80000) drawEffectNumber(counters[kHeadCounter115], x, y - h() - 40, m_wId);
+            if (m_dwStatus[3] & 0x8000) drawEffectNumber(counters[kHeadCounter100], x, y - h() - 40, m_wId);
+            if (m_dwStatus[3] & 0x10000) drawEffectNumber(counters[kHeadCounter114], x, y - h() / 2 - 40, m_wId);
         }
         if (m_wTitleIcon && m_wTitleIcon != kNone && isOwnSide(*this) && !isCloaked())
-            s_effectSpriteTable.drawAnimated(m_wTitleIcon, x, y - h, counter, 0, 0, scale, scale);
+            s_effectSpriteTable.drawAnimated(m_wTitleIcon, x, y - h(), counter, 0, 0, scale, scale);
         if (m_wTransformSkill && m_wTransformSkill != kNone) {
             if (const SkillRecord* r = skillRecord(m_wTransformSkill)) {
                 const int effect = r->u16(kSkillTransformSprite);
@@ -270,19 +272,19 @@ void cACTOR::drawStatusEffects(int x, int y, int front) {
         // The first word's sprites come last, over the counters, the title and the
         // transformation.
         const uint32_t s0 = m_dwStatus[0];
-        if (s0 & 0x2000) drawHeaderAt(46, x, y - h, counter, 0, scale);
-        if ((s0 & 0x400) || (m_dwStatus[1] & 0x3E)) drawHeaderAt(50, x, y - h, counter, 0, scale);
-        if (s0 & 0x800) drawHeaderAt(48, x, y - 5 * h / 7, counter, 0, scale);
+        if (s0 & 0x2000) drawHeaderAt(46, x, y - h(), counter, 0, scale);
+        if ((s0 & 0x400) || (m_dwStatus[1] & 0x3E)) drawHeaderAt(50, x, y - h(), counter, 0, scale);
+        if (s0 & 0x800) drawHeaderAt(48, x, y - 5 * h() / 7, counter, 0, scale);
         if ((s0 & 0x1) && m_wKind == 0 && !(s0 & 0x8000000)) drawHeaderAt(84, x, y, counter, 0, scale);
         if (s0 & 0x800000)
-            drawHeaderAt(40, x, y - h - 20, counter, 1, scale);
+            drawHeaderAt(40, x, y - h() - 20, counter, 1, scale);
         else if (s0 & 0x1000)
-            drawHeaderAt(40, x, y - h - 20, counter, 0, scale);
+            drawHeaderAt(40, x, y - h() - 20, counter, 0, scale);
         if (s0 & 0x1000000)
-            drawHeaderAt(38, x, y - h, counter, 1, scale);
+            drawHeaderAt(38, x, y - h(), counter, 1, scale);
         else if ((s0 & 0x8000) && (s0 & 0x30000000) != 0x30000000)
-            drawHeaderAt(38, x, y - h, counter, 0, scale);
-        if ((s0 & 0x4000) && !(s0 & 0x40000000)) drawHeaderAt(58, x, y - h - 10, counter, 0, scale);
+            drawHeaderAt(38, x, y - h(), counter, 0, scale);
+        if ((s0 & 0x4000) && !(s0 & 0x40000000)) drawHeaderAt(58, x, y - h() - 10, counter, 0, scale);
         if (m_dwFlags & 0x4000) drawHeaderAt(2954, x, y, counter, 0, scale);
     } else {
         if (m_dwStatus[0] & 0x4000000) drawHeaderAt(42, x, y, counter, 0, m_wWidthPct);
@@ -342,9 +344,10 @@ void cACTOR::drawOrbitingObject(int x, int y, int front) {
 }
 
 void cACTOR::drawAfterimages(int front) {
-    // Most actors leave no trail.
-    if (std::none_of(std::begin(m_afterimages), std::end(m_afterimages), [](const AfterimageEntry& e) { return e.life; }))
-        return;
+    // Most actors leave no trail: the lives are read all at once, without a branch per entry.
+    uint8_t lives = 0;
+    for (const AfterimageEntry& e : m_afterimages) lives |= e.life;
+    if (!lives) return;
     cANM_BASE* body = getAnimationSet();
     if (!hasActions(body)) return;
     const bool both = m_wTrailId != kNone && m_wTrailGroupId[0] != kNone;
@@ -460,8 +463,8 @@ int cACTOR::drawVanishing() {
 }
 
 void cACTOR::drawSeeThrough() {
-    if (isLeftOutOfDraw(*this)) return;
     cANM_BASE* body = getAnimationSet();
+    if (isLeftOutOfDraw(*this, body)) return;
     if (m_wSkillMoveState == 6 || isVanishing(m_wVanishTimer)) return;
     if (m_wAuraTimer == kNone && m_wBurstFrame == kNone && m_wAuraEffect == kNone && (m_dwStatus[3] & 0x100)) return;
     if (m_seeThroughFrame == s_frameCounter + 1) return;
@@ -477,7 +480,7 @@ void cACTOR::drawSeeThrough() {
     int y = worldToScreenY(m_iY) - getLiftHeight(0);
     drawActorMount(*this, x, &y, true);
     // Other actors of this body or weapon were drawn since this one's own draw.
-    applyBodyPalette();
+    applyBodyPalette(body);
     applyWeaponPalette();
     const int f = concealedLevel(*this, 16, 16, 4, 8);
     drawEquipmentLayers(x, y, 1, FX_ALPHA, kShadowLevel);

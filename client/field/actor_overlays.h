@@ -6,6 +6,7 @@
 #include "engine/core/fixed_math.h"
 
 class cACTOR;
+class cANM_BASE;
 
 // Whether the vanishing draw takes the actor. 0 is the timer's resting value (never
 // counted, as the player's own actor, which no add sets to 0xffff): drawing nothing there
@@ -43,8 +44,9 @@ int orbitingEffect(const cACTOR& a, int* action);
 // The skips the normal draw and the see-through redraw share: a motion the world hides, an
 // action the set lacks, the server's hidden-name and status bits, a ridden actor, a marked
 // actor the player may not see, a record not valid or not fitting its look, the player's
-// own actor while another carries it.
-bool isLeftOutOfDraw(cACTOR& a);
+// own actor while another carries it. `set` is the actor's animation set, looked up once by the
+// draw that asks.
+bool isLeftOutOfDraw(cACTOR& a, cANM_BASE* set);
 
 // The carpet under a mounted actor, opaque or half transparent: it lifts *y for what is
 // drawn after it and puts the rider in its riding pose (the caller restores the action and

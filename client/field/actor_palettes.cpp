@@ -211,8 +211,8 @@ bool applyTone(const PaletteTone& tone, const uint16_t* src, uint16_t* dst) {
     return true;
 }
 
-void cACTOR::applyBodyPalette() {
-    cSPRITE* body = paletteSprite(getAnimationSet());
+void cACTOR::applyBodyPalette(cANM_BASE* set) {
+    cSPRITE* body = paletteSprite(set);
     if (!body) return;  // a 16-bit body has no palette to change
     const BodyPaletteChoice choice = chooseBodyPalette(*this);
     // A form other than the stone one keeps its own palette: the palette sets belong to the

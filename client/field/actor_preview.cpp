@@ -57,9 +57,12 @@ int cACTOR::fillFromPreviewRecord(const CharacterEntry& entry) {
 }
 
 int cACTOR::validateAppearance() {
+    return validateAppearance(m_wJobEntry < kJob2TableSize ? getAnimationSet() : nullptr);
+}
+
+int cACTOR::validateAppearance(cANM_BASE* set) {
     // A job the job table does not hold has no body to show; the unit is asked for again.
     if (m_wJobEntry < kJob2TableSize) {
-        cANM_BASE* set = getAnimationSet();
         if (!hasActions(set)) return 0;
         if (m_iAction >= set->m_iActionCount) setAction(kActionStand);
         if (m_wJob >= 26) return 1;

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr uint32_t kCloakBit = 0x10000;       // m_dwStatus[0]
-constexpr uint32_t kRevealedInCombat = 0x20;  // m_dwStatus[3]
 constexpr uint16_t kGroundHidden = 0x4000;
 constexpr int kLevelLimitText = 1155;
 constexpr int16_t kNoLimit = 0x7fff;
@@ -92,16 +90,6 @@ const char* cACTOR::getDisplayName() const {
     if (const char* localized = s_languageTable.getMapSlotName(m_wMapNpcSlot)) return localized;
     if (const AreaRecord* r = getMapNpcRecord()) return r->name;
     return m_szName;
-}
-
-int cACTOR::isTranslucent() const {
-    if (isDead()) return 0;
-    return (m_dwStatus[3] & 0x10000) || (m_dwStatus[4] & 0x4) || (m_wCombatTimer == 0 && (m_dwStatus[0] & 0x20000));
-}
-
-int cACTOR::isCloaked() const {
-    if (isDead() || !(m_dwStatus[0] & kCloakBit)) return 0;
-    return !((m_dwStatus[3] & kRevealedInCombat) && m_wCombatTimer != 0);
 }
 
 int cACTOR::isWithinReach(int x, int y, int reach) {

@@ -86,6 +86,12 @@ void cCameraSpring::step() {
 }
 
 void cCameraSpring::updateBody() {
+    // A body at rest on its target (the follower of every actor that nothing moves) would get
+    // back the values it holds: no step is taken.
+    const auto still = [](const FloatVector& v) { return v.x == 0.0f && v.y == 0.0f; };
+    if (m_position.x == m_bodyTarget.x && m_position.y == m_bodyTarget.y && still(m_acceleration) &&
+        still(m_velocity) && still(m_drift) && still(m_impulse) && still(m_step))
+        return;
     auto axis = [this](float target, float& position, float& acceleration, float& velocity, float& drift,
                        float& impulse, float& stepValue) {
         acceleration = (target - position) * m_stiffness;

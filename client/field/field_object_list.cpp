@@ -1,6 +1,8 @@
 #include "client/field/field_object_list.h"
 
+#include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
@@ -97,6 +99,7 @@ void cFieldObjectList::set(const FieldObjectRecord& r, const char* title) {
     FieldObjectEntry& e = entries[index];
     e = FieldObjectEntry{};
     e.index = static_cast<int16_t>(index);
+    usedEnd = std::max<uint16_t>(usedEnd, index + 1);
     e.kind = static_cast<uint16_t>(r.indexAndKind >> 10);
     e.colour = r.colour;
     e.flags = r.flags;
@@ -124,6 +127,7 @@ void cFieldObjectList::setPosition(uint16_t index, uint16_t x, uint16_t y) {
     // A place may name an entry the list does not hold yet (a reset's places always do): it
     // becomes used, so the world's pass asks for its record.
     e->index = static_cast<int16_t>(index);
+    usedEnd = std::max<uint16_t>(usedEnd, index + 1);
     e->x = x;
     e->y = y;
     e->flags = static_cast<uint16_t>((e->flags & ~4u) | 8u);
@@ -139,6 +143,7 @@ void cFieldObjectList::remove(uint16_t index) {
 
 void cFieldObjectList::clear() {
     for (FieldObjectEntry& e : entries) e = FieldObjectEntry{};
+    usedEnd = 0;
     selectedFieldObject = 0xffff;
     busy = 0;
     requestCount = 0;
@@ -164,7 +169,7 @@ void cFieldObjectList::update(int frameCounter) {
     // those under the minimap.
     if (s_mousePos.x < s_screenWidth - (s_panelRect[2] - s_panelRect[0]) &&
         !isFieldCoveredAt(s_mousePos.x, s_mousePos.y)) {
-        for (const FieldObjectEntry& e : entries) {
+        for (const FieldObjectEntry& e : std::span(entries, usedEnd)) {
             if (!isUsed(e) || (e.flags & kFieldObjectOwn) || (e.mode() & kFieldObjectPending) || hiddenPlainSign(e))
                 continue;
             // Where the title is drawn: on a half-size map that is not the full-size place.
@@ -188,7 +193,7 @@ void cFieldObjectList::update(int frameCounter) {
 }
 
 bool cFieldObjectList::isNear(int x, int y) const {
-    for (const FieldObjectEntry& e : entries) {
+    for (const FieldObjectEntry& e : std::span(entries, usedEnd)) {
         if (!isUsed(e) || hiddenPlainSign(e)) continue;
         const int64_t dx = int64_t{e.x} - x, dy = 2 * (int64_t{e.y} - y);
         if (dx * dx + dy * dy < kNearSq) return true;
@@ -198,7 +203,7 @@ bool cFieldObjectList::isNear(int x, int y) const {
 
 int cFieldObjectList::collect(DrawEntry* out, int capacity, const IntRect& view) {
     int n = 0;
-    for (int i = 0; i < kFieldObjectCapacity && n < capacity; ++i) {
+    for (int i = 0; i < usedEnd && n < capacity; ++i) {
         const FieldObjectEntry& e = entries[i];
         if (!isUsed(e) || !isPointInRect(view, e.x, e.y)) continue;
         // A pending entry is asked for whatever the option: its kind and colour are not yet

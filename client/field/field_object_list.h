@@ -49,6 +49,9 @@ struct cFieldObjectList {
     uint16_t requestCount = 0;
     uint16_t requestList[kFieldObjectRequestMax] = {};
     FieldObjectEntry entries[kFieldObjectCapacity];
+    // One past the highest entry set or placed since the last clear: the entries from it on are
+    // unused, and the frame's walks (draw list, hover, nearness) stop there.
+    uint16_t usedEnd = 0;
 
     void set(const FieldObjectRecord& record, const char* title);
     void setTitle(uint16_t index, const char* title, uint16_t kind, uint16_t colour, int bit0, int bit1);

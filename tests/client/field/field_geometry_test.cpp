@@ -165,6 +165,47 @@ TEST(CameraSpring, FollowsItsTargetWithTheCameraParameters) {
     EXPECT_FLOAT_EQ(out[0], 100.0f);
 }
 
+// A spring resting on its target stays there; a new target, an impulse, or a speed or a drift
+// left over still moves it on the next step.
+TEST(CameraSpring, LeavesItsRestOnlyWhenSomethingMovesIt) {
+    const auto resting = [] {
+        cCameraSpring s;
+        s.setMass(10);
+        s.setDamping(0.5f);
+        s.setStiffness(7.5f);
+        s.setTarget(40, 20);
+        s.snapToTarget();
+        s.step();
+        return s;
+    };
+    cCameraSpring still = resting();
+    still.step();
+    float out[2];
+    still.getPosition(out);
+    EXPECT_FLOAT_EQ(out[0], 40.0f);
+    EXPECT_FLOAT_EQ(out[1], 20.0f);
+
+    struct Push {
+        const char* what;
+        void (*apply)(cCameraSpring&);
+        float x;  // the position after one step
+    };
+    const Push pushes[] = {
+        {"new target", [](cCameraSpring& s) { s.setTarget(140, 20); }, 77.5f},
+        {"impulse", [](cCameraSpring& s) { s.m_impulse.x = 4.0f; }, 44.0f},
+        {"speed", [](cCameraSpring& s) { s.m_velocity.x = 6.0f; }, 43.0f},
+        {"drift", [](cCameraSpring& s) { s.m_drift.x = 2.0f; }, 42.0f},
+    };
+    for (const Push& p : pushes) {
+        SCOPED_TRACE(p.what);
+        cCameraSpring s = resting();
+        p.apply(s);
+        s.step();
+        EXPECT_FLOAT_EQ(s.m_position.x, p.x);
+        EXPECT_FLOAT_EQ(s.m_position.y, 20.0f);
+    }
+}
+
 TEST(CameraSpring, AnglesBeyondATurnAndTheShortWayRound) {
     cCameraSpring spring;
     spring.setAngle(370);

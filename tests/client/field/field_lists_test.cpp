@@ -412,6 +412,29 @@ TEST_F(FieldLists, FieldObjectsAskForTheirInformationInBatches) {
     for (const auto& b : bobs) EXPECT_EQ(signBob(b.index, b.frame), b.bob) << b.index << ", " << b.frame;
 }
 
+// The frame's walks stop after the highest entry set or placed: the list's last places are
+// drawn, near and asked for like any other, and a clear leaves nothing of them behind.
+TEST_F(FieldLists, FieldObjectsAtTheEndOfTheListAreWalkedAndCleared) {
+    cFieldObjectList& l = s_fieldObjects;
+    DrawEntry out[4];
+    l.set({1023, 0, kFieldObjectNoOwner, 300, 400}, "");
+    ASSERT_EQ(l.collect(out, 4, s_worldViewRect), 1);
+    EXPECT_EQ(out[0].id, kSortFieldObjectBase + 1023);
+    EXPECT_TRUE(l.isNear(300, 400));
+    l.remove(1023);
+    EXPECT_EQ(l.collect(out, 4, s_worldViewRect), 0);
+    EXPECT_FALSE(l.isNear(300, 400));
+    l.clear();
+    l.setPosition(1000, 300, 400);  // placed before its record: pending, so asked for
+    EXPECT_EQ(l.collect(out, 4, s_worldViewRect), 0);
+    ASSERT_EQ(l.requestCount, 1);
+    EXPECT_EQ(l.requestList[0], 1000);
+    EXPECT_TRUE(l.isNear(300, 400));
+    l.clear();
+    EXPECT_EQ(l.collect(out, 4, s_worldViewRect), 0);
+    EXPECT_EQ(l.requestCount, 0);
+}
+
 // The owner of a new sign or stall turns to face the street (direction 4), as any turn does:
 // not while the server's status keeps it from acting.
 TEST_F(FieldLists, ASignsOwnerTurnsToItUnlessItCannotAct) {
