@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -47,16 +48,28 @@ struct Converted {
     ConvertedFrame use() const { return {bytes.data(), maskedAt ? bytes.data() + maskedAt : nullptr}; }
 };
 
-// A look-up that found its frame, tried again before the palette book and the map: a crowd
-// draws the same few frames with the same few palettes one after the other. It stands only
-// while no frame has left the cache (every removal forgets them all).
+// The indices a frame shows are listed while at most this many (Converted::shown).
+constexpr size_t kShownListed = 16;
+
+// A look-up that found its frame, tried first: a crowd draws the same few frames with the same
+// few palettes one after the other. It holds what the check and the draw need (the colours its
+// frame shows as they were converted, the pixels' addresses), so a repeat reads nothing else
+// and takes no lock. Only the drawing thread reads and writes these; a set released on another
+// thread moves `drops` on, and the next look-up checks them against the map under the lock.
 struct Recent {
     const void* owner = nullptr;
     const uint8_t* frame = nullptr;
     const uint16_t* paletteAt = nullptr;
-    size_t paletteSlot = 0;
+    Converted* converted = nullptr;  // null: an empty slot
+    ConvertedFrame use{};
+    // The last draw through this slot: the frame's and the palette's own stamps catch up with
+    // it (`settle`) before anything is chosen by its age.
+    uint64_t lastUse = 0;
+    uint32_t paletteSlot = 0;
     uint32_t paletteId = 0;
-    Converted* converted = nullptr;
+    uint32_t shownCount = 0;  // 0: the frame shows too many indices; the whole palette is compared
+    std::array<uint8_t, kShownListed> shown{};
+    std::array<uint16_t, kShownListed> colours{};
 };
 constexpr int kRecent = 8;
 
@@ -66,12 +79,14 @@ struct Cache {
     std::vector<Palette> palettes;
     std::unordered_map<Key, Converted, KeyHash> frames;
     size_t frameBytes = 0;
-    uint64_t clock = 0;
     uint32_t nextPalette = 1;
+    // Frames dropped by dropConvertedFrames so far; `recent` was last checked at `recentDrops`.
+    std::atomic<uint64_t> drops{0};
+    // The drawing thread's own (read and written by it alone).
+    uint64_t clock = 0;
+    uint64_t recentDrops = 0;
     std::array<Recent, kRecent> recent{};
     int nextRecent = 0;
-
-    void forgetRecent() { recent.fill(Recent{}); }
 };
 
 // Never destroyed: sprite sets with static lifetime release their blocks (and drop their
@@ -96,16 +111,49 @@ bool sameColours(const Palette& p, const uint16_t* colours) {
     return std::memcmp(p.colours.data(), colours, sizeof(Colours)) == 0;
 }
 
-// Whether colours give the frame the pixels it was converted with from p.
-bool sameShownColours(const Converted& f, const Palette& p, const uint16_t* colours) {
-    if (f.shown.empty()) return sameColours(p, colours);
-    for (const uint8_t i : f.shown)
-        if (colours[i] != p.colours[i]) return false;
+// Whether colours still hold the listed colours of r's frame (r.shownCount > 0).
+bool listedStill(const Recent& r, const uint16_t* colours) {
+    for (uint32_t k = 0; k < r.shownCount; ++k)
+        if (colours[r.shown[k]] != r.colours[k]) return false;
     return true;
+}
+// Whether colours still give r's frame the pixels it was converted with.
+bool stillShows(const Cache& c, const Recent& r, const uint16_t* colours) {
+    return r.shownCount == 0 ? sameColours(c.palettes[r.paletteSlot], colours) : listedStill(r, colours);
+}
+
+// The frame's and the palette's stamps catch up with the draws through r.
+void settle(Cache& c, const Recent& r) {
+    if (!r.converted) return;
+    r.converted->lastUse = std::max(r.converted->lastUse, r.lastUse);
+    Palette& p = c.palettes[r.paletteSlot];
+    p.lastUse = std::max(p.lastUse, r.lastUse);
+}
+void settleRecent(Cache& c) {
+    for (const Recent& r : c.recent) settle(c, r);
+}
+// Before frames or palettes go: the stamps are kept, the slots emptied.
+void forgetRecent(Cache& c) {
+    settleRecent(c);
+    c.recent.fill(Recent{});
+}
+
+// Empties the slots whose frames another thread dropped since they were last checked: a
+// slot stands while its key still finds its frame (only the drawing thread makes frames, so
+// a key found again is the slot's own frame).
+void reviewRecent(Cache& c) {
+    const uint64_t drops = c.drops.load(std::memory_order_relaxed);
+    if (drops == c.recentDrops) return;
+    for (Recent& r : c.recent) {
+        if (!r.converted) continue;
+        const auto it = c.frames.find(Key{r.owner, r.frame, r.paletteId});
+        if (it == c.frames.end() || &it->second != r.converted) r = Recent{};
+    }
+    c.recentDrops = drops;
 }
 
 void dropPaletteFrames(Cache& c, uint32_t id) {
-    c.forgetRecent();
+    forgetRecent(c);
     for (auto it = c.frames.begin(); it != c.frames.end();) {
         if (it->first.palette == id) {
             c.frameBytes -= it->second.bytes.size();
@@ -131,6 +179,7 @@ Palette& paletteFor(Cache& c, const uint16_t* colours) {
     if (c.palettes.size() < static_cast<size_t>(kConvertedPalettes)) {
         slot = &c.palettes.emplace_back();
     } else {
+        settleRecent(c);
         slot = &*std::min_element(c.palettes.begin(), c.palettes.end(),
                                   [](const Palette& a, const Palette& b) { return a.lastUse < b.lastUse; });
         dropPaletteFrames(c, slot->id);
@@ -144,7 +193,6 @@ Palette& paletteFor(Cache& c, const uint16_t* colours) {
 }
 
 // The indices the frame's runs show, when at most kShownListed of them.
-constexpr size_t kShownListed = 16;
 std::vector<uint8_t> shownIndices(const uint8_t* frame) {
     using L = rle::Layout8;
     const RleFrameHeader h = readRleFrameHeader(frame);
@@ -268,7 +316,7 @@ bool appendMaskedRows(std::vector<uint8_t>& bytes) {
 // Least recently used frames go until the cache is back to three quarters of its budget.
 void trim(Cache& c) {
     if (c.frameBytes <= kConvertedFramesBudget) return;
-    c.forgetRecent();
+    forgetRecent(c);
     std::vector<std::pair<uint64_t, Key>> order;
     order.reserve(c.frames.size());
     for (const auto& [k, v] : c.frames) order.emplace_back(v.lastUse, k);
@@ -281,21 +329,38 @@ void trim(Cache& c) {
     }
 }
 
-}  // namespace
+// The recent slot that still draws (owner, frame) under colours read from paletteAt, or null.
+Recent* recentFor(Cache& c, const void* owner, const uint8_t* frame, const uint16_t* paletteAt) {
+    for (Recent& r : c.recent)
+        if (r.frame == frame && r.owner == owner && r.paletteAt == paletteAt && r.converted &&
+            stillShows(c, r, paletteAt))
+            return &r;
+    return nullptr;
+}
 
-ConvertedFrame convertedFrame(const void* owner, const uint8_t* frame, const uint16_t* palette) {
-    if (!owner || !frame || !palette) return {};
-    Cache& c = cache();
+void remember(Cache& c, const void* owner, const uint8_t* frame, const uint16_t* paletteAt, const Palette& pal,
+              Converted& made, uint64_t now) {
+    Recent& r = c.recent[static_cast<size_t>(c.nextRecent)];
+    c.nextRecent = (c.nextRecent + 1) % kRecent;
+    settle(c, r);
+    r = Recent{owner, frame, paletteAt, &made, made.use(), now, static_cast<uint32_t>(&pal - c.palettes.data()),
+               pal.id};
+    r.shownCount = static_cast<uint32_t>(made.shown.size());
+    for (uint32_t k = 0; k < r.shownCount; ++k) {
+        r.shown[k] = made.shown[k];
+        r.colours[k] = pal.colours[made.shown[k]];
+    }
+}
+
+// The look-up past the recent slots, under the lock: kept out of line so that a repeat, the
+// common draw, pays for none of its registers and stack.
+[[gnu::noinline]] ConvertedFrame lookUp(Cache& c, const void* owner, const uint8_t* frame, const uint16_t* palette,
+                                        uint64_t now) {
     const std::lock_guard<std::mutex> hold(c.lock);
-    const uint64_t now = ++c.clock;
-    for (const Recent& r : c.recent) {
-        if (r.frame != frame || r.owner != owner || r.paletteAt != palette) continue;
-        Palette& known = c.palettes[r.paletteSlot];
-        // The palette may have been recoloured in place since.
-        if (known.id != r.paletteId || !sameShownColours(*r.converted, known, palette)) break;
-        known.lastUse = now;
-        r.converted->lastUse = now;
-        return r.converted->use();
+    reviewRecent(c);
+    if (Recent* r = recentFor(c, owner, frame, palette)) {
+        r->lastUse = now;
+        return r->use;
     }
     Palette& pal = paletteFor(c, palette);
     pal.lastUse = now;
@@ -320,31 +385,52 @@ ConvertedFrame convertedFrame(const void* owner, const uint8_t* frame, const uin
         }
     }
     it->second.lastUse = now;
-    c.recent[static_cast<size_t>(c.nextRecent)] = {owner, frame, palette, static_cast<size_t>(&pal - c.palettes.data()),
-                                                   pal.id, &it->second};
-    c.nextRecent = (c.nextRecent + 1) % kRecent;
+    remember(c, owner, frame, palette, pal, it->second, now);
     return it->second.use();
+}
+
+}  // namespace
+
+ConvertedFrame convertedFrame(const void* owner, const uint8_t* frame, const uint16_t* palette) {
+    if (!owner || !frame || !palette) return {};
+    Cache& c = cache();
+    const uint64_t now = ++c.clock;
+    // A repeat takes no lock while no other thread dropped frames since the slots were checked.
+    // Only slots with their shown colours listed are tried here (a few compares, no call); a
+    // frame that shows many colours compares the whole palette in lookUp.
+    if (c.drops.load(std::memory_order_acquire) == c.recentDrops)
+        for (Recent& r : c.recent) {
+            if (r.frame != frame || r.owner != owner || r.paletteAt != palette || r.shownCount == 0 ||
+                !listedStill(r, palette))
+                continue;
+            r.lastUse = now;
+            return r.use;
+        }
+    return lookUp(c, owner, frame, palette, now);
 }
 
 void dropConvertedFrames(const void* owner) {
     Cache& c = cache();
     const std::lock_guard<std::mutex> hold(c.lock);
     if (c.frames.empty()) return;
-    c.forgetRecent();
+    // The recent slots are the drawing thread's: moving `drops` on has it check them.
+    bool dropped = false;
     for (auto it = c.frames.begin(); it != c.frames.end();) {
         if (it->first.owner == owner) {
             c.frameBytes -= it->second.bytes.size();
             it = c.frames.erase(it);
+            dropped = true;
         } else {
             ++it;
         }
     }
+    if (dropped) c.drops.fetch_add(1, std::memory_order_release);
 }
 
 void clearConvertedFrames() {
     Cache& c = cache();
     const std::lock_guard<std::mutex> hold(c.lock);
-    c.forgetRecent();
+    c.recent.fill(Recent{});
     c.frames.clear();
     c.palettes.clear();
     c.frameBytes = 0;

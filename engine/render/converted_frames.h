@@ -41,7 +41,7 @@ struct ConvertedFrame {
 ConvertedFrame convertedFrame(const void* owner, const uint8_t* frame, const uint16_t* palette);
 // Drops the frames of one owner (its block is going away).
 void dropConvertedFrames(const void* owner);
-// Drops everything (the renderer starts over).
+// Drops everything (the renderer starts over); the drawing thread's, like the look-up.
 void clearConvertedFrames();
 
 struct ConvertedFramesUse {

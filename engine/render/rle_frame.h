@@ -15,8 +15,10 @@
 // All fields are little-endian and may be unaligned. The blitters trust a frame's runs; a frame
 // from a file or the network is checked once with the validate function of its layout before
 // it is drawn, and is refused when any run leaves its row or any row leaves its data.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/core/byte_order.h"
 
@@ -35,10 +37,18 @@ struct RleFrameHeader {
     int originY;
 };
 
+// Every draw reads a header (placement, the off-target test): on a little-endian machine the
+// four fields are one 8-byte load.
 inline RleFrameHeader readRleFrameHeader(const void* frame) {
-    const uint8_t* b = static_cast<const uint8_t*>(frame);
-    return {static_cast<int>(readU16LE(b)) & 0x7FFF, static_cast<int>(readU16LE(b + 2)), readI16LE(b + 4),
-            readI16LE(b + 6)};
+    if constexpr (std::endian::native == std::endian::little) {
+        uint16_t f[4];
+        std::memcpy(f, frame, sizeof f);
+        return {f[0] & 0x7FFF, f[1], static_cast<int16_t>(f[2]), static_cast<int16_t>(f[3])};
+    } else {
+        const uint8_t* b = static_cast<const uint8_t*>(frame);
+        return {static_cast<int>(readU16LE(b)) & 0x7FFF, static_cast<int>(readU16LE(b + 2)), readI16LE(b + 4),
+                readI16LE(b + 6)};
+    }
 }
 
 // Each returns the number of bytes the frame occupies, or 0 when the frame does not fit its

@@ -90,34 +90,6 @@ int buildMirrorScaleTables(int X, int Y, int srcWidth, int srcHeight, int dstWid
     return 1;
 }
 
-void blitSpriteFrame(const SpriteBlitArgs& a) {
-    if (!validEffect(a.effect) || (!a.frame16 && !a.frame8) || a.scaleX == INT_MIN) return;
-    BlitState& st = s_blitState;
-    st.x = a.x;
-    st.y = a.y;
-    st.frame16 = a.frame16;
-    st.frame8 = a.frame8;
-    st.palette = a.palette;
-    st.effect = a.effect;
-    st.level = a.effect < FX_OPAQUE ? a.effect : a.alpha;
-    st.inverseLevel = 32 - st.level;
-    st.color = static_cast<uint32_t>(st.level);
-    st.mirrorOffset = a.mirror ? BLIT_MIRRORED : 0;
-    st.scaleX = a.scaleX;
-    st.scaleY = a.scaleY;
-    if (st.scaleX < 0) {
-        st.scaleX = -st.scaleX;
-        st.mirrorOffset = BLIT_MIRRORED - st.mirrorOffset;
-    }
-    st.scaledOffset = (a.scaleX == 100 || a.scaleX == -100) && a.scaleY == 100 ? 0 : BLIT_SCALED;
-    st.boxWidth = a.boxWidth;
-    st.boxHeight = a.boxHeight;
-    st.cacheOwner = a.cacheOwner;
-    const int kind = a.frame8 ? BLIT_KIND_8BIT : 0;
-    const BlitMember m = s_spriteBlitTable[kind + st.scaledOffset + st.mirrorOffset + st.effect];
-    if (m) m();
-}
-
 void blitMaskFrame(int x, int y, uint32_t color, int mirror, const MaskFrame* frame, int scaleX, int scaleY,
                    int effect, int level) {
     // The mirror argument indexes the table: anything but 0 and BLIT_MIRRORED draws nothing,

@@ -5,6 +5,7 @@
 // buildBlitTables fills for the current pixel format.
 #include <cstdint>
 
+#include "engine/render/blit_tables.h"
 #include "engine/render/rle_frame.h"
 
 enum SpriteEffect : int32_t {
@@ -78,8 +79,35 @@ struct SpriteBlitArgs {
     const void* cacheOwner = nullptr;
 };
 // Fills s_blitState and calls the member for the frame's kind, scale, mirror and effect.
-// An effect outside 0..10 draws nothing.
-void blitSpriteFrame(const SpriteBlitArgs& args);
+// An effect outside 0..10 draws nothing. Inline: every sprite draw passes through here, and
+// the put that fills args fills the state directly.
+inline void blitSpriteFrame(const SpriteBlitArgs& a) {
+    if (a.effect < 0 || a.effect >= SPRITE_EFFECT_COUNT || (!a.frame16 && !a.frame8) || a.scaleX == INT32_MIN) return;
+    BlitState& st = s_blitState;
+    st.x = a.x;
+    st.y = a.y;
+    st.frame16 = a.frame16;
+    st.frame8 = a.frame8;
+    st.palette = a.palette;
+    st.effect = a.effect;
+    st.level = a.effect < FX_OPAQUE ? a.effect : a.alpha;
+    st.inverseLevel = 32 - st.level;
+    st.color = static_cast<uint32_t>(st.level);
+    st.mirrorOffset = a.mirror ? BLIT_MIRRORED : 0;
+    st.scaleX = a.scaleX;
+    st.scaleY = a.scaleY;
+    if (st.scaleX < 0) {
+        st.scaleX = -st.scaleX;
+        st.mirrorOffset = BLIT_MIRRORED - st.mirrorOffset;
+    }
+    st.scaledOffset = (a.scaleX == 100 || a.scaleX == -100) && a.scaleY == 100 ? 0 : BLIT_SCALED;
+    st.boxWidth = a.boxWidth;
+    st.boxHeight = a.boxHeight;
+    st.cacheOwner = a.cacheOwner;
+    const int kind = a.frame8 ? BLIT_KIND_8BIT : 0;
+    const BlitMember m = s_spriteBlitTable[kind + st.scaledOffset + st.mirrorOffset + st.effect];
+    if (m) m();
+}
 
 // One-colour mask frames (mirror is 0 or BLIT_MIRRORED; any other value draws nothing). FX_FILL
 // has no mask member and, like any effect outside 0..10, draws nothing.

@@ -103,6 +103,13 @@ const uint8_t* frameAtOffset(const uint8_t* data, size_t bytes, size_t from) {
     return data + from;
 }
 
+namespace {
+const uint8_t* frameIn(const int32_t* offsets, const uint8_t* data, size_t bytes, int count, int frame, int unit) {
+    if (!offsets || frame < 0 || frame >= count) return nullptr;
+    return frameAtOffset(data, bytes, static_cast<size_t>(offsets[frame]) * unit);
+}
+}  // namespace
+
 namespace sprite_io {
 
 long remaining(cFILE* file) {
@@ -266,6 +273,8 @@ int cSPRITE::readBody(cFILE* file, int ownsPalette, cMCU* arena) {
     m_dataBytes = bytes;
     if (bytes && !file->Read(data, bytes, 1)) return noteDamagedPicture(), 0;
     if (!checkFrames(m_pOffset, n, unit, data, bytes, wide ? FrameLayout::Rle16 : FrameLayout::Rle8)) return 0;
+    m_frameAt.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) m_frameAt[static_cast<size_t>(i)] = frameIn(m_pOffset, data, bytes, n, i, unit);
     if (wide && s_pixelFormat != PIXFMT_RGB555) {
         // A stored frame that several numbers share is converted once.
         std::vector<int32_t> starts(m_pOffset, m_pOffset + n);
@@ -379,6 +388,8 @@ void cSPRITE::releaseBlocks() {
     m_pOffset = m_pLayerOffset = m_pShadowOffset = nullptr;
     m_pOwnPalette = m_pPalette = nullptr;
     m_dataBytes = m_shadowBytes = m_layerBytes = m_alphaBytes = 0;
+    m_frameAt.clear();
+    m_frameAt.shrink_to_fit();
     m_bAlphaLoaded = 0;
 }
 
@@ -389,17 +400,6 @@ void cSPRITE::Clear() {
     m_iDisplayMeasure = 0;
 }
 
-namespace {
-const uint8_t* frameIn(const int32_t* offsets, const uint8_t* data, size_t bytes, int count, int frame, int unit) {
-    if (!offsets || frame < 0 || frame >= count) return nullptr;
-    return frameAtOffset(data, bytes, static_cast<size_t>(offsets[frame]) * unit);
-}
-}  // namespace
-
-const uint8_t* cSPRITE::frameData(int frame) const {
-    if (m_pData16) return frameIn(m_pOffset, reinterpret_cast<const uint8_t*>(m_pData16), m_dataBytes, m_iCount, frame, 2);
-    return frameIn(m_pOffset, m_pData8, m_dataBytes, m_iCount, frame, 1);
-}
 const uint8_t* cSPRITE::shadowFrame(int frame) const {
     return frameIn(m_pShadowOffset, m_pShadowData, m_shadowBytes, m_iCount, frame, 1);
 }
@@ -414,7 +414,7 @@ namespace {
 DrawnSpriteObserver s_drawnSpriteObserver = nullptr;
 
 // Tells the observer where the frame went: its box at the scale, around the draw position.
-void tellDrawnSprite(const cSPRITE* set, const uint8_t* frame, int x, int y, int scaleX, int scaleY) {
+[[gnu::noinline]] void tellDrawnSprite(const cSPRITE* set, const uint8_t* frame, int x, int y, int scaleX, int scaleY) {
     const RleFrameHeader h = readRleFrameHeader(frame);
     const long long sx = std::llabs(static_cast<long long>(scaleX)), sy = scaleY;
     const int left = static_cast<int>(x - sx * h.originX / 100), top = static_cast<int>(y - sy * h.originY / 100);
@@ -469,10 +469,6 @@ void cSPRITE::blitFrame(int x, int y, const uint8_t* frame, int scaleX, int scal
     a.boxWidth = m_iBoxWidth;
     a.boxHeight = m_iBoxHeight;
     blitSpriteFrame(a);
-}
-
-void cSPRITE::drawFrame(int x, int y, int frame, int scaleX, int scaleY, int effect, int level, int flip) {
-    blitFrame(x, y, frameData(frame), scaleX, scaleY, effect, level, flip);
 }
 
 void cSPRITE::Put(int x, int y, int frame, int scaleX, int scaleY, int effect, int alpha, int flip) {

@@ -87,8 +87,11 @@ public:
     void setHeader(int count, int kind, bool shadow, bool layer, bool alphaFlag);
 
     // The frame's bytes (16-bit block first), or null for a number outside the set or an
-    // empty frame.
-    const uint8_t* frameData(int frame) const;
+    // empty frame. Inline, from the table the load made: every draw asks it.
+    const uint8_t* frameData(int frame) const {
+        if (frame < 0 || frame >= m_iCount || static_cast<size_t>(frame) >= m_frameAt.size()) return nullptr;
+        return m_frameAt[static_cast<size_t>(frame)];
+    }
     const uint8_t* shadowFrame(int frame) const;
     const uint8_t* layerFrame(int frame) const;
     const uint8_t* alphaFrame(int frame) const;
@@ -116,10 +119,16 @@ public:
     size_t m_dataBytes = 0, m_shadowBytes = 0, m_layerBytes = 0, m_alphaBytes = 0;
     // Header word 0 of the file being read (decides whether the alpha block is there).
     uint32_t m_storedFileSize = 0;
+    // Each frame's bytes in the frame block, null for an empty one: made once the block is
+    // read and checked, emptied with the block (8 bytes a frame).
+    std::vector<const uint8_t*> m_frameAt;
 
     // Draws frame n with an explicit blend level (no alpha layer): the common tail of every
     // sprite, animation and object draw. Nothing for a frame, effect or flip outside range.
-    void drawFrame(int x, int y, int frame, int scaleX, int scaleY, int effect, int level, int flip);
+    // Inline: the animations' puts reach every body and building through it.
+    void drawFrame(int x, int y, int frame, int scaleX, int scaleY, int effect, int level, int flip) {
+        blitFrame(x, y, frameData(frame), scaleX, scaleY, effect, level, flip);
+    }
     void blitFrame(int x, int y, const uint8_t* frame, int scaleX, int scaleY, int effect, int level, int flip);
 
 private:

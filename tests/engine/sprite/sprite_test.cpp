@@ -4,6 +4,7 @@
 
 #include <iterator>
 #include <string>
+#include <thread>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -324,6 +325,96 @@ TEST_F(SpriteTest, RepeatedEightBitDrawsFollowThePaletteInPlaceAndTheReload) {
     ASSERT_EQ(s.frameData(1), firstFrame);
     s.SetPalette(mine.data());
     drawsTwice(others, "reloaded");
+}
+
+// The map-loading thread releases and reloads sets while the main thread draws others. A set
+// reloaded there at the same addresses, with the same palette buffer, must draw its new
+// frames; the set left alone must go on drawing its own. A frame that shows many palette
+// entries (compared as a whole palette) must follow one of them recoloured in place.
+TEST_F(SpriteTest, RepeatedEightBitDrawsFollowAReloadOnAnotherThreadAndARecolour) {
+    cMCU arenaA, arenaB;
+    ASSERT_EQ(arenaA.init(1 << 20, "sprite test"), 1);
+    ASSERT_EQ(arenaB.init(1 << 20, "sprite test"), 1);
+    testkit::TempDir dir;
+    const std::vector<FramePic> many = {framePic8(12, 10, 6, 5, 3)}, others = {framePic8(12, 10, 6, 5, 9)};
+    testkit::writeFile(dir.file("a.sd"), testkit::buildSpriteFile(bodyOf(kPics8, false)));
+    testkit::writeFile(dir.file("b.sd"), testkit::buildSpriteFile(bodyOf(many, false)));
+    testkit::writeFile(dir.file("c.sd"), testkit::buildSpriteFile(bodyOf(others, false)));
+    cSPRITE a, b;
+    ASSERT_EQ(a.Load(dir.file("a.sd").c_str(), 0, nullptr, &arenaA), 1);
+    ASSERT_EQ(b.Load(dir.file("b.sd").c_str(), 0, nullptr, &arenaB), 1);
+    const uint8_t* bFrame = b.frameData(0);
+    std::vector<uint16_t> mine(256);
+    for (int i = 0; i < 256; ++i) mine[i] = static_cast<uint16_t>(0x1000 + i * 9);
+    a.SetPalette(mine.data());
+    b.SetPalette(mine.data());
+    rendertest::Canvas c(40, 32, PIXFMT_RGB555);
+    auto drawBoth = [&](const FramePic& bPic, const char* what) {
+        SCOPED_TRACE(what);
+        for (int round = 0; round < 3; ++round) {
+            for (int y = 0; y < c.height(); ++y)
+                for (int x = 0; x < c.width(); ++x) c.set(x, y, 0);
+            a.Put(8, 8, 1);
+            b.Put(24, 16, 0);
+            expectDrawn(c, kPics8[1], 8, 8, false, &mine);
+            expectDrawn(c, bPic, 24, 16, false, &mine);
+        }
+    };
+    drawBoth(many[0], "first draws");
+    mine[many[0].indices[13]] ^= 0x5294;
+    drawBoth(many[0], "an entry of the many recoloured");
+    std::thread loader([&] {
+        b.Release();
+        arenaB.clear();
+        b.Load(dir.file("c.sd").c_str(), 0, nullptr, &arenaB);
+    });
+    loader.join();
+    ASSERT_EQ(b.frameData(0), bFrame);
+    b.SetPalette(mine.data());
+    drawBoth(others[0], "the other set reloaded on another thread");
+}
+
+// The converted frames' own evictions: a palette book that overflows drops its oldest
+// palette's frames, and frames past the budget drop the least recently drawn. Every frame
+// drawn after either must still be its own.
+TEST_F(SpriteTest, RepeatedEightBitDrawsStayRightThroughTheCachesEvictions) {
+    testkit::TempDir dir;
+    std::vector<FramePic> big;
+    for (int i = 0; i < 5; ++i) big.push_back(framePic8(600, 600, 300, 300, 4 + i));
+    testkit::writeFile(dir.file("big.sd"), testkit::buildSpriteFile(bodyOf(big, false)));
+    testkit::writeFile(dir.file("a.sd"), testkit::buildSpriteFile(bodyOf(kPics8, false)));
+    cSPRITE s, small;
+    ASSERT_EQ(s.Load(dir.file("big.sd").c_str(), 1), 1);
+    ASSERT_EQ(small.Load(dir.file("a.sd").c_str(), 1), 1);
+    std::vector<uint16_t> mine(256);
+    for (int i = 0; i < 256; ++i) mine[i] = static_cast<uint16_t>(0x2400 + i * 7);
+    s.SetPalette(mine.data());
+    small.SetPalette(mine.data());
+    rendertest::Canvas c(640, 640, PIXFMT_RGB555);
+    auto clear = [&] {
+        for (int y = 0; y < c.height(); ++y)
+            for (int x = 0; x < c.width(); ++x) c.set(x, y, 0);
+    };
+    for (int pass = 0; pass < 2; ++pass)
+        for (int f = 0; f < 5; ++f)
+            for (int round = 0; round < 2; ++round) {
+                SCOPED_TRACE("frame " + std::to_string(f) + ", pass " + std::to_string(pass));
+                clear();
+                s.Put(320, 320, f);
+                expectDrawn(c, big[static_cast<size_t>(f)], 320, 320, false, &mine);
+            }
+    // 70 palettes, each drawn twice (kept and converted), then the first ones again.
+    std::vector<std::vector<uint16_t>> palettes(70, mine);
+    for (size_t p = 0; p < palettes.size(); ++p) palettes[p][kPics8[1].indices[0]] = static_cast<uint16_t>(p * 300);
+    for (int pass = 0; pass < 2; ++pass)
+        for (std::vector<uint16_t>& pal : palettes) {
+            small.SetPalette(pal.data());
+            for (int round = 0; round < 2; ++round) {
+                clear();
+                small.Put(8, 8, 1);
+                expectDrawn(c, kPics8[1], 8, 8, false, &pal);
+            }
+        }
 }
 
 // Drawn again, an 8-bit set's frame is copied from its converted form run by run, short runs in
