@@ -178,8 +178,7 @@ int cACTOR::isHiddenFromPlayer() {
         if (isOwnSide(*this) || isHovered()) return 1;
         if (isOwnUnit()) return 1;
         if (isDead()) return 1;
-        const bool cloakRule = (m_dwStatus[0] & kCloakBit) && !((m_dwStatus[3] & kRevealedInCombat) && m_wCombatTimer);
-        if (!cloakRule && !isTranslucent()) return 1;
+        if (!isCloaked() && !isTranslucent()) return 1;
     }
     return m_wSpeechTimer != 0;
 }
