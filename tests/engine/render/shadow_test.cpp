@@ -58,10 +58,11 @@ TEST(Shadows, LongRunsHalveEachCoveredPixelOnceInEitherForm) {
         for (int c = 0; c < lengths[r]; ++c) cover[r * kFW + (r * 5) % 25 + static_cast<size_t>(c)] = 1;
     const auto fm = testkit::buildMaskFrame(kFW, static_cast<int>(std::size(lengths)), 0, 0, cover);
     for (const bool wide : {false, true}) {
-        if (!setWideMoves(wide)) continue;
+        if (wide && !wideMovesAvailable()) continue;
         for (int format : {PIXFMT_RGB555, PIXFMT_RGB565})
             for (int x : {0, 23, 40, -9, 61}) {
                 Canvas canvas(kW, kH, format);
+                ASSERT_TRUE(setWideMoves(wide));  // the canvas's set-up picked the processor's form
                 for (int i = 0; i < kW * kH; ++i) canvas.pixels()[i] = static_cast<uint16_t>(i * 2654435761u >> 7);
                 const std::vector<uint16_t> before = canvas.snapshot();
                 blitShadow(x, 1, testkit::asMaskFrame(fm));
