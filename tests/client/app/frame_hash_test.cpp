@@ -140,9 +140,11 @@ TEST_F(FrameHash, EveryFrameOfTheSetKeepsItsPicture) {
          0xa5797460f563e826ull},
     };
     // Both forms of the copy loops draw each frame, where the processor has the wide one; each
-    // pass starts as the first did, on the same clock and without the HUD case's sprites.
+    // pass starts as the first did, on the same clock and without the HUD case's sprites. The
+    // scene sets the renderer up afresh, which picks the processor's form, so the form under
+    // test is chosen after it.
     for (const bool wide : {false, true}) {
-        if (!setWideMoves(wide)) continue;
+        if (wide && !wideMovesAvailable()) continue;
         SCOPED_TRACE(wide ? "32-byte moves" : "16-byte moves");
         plat::useManualClock(1'000'000);
         releaseInterface();
@@ -152,6 +154,7 @@ TEST_F(FrameHash, EveryFrameOfTheSetKeepsItsPicture) {
             InGameFrameScene scene(c.mapFlags);
             ASSERT_EQ(scene.error, nullptr) << scene.error;
             if (c.change) c.change(scene);
+            ASSERT_TRUE(setWideMoves(wide));
             play(6);
             EXPECT_EQ(testkit::pictureHash(scene.screen), c.hash);
             setRenderTarget(nullptr, 0, 0);

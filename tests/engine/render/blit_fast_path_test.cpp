@@ -202,11 +202,13 @@ TEST(BlitFastPath, InsideAndCrossingFramesMatchThePerPixelFormulas) {
         ClipRect clip;
     };
     const ClipRect whole{0, 0, kW, kH}, narrow{10, 4, 70, 26};
-    // The copy loops' 16-byte form, and their 32-byte form where the processor has it.
+    // The copy loops' 16-byte form, and their 32-byte form where the processor has it, chosen
+    // after the canvas has set the renderer up (which picks the processor's form).
     for (const bool wide : {false, true}) {
-        if (!setWideMoves(wide)) continue;
+        if (wide && !wideMovesAvailable()) continue;
         for (int format : {PIXFMT_RGB555, PIXFMT_RGB565, PIXFMT_BGR565}) {
             Canvas canvas(kW, kH, format);
+            ASSERT_TRUE(setWideMoves(wide));
             for (const Frames& f : scene.frames) {
                 const int w = f.shape.w, h = f.shape.h;
                 const Placement placements[] = {

@@ -49,7 +49,8 @@ TEST(Shadows, LevelIsHeldBetweenNothingAndHalf) {
 
 // Runs around the vector sizes, one per row at its own column, over a varied picture: every
 // covered pixel is halved exactly once, in the 16-byte form and (where the processor has it)
-// the 32-byte one, inside the target (at both its edges) and across each edge.
+// the 32-byte one, inside the target (at both its edges) and across each edge, the top and
+// bottom ones included.
 TEST(Shadows, LongRunsHalveEachCoveredPixelOnceInEitherForm) {
     const int lengths[] = {1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 48, 49, 64, 100, 130};
     constexpr int kFW = 160, kW = 200, kH = static_cast<int>(std::size(lengths)) + 4;
@@ -57,24 +58,29 @@ TEST(Shadows, LongRunsHalveEachCoveredPixelOnceInEitherForm) {
     for (size_t r = 0; r < std::size(lengths); ++r)
         for (int c = 0; c < lengths[r]; ++c) cover[r * kFW + (r * 5) % 25 + static_cast<size_t>(c)] = 1;
     const auto fm = testkit::buildMaskFrame(kFW, static_cast<int>(std::size(lengths)), 0, 0, cover);
+    const struct {
+        int x, y;
+    } places[] = {{0, 1}, {23, 1}, {40, 1}, {-9, 1}, {61, 1}, {23, -5}, {40, kH - 6}};
     for (const bool wide : {false, true}) {
-        if (!setWideMoves(wide)) continue;
+        if (wide && !wideMovesAvailable()) continue;
         for (int format : {PIXFMT_RGB555, PIXFMT_RGB565})
-            for (int x : {0, 23, 40, -9, 61}) {
+            for (const auto [x, y0] : places) {
                 Canvas canvas(kW, kH, format);
+                ASSERT_TRUE(setWideMoves(wide));  // the canvas's set-up picked the processor's form
                 for (int i = 0; i < kW * kH; ++i) canvas.pixels()[i] = static_cast<uint16_t>(i * 2654435761u >> 7);
                 const std::vector<uint16_t> before = canvas.snapshot();
-                blitShadow(x, 1, testkit::asMaskFrame(fm));
+                blitShadow(x, y0, testkit::asMaskFrame(fm));
+                ASSERT_TRUE(canvas.guardIntact()) << "placed at " << x << "," << y0;
                 const uint32_t mask = format == PIXFMT_RGB555 ? HALF_MASK_555 : HALF_MASK_565;
                 for (int y = 0; y < kH; ++y)
                     for (int col = 0; col < kW; ++col) {
-                        const int fx = col - x, fy = y - 1;
+                        const int fx = col - x, fy = y - y0;
                         const bool covered = fx >= 0 && fx < kFW && fy >= 0 &&
                                              fy < static_cast<int>(std::size(lengths)) &&
                                              cover[static_cast<size_t>(fy) * kFW + static_cast<size_t>(fx)];
                         const uint16_t was = before[static_cast<size_t>(y) * kW + static_cast<size_t>(col)];
                         ASSERT_EQ(canvas.at(col, y), covered ? static_cast<uint16_t>((was >> 1) & mask) : was)
-                            << "at " << col << "," << y << ", x " << x << ", format " << format
+                            << "at " << col << "," << y << ", placed at " << x << "," << y0 << ", format " << format
                             << (wide ? ", wide moves" : "");
                     }
             }
