@@ -70,8 +70,6 @@ bool tableSizesOk(int srcWidth, int srcHeight, int dstWidth, int dstHeight) {
            dstWidth >= 0 && dstHeight >= 0;
 }
 
-bool validEffect(int effect) { return effect >= 0 && effect < SPRITE_EFFECT_COUNT; }
-
 }  // namespace
 
 int buildScaleTables(int X, int Y, int srcWidth, int srcHeight, int dstWidth, int dstHeight) {

@@ -23,6 +23,9 @@ enum SpriteEffect : int32_t {
     SPRITE_EFFECT_COUNT = 11,
 };
 
+// Whether effect names one of the blend members (an effect outside draws nothing).
+constexpr bool validEffect(int effect) { return effect >= 0 && effect < SPRITE_EFFECT_COUNT; }
+
 constexpr int BLIT_MIRRORED = 11;
 constexpr int BLIT_SCALED = 22;
 constexpr int BLIT_KIND_8BIT = 44;
@@ -82,7 +85,7 @@ struct SpriteBlitArgs {
 // An effect outside 0..10 draws nothing. Inline: every sprite draw passes through here, and
 // the put that fills args fills the state directly.
 inline void blitSpriteFrame(const SpriteBlitArgs& a) {
-    if (a.effect < 0 || a.effect >= SPRITE_EFFECT_COUNT || (!a.frame16 && !a.frame8) || a.scaleX == INT32_MIN) return;
+    if (!validEffect(a.effect) || (!a.frame16 && !a.frame8) || a.scaleX == INT32_MIN) return;
     BlitState& st = s_blitState;
     st.x = a.x;
     st.y = a.y;

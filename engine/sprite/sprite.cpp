@@ -441,7 +441,7 @@ void observeDrawnSprites(DrawnSpriteObserver observer) { s_drawnSpriteObserver =
 
 void cSPRITE::blitFrame(int x, int y, const uint8_t* frame, int scaleX, int scaleY, int effect, int level, int flip) {
     // Effects and flips come from files too: anything outside the tables draws nothing.
-    if (!frame || effect < 0 || effect >= SPRITE_EFFECT_COUNT || (flip != 0 && flip != BLIT_MIRRORED)) return;
+    if (!frame || !validEffect(effect) || (flip != 0 && flip != BLIT_MIRRORED)) return;
     if (scaleX == INT_MIN) return;
     if (s_drawnSpriteObserver) tellDrawnSprite(this, frame, x, y, scaleX, scaleY);
     if ((scaleX == 100 || scaleX == -100) && scaleY == 100 &&
