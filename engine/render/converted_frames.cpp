@@ -147,7 +147,11 @@ void reviewRecent(Cache& c) {
     for (Recent& r : c.recent) {
         if (!r.converted) continue;
         const auto it = c.frames.find(Key{r.owner, r.frame, r.paletteId});
-        if (it == c.frames.end() || &it->second != r.converted) r = Recent{};
+        if (it != c.frames.end() && &it->second == r.converted) continue;
+        // The frame went with its set; its palette keeps the slot's last draw for its age.
+        Palette& p = c.palettes[r.paletteSlot];
+        p.lastUse = std::max(p.lastUse, r.lastUse);
+        r = Recent{};
     }
     c.recentDrops = drops;
 }
