@@ -398,11 +398,11 @@ void forEachSpan(const uint8_t* p, int width, int height, int X, int Y, const Cl
     }
 }
 
-// The rows of a 16-bit or converted frame copied run by run, for a frame whose top-left is at
-// (X, Y) and that lies inside `c` horizontally: the opaque draw that bodies, equipment and
-// buildings take, where a run's cost outside its pixels decides the speed.
-template <class L>
-DV_INLINE_LOOP void copyRowsLoop(const uint8_t* p, int height, int Y, const ClipRect& c, int X) {
+// The runs of a frame whose top-left is at (X, Y) and that lies inside `c` horizontally, row by
+// row within `c`: run(destination, run data, length) for each, without a clipping test. The
+// loops the wide form builds a second time (wide_moves.h) walk their rows through it.
+template <class L, class Run>
+DV_INLINE_LOOP void insideRows(const uint8_t* p, int height, int Y, const ClipRect& c, int X, const Run& run) {
     const Target t = currentTarget();
     int row = 0;
     for (const int first = std::max(0, c.top - Y); row < first && row < height; ++row) p = rle::skipRow<L>(p);
@@ -414,13 +414,26 @@ DV_INLINE_LOOP void copyRowsLoop(const uint8_t* p, int height, int Y, const Clip
         uint16_t* d = t.pixels + at;
         while (n-- > 0) {
             d += L::skip(p);
-            const size_t len = static_cast<size_t>(L::length(p));
-            p += L::runBytes;
-            copyRun(d, p, 2 * len);
-            p += 2 * len;
+            const int len = L::length(p);
+            const uint8_t* data = p + L::runBytes;
+            p = data + static_cast<size_t>(len) * L::pixelBytes;
+            run(d, data, len);
             d += len;
         }
     }
+}
+
+// The rows of a 16-bit or converted frame copied run by run, for a frame that lies inside `c`
+// horizontally: the opaque draw that bodies, equipment and buildings take, where a run's cost
+// outside its pixels decides the speed.
+struct CopyRunTo {
+    DV_INLINE_LOOP void operator()(uint16_t* d, const uint8_t* data, int len) const {
+        copyRun(d, data, 2 * static_cast<size_t>(len));
+    }
+};
+template <class L>
+DV_INLINE_LOOP void copyRowsLoop(const uint8_t* p, int height, int Y, const ClipRect& c, int X) {
+    insideRows<L>(p, height, Y, c, X, CopyRunTo{});
 }
 
 template <class L>

@@ -68,26 +68,15 @@ DV_INLINE_LOOP void halveWide(uint16_t* d, int n, uint16_t mask) {
 
 // The rows of a halving shadow whose top-left is at (X, Y) and that lies inside `c`
 // horizontally, in the wide form; shorter runs go through the span routine.
-DV_WIDE_MOVES void halveRowsWide(const uint8_t* p, int height, int Y, const ClipRect& c, int X, uint16_t mask) {
-    using L = rle::LayoutMask;
-    const Target t = currentTarget();
-    int row = 0;
-    for (const int first = std::max(0, c.top - Y); row < first && row < height; ++row) p = rle::skipRow<L>(p);
-    const int last = std::min(height, c.bottom - Y);
-    ptrdiff_t at = static_cast<ptrdiff_t>(Y + row) * t.pitch + X;
-    for (; row < last; ++row, at += t.pitch) {
-        int n = L::count(p);
-        p += L::countBytes;
-        uint16_t* d = t.pixels + at;
-        while (n-- > 0) {
-            d += L::skip(p);
-            const int len = L::length(p);
-            p += L::runBytes;
-            if (len >= 16) halveWide(d, len, mask);
-            else if (len > 0) spanForward(d, p, len, SrcMask{0}, OpShadowHalf{mask});
-            d += len;
-        }
+struct HalveRun {
+    uint16_t mask;
+    DV_INLINE_LOOP void operator()(uint16_t* d, const uint8_t* data, int len) const {
+        if (len >= 16) halveWide(d, len, mask);
+        else if (len > 0) spanForward(d, data, len, SrcMask{0}, OpShadowHalf{mask});
     }
+};
+DV_WIDE_MOVES void halveRowsWide(const uint8_t* p, int height, int Y, const ClipRect& c, int X, uint16_t mask) {
+    insideRows<rle::LayoutMask>(p, height, Y, c, X, HalveRun{mask});
 }
 
 void shadowPlain(int x, int y, const MaskFrame* frame, int level) {
