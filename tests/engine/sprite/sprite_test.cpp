@@ -361,7 +361,7 @@ TEST_F(SpriteTest, RepeatedEightBitDrawsFollowAReloadOnAnotherThreadAndARecolour
         }
     };
     drawBoth(many[0], "first draws");
-    mine[many[0].indices[13]] ^= 0x5294;
+    mine[many[0].indices[0]] ^= 0x5294;  // an index the frame shows (its transparent 0 would change nothing)
     drawBoth(many[0], "an entry of the many recoloured");
     std::thread loader([&] {
         b.Release();
