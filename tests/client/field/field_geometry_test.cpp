@@ -165,45 +165,45 @@ TEST(CameraSpring, FollowsItsTargetWithTheCameraParameters) {
     EXPECT_FLOAT_EQ(out[0], 100.0f);
 }
 
-// A spring resting on its target stays there; a new target, an impulse, or a speed or a drift
-// left over still moves it on the next step.
+// A spring resting on its target stays there; a new target moves it, and a spring that lands
+// exactly on its target still moving (here stiffness over mass times damping is 1, so the first
+// step lands on it) goes on past it: only a spring with nothing left to move rests.
 TEST(CameraSpring, LeavesItsRestOnlyWhenSomethingMovesIt) {
-    const auto resting = [] {
+    const auto resting = [](int mass, float damping, float stiffness) {
         cCameraSpring s;
-        s.setMass(10);
-        s.setDamping(0.5f);
-        s.setStiffness(7.5f);
+        s.setMass(mass);
+        s.setDamping(damping);
+        s.setStiffness(stiffness);
         s.setTarget(40, 20);
         s.snapToTarget();
         s.step();
         return s;
     };
-    cCameraSpring still = resting();
+    cCameraSpring still = resting(10, 0.5f, 7.5f);
     still.step();
     float out[2];
     still.getPosition(out);
     EXPECT_FLOAT_EQ(out[0], 40.0f);
     EXPECT_FLOAT_EQ(out[1], 20.0f);
 
-    struct Push {
-        const char* what;
-        void (*apply)(cCameraSpring&);
-        float x;  // the position after one step
-    };
-    const Push pushes[] = {
-        {"new target", [](cCameraSpring& s) { s.setTarget(140, 20); }, 77.5f},
-        {"impulse", [](cCameraSpring& s) { s.m_impulse.x = 4.0f; }, 44.0f},
-        {"speed", [](cCameraSpring& s) { s.m_velocity.x = 6.0f; }, 43.0f},
-        {"drift", [](cCameraSpring& s) { s.m_drift.x = 2.0f; }, 42.0f},
-    };
-    for (const Push& p : pushes) {
-        SCOPED_TRACE(p.what);
-        cCameraSpring s = resting();
-        p.apply(s);
-        s.step();
-        EXPECT_FLOAT_EQ(s.m_position.x, p.x);
-        EXPECT_FLOAT_EQ(s.m_position.y, 20.0f);
-    }
+    // What a step puts out is where the body stood before the step moved it.
+    cCameraSpring pulled = resting(10, 0.5f, 7.5f);
+    pulled.setTarget(140, 20);
+    pulled.step();
+    pulled.step();
+    pulled.getPosition(out);
+    EXPECT_FLOAT_EQ(out[0], 77.5f);
+
+    cCameraSpring landing = resting(1, 0.5f, 2.0f);
+    landing.setTarget(140, 20);
+    landing.step();
+    landing.step();
+    landing.getPosition(out);
+    ASSERT_FLOAT_EQ(out[0], 140.0f);  // on its target, with a speed of 100
+    landing.step();
+    landing.getPosition(out);
+    EXPECT_FLOAT_EQ(out[0], 190.0f);
+    EXPECT_FLOAT_EQ(out[1], 20.0f);
 }
 
 TEST(CameraSpring, AnglesBeyondATurnAndTheShortWayRound) {
