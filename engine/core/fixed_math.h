@@ -2,7 +2,8 @@
 // Integer geometry for a 2D world drawn with screen y pointing down. Directions are 1024
 // steps or 360 degrees per turn, counter-clockwise on screen: 0 right, a quarter turn up,
 // half a turn left, three quarters down. Sine and cosine are 16.16 table values, movement
-// is 8.8 fixed point; nothing here uses floating point at run time.
+// is 8.8 fixed point. The sine, arctangent and step tables are computed once with floating
+// point at their first use; every answer after that is integer arithmetic on them.
 #include <array>
 #include <cstdint>
 

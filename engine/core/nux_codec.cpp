@@ -658,7 +658,8 @@ void cLH5ENCODER::insertOnly(int pos) {
 }
 
 // Inserts pos into the hash chains and finds the longest earlier match of at most limit
-// bytes within the window.
+// bytes within the window among the chain's first kMaxChain candidates, stopping at one of
+// kNiceMatch bytes: not always the longest there is, which only costs a little size.
 void cLH5ENCODER::insertAndMatch(int pos, int limit) {
     Tables& t = *m_t;
     const uint8_t* text = t.text;
