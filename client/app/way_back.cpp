@@ -10,6 +10,7 @@
 #include "client/hero/hero.h"
 #include "client/hero/quick_slots.h"
 #include "client/hud/chat_commands.h"
+#include "client/hud/chat_input.h"
 #include "client/hud/costume_bag.h"
 #include "client/hud/count_popup.h"
 #include "client/hud/hud_bar.h"
@@ -165,6 +166,8 @@ void resetForNextCharacter() {
     // or a group rename typed before the next character opens a menu would act on them.
     resetChatCommandChoices();
     s_costumeBag.clear();   // the server fills the next character's bag when its inventory opens
+    // The chat box's unsent line (a whisper leaves "/name " in it) is the last character's.
+    resetChatInputLine();
 }
 
 void resetForNextLogin() {

@@ -200,6 +200,12 @@ void resetChatInputHistory() {
     s_chatInputHistory.ResetHistory();
 }
 
+void resetChatInputLine() {
+    setChatInputText("");
+    s_chatInput = {};
+    if (s_chatInputHistory.m_pStorage) s_chatInputHistory.ResetHistory();
+}
+
 void addChatInputHistory(const char* line) {
     if (!s_chatInputHistory.m_pStorage) resetChatInputHistory();
     const char* newest = s_chatInputHistory.GetLastColumn(0);

@@ -95,6 +95,9 @@ void recallChatInput(int older);
 int chatKeyEndsComposition();
 // Map start: the recall store rebuilt empty.
 void resetChatInputHistory();
+// The way back: the next character's box starts empty (often it held "/name " after a
+// whisper) and its recall from the newest line; the whisper partners last the run.
+void resetChatInputLine();
 // The pane's re-layout: the box made again at its place, taking one more character.
 void recreateChatInputBox();
 // Program end and tests: the box destroyed, every value back to the start.

@@ -600,9 +600,6 @@ TEST_F(WayBack, APanelUnderABossSceneEndsThroughItsCloseWhenTheMapChanges) {
     testkit::closeHeadlessEditSession(edits);
 }
 
-// What the play leaves on the screen and in the tooltip box goes with it: a chat line being
-// typed as the connection drops, and Shift held as the lost connection's box comes up and let
-// go under it. The title stands without the chat box, and its row tips show.
 // A report still running when the player goes back to the title is the leaving player's:
 // its log is written on the way out, under that account and character.
 TEST_F(WayBack, AReportStillRunningIsWrittenUnderTheNamesOfThePlayerWhoLeaves) {
@@ -627,6 +624,10 @@ TEST_F(WayBack, AReportStillRunningIsWrittenUnderTheNamesOfThePlayerWhoLeaves) {
     EXPECT_EQ(log.character, "Wanderer");
 }
 
+// What the play leaves on the screen and in the tooltip box goes with it: a chat line being
+// typed as the connection drops, and Shift held as the lost connection's box comes up and let
+// go under it. The title stands without the chat box, and its row tips show; the next
+// character's chat box opens empty.
 TEST_F(WayBack, TheChatBoxAndAShiftLetGoUnderTheLastBoxEndWithThePlay) {
     std::unique_ptr<testkit::EditSession> edits = testkit::openHeadlessEditSession();
     ASSERT_TRUE(edits->ok());
@@ -636,6 +637,9 @@ TEST_F(WayBack, TheChatBoxAndAShiftLetGoUnderTheLastBoxEndWithThePlay) {
     setUpChatInput(edits->main(), &edits->font);
     pressKey(plat::kKeyReturn);
     ASSERT_EQ(isChatInputOpen(), 1);
+    // A whisper sent leaves its addressee in the box for the next line.
+    ASSERT_EQ(enterChatLine("/Rowan hello"), 1);
+    ASSERT_STREQ(chatInputText(), "/Rowan ");
     s_keyDown[plat::kKeyLeftShift] = 1;
     frame();
     server.drop(server.lastConnection());
@@ -647,6 +651,12 @@ TEST_F(WayBack, TheChatBoxAndAShiftLetGoUnderTheLastBoxEndWithThePlay) {
     }));
     EXPECT_EQ(isChatInputOpen(), 0) << "no chat box of the play stands on the title";
     EXPECT_NE(s_frameBox.m_bEnabled, 0) << "the title's row tips show";
+    // The next character's first Enter opens an empty box, not the last one's unsent line.
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    settle(server, 3);
+    pressKey(plat::kKeyReturn);
+    ASSERT_EQ(isChatInputOpen(), 1);
+    EXPECT_STREQ(chatInputText(), "");
 
     releaseChatInput();
     testkit::closeHeadlessEditSession(edits);
