@@ -8,6 +8,7 @@
 #include "engine/core/error_box.h"
 #include "engine/core/file.h"
 #include "engine/core/text_bytes.h"
+#include "engine/core/text_log.h"
 #include "platform/fs.h"
 
 const uint8_t* ItemSetRecord::getMember(int k) const {
@@ -125,7 +126,12 @@ int ItemSetMember::makeItem(ItemInstance& out, int setNumber) const {
     out.setTemplateIndex(templateIndex());
     out.setCount(b[6]);
     const ItemTemplate* t = getItemTemplate(out, 0);
-    if (!t) return 1;
+    // A member naming no template (a damaged item file) would reach the bag as an item
+    // nothing can show or use: it is refused, and the caller's step gives nothing away.
+    if (!t) {
+        writeLog("set member: template %u is past the item table [set %d]", templateIndex(), setNumber);
+        return 0;
+    }
     out.setQuality(static_cast<uint8_t>(t->u16(kTplQualityBase)));
     const int p = percent();
     if (t->kind() == 203 || t->kind() == 244) {

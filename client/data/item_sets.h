@@ -65,7 +65,8 @@ struct ItemSetMember {
     void copyName(char* out, size_t size) const;
     uint32_t descriptionOffset() const { return readU32LE(b + kItemSetMemberDescriptionAt); }
     uint32_t jobMask() const { return readU32LE(b + kItemSetMemberJobMaskAt); }
-    // 0/1: the member made as an item of set setNumber.
+    // 0/1: the member made as an item of set setNumber; 0 (and a log line) for a member that
+    // names no template.
     int makeItem(ItemInstance& out, int setNumber) const;
     const char* readDescription() const;
 };

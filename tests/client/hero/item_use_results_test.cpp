@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "client/data/item_pieces.h"
+#include "client/data/item_sets.h"
 #include "client/data/skill_table.h"
 #include "client/data/sprite_registry.h"
 #include "client/field/actor.h"
@@ -29,8 +31,10 @@
 #include "client/state/scene_context.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/error_box.h"
+#include "engine/core/text_log.h"
 #include "testkit/hero_writers.h"
 #include "testkit/item_use_writers.h"
+#include "testkit/item_writers.h"
 #include "testkit/temp_dir.h"
 #include "testkit/unit_event_writers.h"
 #include "tests/client/hero/hero_net_fixture.h"
@@ -593,6 +597,37 @@ TEST_F(ItemUseResults, UnitEventsConvertItems) {
     s_hero.m_gold = 5;
     deliverFrame(testkit::makeUnitEvent(33, {7, 0, 300}));  // no piece record: nothing joined
     EXPECT_EQ(s_hero.m_gold, 5u);
+}
+
+// A damaged item file: the piece's set member names a template past the table. The join
+// (unit event 33) is refused with a log line; the piece stays and no gold goes.
+TEST_F(ItemUseResults, APieceWhoseSetMemberNamesNoTemplateJoinsNothing) {
+    constexpr uint16_t kPieceTpl = 13, kPastTheTable = 20000;
+    testkit::putItemTemplate(kPieceTpl, {.id = kPieceTpl, .name = "Piece", .kind = 211});
+    testkit::SetMemberSpec broken;
+    broken.item = testkit::itemOf(kPastTheTable);
+    const std::vector<testkit::Bytes> sets = {testkit::setRecord({.id = 1}),
+                                              testkit::setRecordWithMembers({.id = 2}, {broken})};
+    allocateItemSetRecords(static_cast<int>(sets.size()));
+    for (size_t i = 0; i < sets.size(); ++i)
+        std::memcpy(g_itemSetRecords.data() + i * kItemSetRecordSize, sets[i].data(), kItemSetRecordSize);
+    // Piece 1 (record 1; record 0 is never a piece) stands for set 1's first member.
+    const std::vector<testkit::Bytes> pieces = {
+        testkit::pieceRecord({}), testkit::pieceRecord({.number = 1, .setLink = static_cast<uint16_t>(1u | 1u << 1)})};
+    allocateItemPieceRecords(static_cast<int>(pieces.size()));
+    for (size_t i = 0; i < pieces.size(); ++i)
+        std::memcpy(g_itemPieceRecords.data() + i * kItemPieceRecordSize, pieces[i].data(), kItemPieceRecordSize);
+    g_itemPieceTable.rebuildIndex();
+
+    s_hero.m_gold = 5000;
+    s_hero.m_bag[7] = makeItem(kPieceTpl);
+    s_hero.m_bag[7].setFlags(0x2u | 1u << 6);
+    const int logged = logRecordCount();
+    deliverFrame(testkit::makeUnitEvent(33, {7, 0, 300}));
+    EXPECT_EQ(s_hero.m_bag[7].templateIndex(), kPieceTpl) << "no item of no template reaches the bag";
+    EXPECT_EQ(s_hero.m_gold, 5000u);
+    ASSERT_EQ(logRecordCount(), logged + 1);
+    EXPECT_NE(std::strstr(getLogRecord(logged), "20000"), nullptr) << getLogRecord(logged);
 }
 
 // The server's item events act on the slots it names: 53 empties the records whose template
