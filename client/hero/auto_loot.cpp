@@ -45,7 +45,7 @@ bool bagTakes(CHero& h, const GroundItem& g) {
 
 void removeGroundItemEverywhere(uint16_t id) {
     s_groundItems.removeGroundItem(id);
-    if (s_hoveredGroundItem == id) s_hoveredGroundItem = kNone;
+    if (s_hoveredGroundItem == groundSlotOf(id)) s_hoveredGroundItem = kNone;
 }
 
 int chooseAutoLootCandidates(CHero& h, int x, int y, AutoLootCandidate out[kAutoLootEntries]) {

@@ -41,12 +41,13 @@ void GroundItemList::setAmount(uint16_t id, uint32_t amount) {
 }
 
 void GroundItemList::removeGroundItem(uint16_t id) {
-    if (hovered == id) hovered = kNoGroundItem;
-    if (selected == id) selected = kNoGroundItem;
-    if (id >= kGroundItemCapacity || !slots[id].live()) return;
-    slots[id] = GroundItem{};
+    const uint16_t slot = groundSlotOf(id);
+    if (hovered == slot) hovered = kNoGroundItem;
+    if (selected == slot) selected = kNoGroundItem;
+    if (!slots[slot].live()) return;
+    slots[slot] = GroundItem{};
     --liveCount;
-    if (id < freeHint) freeHint = id;
+    if (slot < freeHint) freeHint = slot;
 }
 
 const GroundItem* GroundItemList::find(uint16_t id) const {

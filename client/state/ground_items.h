@@ -7,6 +7,8 @@
 #include <cstdint>
 
 constexpr int kGroundItemCapacity = 1024;
+// The slot a server id names: its low 10 bits.
+constexpr uint16_t groundSlotOf(uint16_t id) { return static_cast<uint16_t>(id & (kGroundItemCapacity - 1)); }
 constexpr int kGroundHideTableSize = 16384;
 constexpr uint16_t kNoGroundItem = 0xffff;
 constexpr uint16_t kGroundMoneyTemplate = 0;
@@ -62,8 +64,8 @@ struct GroundItemList {
     bool addItem(const GroundItem& item);
     // A live slot's amount, capped at 65535.
     void setAmount(uint16_t id, uint32_t amount);
-    // Frees the slot and lets go of the hover and selection that named it. A free slot
-    // changes nothing but those.
+    // Frees the slot the id's low 10 bits name (a server's removal id may carry more) and lets
+    // go of the hover and selection that named it. A free slot changes nothing but those.
     void removeGroundItem(uint16_t id);
     const GroundItem* find(uint16_t id) const;
     bool isHidden(const GroundItem& item) const {

@@ -300,6 +300,11 @@ TEST_F(HeroItemMessages, GroundItemMessagesReachTheGroundList) {
     EXPECT_EQ(s_groundItems.find(5)->templateIndex, kArrow);
     receive(testkit::makeGroundItemGone(5));
     EXPECT_EQ(s_groundItems.find(5), nullptr);
+    // A removal id names its slot by its low 10 bits, as the adding ids do.
+    receive(testkit::makeGroundItem(testkit::packGroundItem(6, kArrow, 0), 1, 100, 200));
+    ASSERT_NE(s_groundItems.find(6), nullptr);
+    receive(testkit::makeGroundItemGone(6 + 3 * kGroundItemCapacity));
+    EXPECT_EQ(s_groundItems.find(6), nullptr);
 }
 
 TEST_F(HeroItemMessages, WornLooksChangeAnotherActorsLooksButOnlyTheCostumeOfTheHeros) {
