@@ -11,6 +11,9 @@
 #include "client/data/item_model.h"
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
+#include "client/field/actor.h"
+#include "client/field/actor_manager.h"
+#include "client/field/ground_item_hooks.h"
 #include "client/field/hover_state.h"
 #include "client/field/view_globals.h"
 #include "client/hero/hero.h"
@@ -18,6 +21,7 @@
 #include "client/hud/ground_items.h"
 #include "client/state/config_record.h"
 #include "client/state/ground_items.h"
+#include "client/state/world_input.h"
 #include "engine/display/input_device.h"
 #include "platform/fs.h"
 #include "testkit/temp_dir.h"
@@ -222,13 +226,32 @@ TEST_F(GroundItemsTest, PickTakesTheFirstShownItemInSlotOrder) {
     EXPECT_EQ(l.hovered, 3);
     l.filterOn = 1;
     l.hideTable[0] = l.hideTable[kArrow] = 0;
-    // Another part holding the mouse, Ctrl, or a map object under the mouse: nothing.
+    // Another part holding the mouse: nothing.
     s_hoverOwner = kHoverHudBar;
     EXPECT_FALSE(pickGroundItem(102, 102, 1));
     s_hoverOwner = kHoverNone;
-    s_hoveredMapObject = 4;
-    EXPECT_FALSE(pickGroundItem(102, 102, 1));
-    s_hoveredMapObject = 0xffff;
+    // A map object the last frame hovered does not hide the items: the world's click step,
+    // the pick's one caller, lets go of the object first, and the item takes the hover.
+    {
+        cACTOR& hero = s_actors[1];
+        hero.m_wId = 1;
+        hero.m_iHP = hero.m_iMaxHP = 100;
+        hero.setPosition(300, 300);
+        s_pPlayerActor = &hero;
+        s_actorManager.m_inputBox[2] = s_actorManager.m_inputBox[3] = 5000;
+        installGroundItemHooks();
+        s_hoveredMapObject = 4;
+        s_worldMouseX = s_worldMouseY = 102;
+        s_actorManager.handleWorldClicks();
+        EXPECT_EQ(l.hovered, 3);
+        EXPECT_EQ(s_hoveredGroundItem, 3);
+        EXPECT_EQ(s_hoveredMapObject, 0xffff);
+        s_pPlayerActor = nullptr;
+        s_groundItemHooks = {};
+        resetActorManager();
+        resetActorTable();
+        s_worldMouseX = s_worldMouseY = 0;
+    }
     // An item chosen by a press answers at once wherever the mouse is; taken off the ground,
     // the choice goes with it and the empty ground answers nothing.
     pressOn(402, 102);
