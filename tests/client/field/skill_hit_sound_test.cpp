@@ -12,6 +12,7 @@
 #include "client/data/skill_table.h"
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
+#include "client/field/actor_set.h"
 #include "client/field/combat_effects.h"
 #include "client/field/combat_services_install.h"
 #include "client/field/effect_manager.h"
@@ -20,8 +21,10 @@
 #include "client/hero/hero.h"
 #include "client/net/agent.h"
 #include "client/net/messages/combat_services.h"
+#include "client/state/game_mode_state.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/error_box.h"
+#include "engine/render/render_target.h"
 #include "engine/sound/sound.h"
 #include "engine/sound/sound_fx.h"
 #include "platform/audio.h"
@@ -36,7 +39,7 @@
 namespace {
 
 constexpr uint16_t kSkill = 300;
-constexpr uint16_t kCaster = 6, kTarget = 5;
+constexpr uint16_t kPlayer = 1, kCaster = 6, kTarget = 5;
 constexpr int kBody = 150;
 constexpr const char* kNames[3] = {"first.wav", "second.wav", "hit.wav"};
 
@@ -48,6 +51,9 @@ protected:
         registerPacketHandlers();
         installCombatServices();
         setFieldSize(100, 200);
+        // An 800 x 600 view at the origin: the relevance box around it holds both actors.
+        pixels_.assign(800 * 600, 0);
+        setRenderTarget(pixels_.data(), 800, 600);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         plat::useManualMixing(true);
         resetSoundFx();
@@ -81,8 +87,12 @@ protected:
             a.m_wWidthPct = a.m_wHeightPct = 100;
             a.m_iHP = a.m_iMaxHP = 100000;
             a.m_wSide = 1;
-            a.setPosition(1000 + 40 * id, 1000);
+            a.setPosition(400 + 40 * id, 300);  // inside the view's relevance box
         }
+        // The player's actor: the relevance box stands around it.
+        s_hero.m_actorIndex = kPlayer;
+        s_actorManager.setPlayerActor(s_hero);
+        s_actors[kPlayer].setPosition(400, 300);
         s_actorManager.rebuildActiveList();
     }
     void TearDown() override {
@@ -91,6 +101,7 @@ protected:
         plat::resetAudio();
         plat::setCurrentFolder(old_);
         s_startDir[0] = '\0';
+        setRenderTarget(nullptr, 0, 0);
         resetAll();
         plat::useSystemClock();
     }
@@ -120,6 +131,7 @@ protected:
     }
     testkit::TempDir dir_;
     std::string old_;
+    std::vector<uint16_t> pixels_;
 };
 
 // A cast without an effect object (0x1125) lands at the caster's own hit frame: the frame's
@@ -132,17 +144,19 @@ TEST_F(SkillHitSound, ACastLandingAtItsHitFramePlaysTheHitSoundName) {
     SkillOnTargetRecord cast;
     cast.opcode = 0x1125;
     cast.caster = kCaster, cast.target = kTarget, cast.skillId = kSkill, cast.level = 2, cast.frameDelay = 5;
-    cast.casterX = 1240, cast.casterY = 1000;
+    cast.casterX = 640, cast.casterY = 300;
     cast.entry = {kTarget, 150, 0, 0x1, 0};
     nettest::deliverFrame(testkit::makeSkillOnTarget(cast));
     cACTOR& caster = s_actors[kCaster];
     ASSERT_EQ(caster.m_wPendingHit, 0xfffe) << "the caster's own hit frame delivers the hit";
     played();
+    // The ticks up to the one that reaches the hit frame.
     std::vector<std::string> heard;
-    for (int i = 0; i < 20 && caster.m_wPendingHit == 0xfffe; ++i) {
+    for (int i = 0; i < 64 && !caster.m_bHitFrame; ++i) {
         tickActor(caster);
         for (const std::string& n : played()) heard.push_back(n);
     }
+    ASSERT_TRUE(caster.m_bHitFrame);
     EXPECT_LT(s_actors[kTarget].m_iHP, 100000) << "the hit landed";
     EXPECT_EQ(heard, (std::vector<std::string>{"hit.wav", "hit.wav"}));
 }
