@@ -77,8 +77,16 @@ TEST(LauncherHandoff, AMissingStartgateAsksForAReinstall) {
 // it starts the Startgate beside it and ends with 0, or, with none to start, shows its box and
 // ends with 1, so that whatever started it sees the failure.
 TEST(LauncherHandoff, TheProgramWithoutTheTokenEndsWithAFailureWhenNoStartgateStarts) {
+    // The program is built beside the tests' folder: found from this test program, whatever
+    // folder an earlier test left current.
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(n, 0);
+    self[n] = '\0';
+    std::string beside(self);
+    beside = beside.substr(0, beside.find_last_of('/')) + "/../DuskVale";
     char built[4096];
-    ASSERT_NE(realpath("../DuskVale", built), nullptr);
+    ASSERT_NE(realpath(beside.c_str(), built), nullptr) << beside;
     const auto quoted = [](const std::string& s) { return "'" + s + "'"; };
     for (const bool present : {false, true}) {
         SCOPED_TRACE(present ? "Startgate beside it" : "no Startgate");
