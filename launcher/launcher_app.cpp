@@ -168,7 +168,7 @@ int launcherAppInit(const char* commandLine, const std::string& programFolder) {
                                  nullptr, 1, launcherWndProc))
         return 0;
     s_launcherCanvas.m_pBackgroundSprite = &s_launcherBgSprite;
-    s_launcherCanvas.m_backgroundFrame = s_backgroundFrame;
+    s_launcherCanvas.m_pBackgroundFrame = &s_backgroundFrame;
     s_launcherCanvas.m_pInterfaceSprite = &s_launcherUiSprite;
     s_launcherCanvas.m_startButton.CreateButton("Start", s_launcherCanvas.m_hWnd, nullptr, 0, kStartControlId, -10000,
                                                 0, 60, 30);

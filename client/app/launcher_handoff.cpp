@@ -46,9 +46,10 @@ int startLauncherInstead(const char* executablePath) {
     const size_t cut = folder.find_last_of('\\');
     folder = cut == std::string::npos ? std::string() : folder.substr(0, cut + 1);
     const std::string launcher = folder + kLauncherName;
-    if (!plat::fileExists(launcher) || !plat::startProgram(launcher, {}, folder))
-        plat::messageBox("Startgate.exe not found. Please reinstall.", "Dusk Vale", plat::kBoxIconStop);
-    return 0;
+    if (plat::fileExists(launcher) && plat::startProgram(launcher, {}, folder)) return 0;
+    plat::messageBox("Startgate.exe not found. Please reinstall.", "Dusk Vale", plat::kBoxIconStop);
+    // Nothing runs after the client ends: whatever started it is told, as the player was.
+    return 1;
 }
 
 int applyLauncherReplacement(const char* commandLine) {

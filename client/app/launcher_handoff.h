@@ -5,8 +5,9 @@
 
 // Whether the command line carries the launcher's token.
 int startedByLauncher(const char* commandLine);
-// Starts "Startgate" beside the executable (game-form path) in that folder, or shows
-// "Startgate.exe not found. Please reinstall.". Always 0: the client then ends.
+// Starts "Startgate" beside the executable (game-form path) in that folder: 0. When it cannot
+// be started, shows "Startgate.exe not found. Please reinstall." and answers 1. Either way the
+// client then ends, with this as its exit code.
 int startLauncherInstead(const char* executablePath);
 // In the working folder: when "Launcher.exe_" exists, it replaces "Launcher.exe", which
 // is then started with the command line from the account token on. Either way but

@@ -30,7 +30,7 @@ int s_emptyActionReported = 0;
 
 namespace {
 
-constexpr int kStatusTransformKey = 192;
+constexpr uint16_t kStatusTransformKey = 192;
 // CHero::m_pendingFlags: set while a skill moves the hero's actor; the camera waits for it.
 constexpr uint32_t kHeroMovingBit = 0x8;
 constexpr int kSkillCastFlags = 410;
@@ -78,12 +78,7 @@ int chooseSetNumber(const cACTOR& a) {
 const uint8_t* transformActingEntry(uint16_t skill) {
     const SkillRef ref{skill, 0};
     const SkillRecord* r = ref.getRecord();
-    if (!r) return nullptr;
-    for (int k = 0; k < kSkillStatusEntries; ++k) {
-        const uint8_t* e = r->statusEntry(k);
-        if (readI16LE(e) == kStatusTransformKey) return e;
-    }
-    return nullptr;
+    return r ? SkillRecord::findStatusEntry(*r, kStatusTransformKey) : nullptr;
 }
 
 // A nonzero value of that entry keeps the bearer from acting.

@@ -22,6 +22,7 @@
 #include "client/field/iso_geometry.h"
 #include "client/field/map_object_effects.h"
 #include "client/field/skill_effect_hooks.h"
+#include "client/field/skill_hit_sound.h"
 #include "client/field/unit_event_effects.h"
 #include "client/field/view_globals.h"
 #include "client/net/messages/login_messages.h"
@@ -414,7 +415,7 @@ int64_t cACTOR::applyHit(cACTOR* attacker, const SkillRef& skill, const HitEntry
                 if (record->u16(1608) != kNoEffect) spawnStatusEffectByType(skill.id, 5);
                 if (attacker && (record->u32(208) & 0x1000000) && (attacker->m_dwStatus[4] & 0x4000))
                     attacker->spawnEffect(1, combatHeaderEffect(kBoostSlot), 0xffff, 100, 100);
-                if (sound) s_soundFx.PlayKind1(record->b + kSkillSoundBlock);
+                if (sound) playSkillHitSound(record);
             }
         }
     }

@@ -8,8 +8,8 @@
 #include "client/field/combat_effects.h"
 #include "client/field/effect_manager.h"
 #include "client/field/heal_effects.h"
+#include "client/field/skill_hit_sound.h"
 #include "client/state/hero.h"
-#include "engine/sound/sound_fx.h"
 
 namespace {
 
@@ -123,5 +123,5 @@ void cACTOR::clearAttachSprite() { m_wAttachSprite = 0xffff; }
 
 void cACTOR::playSkillHit(uint16_t skillId) {
     spawnSkillEffect(skillId);
-    if (const SkillRecord* r = SkillRef{skillId, 1}.getRecord()) s_soundFx.PlayKind2(r->b + kSkillSoundBlock);
+    playSkillHitSound(SkillRef{skillId, 1}.getRecord());
 }

@@ -12,12 +12,12 @@
 #include "client/field/hero_hooks.h"
 #include "client/field/iso_geometry.h"
 #include "client/field/skill_effect_hooks.h"
+#include "client/field/skill_hit_sound.h"
 #include "client/field/view_globals.h"
 #include "client/net/messages/login_messages.h"
 #include "client/state/game_mode_state.h"
 #include "client/state/hero.h"
 #include "engine/core/random.h"
-#include "engine/sound/sound_fx.h"
 #include "engine/render/render_target.h"
 
 namespace {
@@ -129,9 +129,7 @@ void refreshFrameCount(cACTOR& a) {
 void applyHitFrame(cACTOR& a) {
     const SkillRef skill = a.m_hitInfo.skill;
     const SkillRecord* record = skill.getRecord();
-    auto hitSound = [&] {
-        if (record) s_soundFx.PlayKind1(record->b + kSkillSoundBlock);
-    };
+    auto hitSound = [&] { playSkillHitSound(record); };
     cACTOR* target = getLiveActor(a.m_hitInfo.target);
     switch (a.m_wPendingHit) {
     case 0xfffa:

@@ -6,6 +6,7 @@
 #include "client/data/skill_table.h"
 #include "client/data/sprite_registry.h"
 #include "client/field/actor.h"
+#include "client/field/skill_hit_sound.h"
 #include "client/field/world_draw.h"
 #include "client/field/combat_effects.h"
 #include "client/field/field_map.h"
@@ -24,7 +25,6 @@
 #include "engine/core/random.h"
 #include "engine/core/text_log.h"
 #include "engine/display/input_device.h"
-#include "engine/sound/sound_fx.h"
 #include "engine/sprite/pixel_convert.h"
 #include "engine/sprite/sprite.h"
 #include "engine/ui/tooltip.h"
@@ -195,7 +195,7 @@ uint16_t showHitNumber(EffectIdList& effects, uint16_t& durability, uint16_t ski
         s_effectManager.remove(effect);
         effect = kNoEffect;
     }
-    if (r) s_soundFx.PlayKind2(r->b + kSkillSoundBlock);
+    playSkillHitSound(r);
     durability = reported;
     return effect;
 }

@@ -239,7 +239,6 @@ int cActorManager::clickMapObject() {
     if (s_hoveredMapObject != 0xffff) {
         if (s_leftPressed && f.hoverLock == kNoMapObject) {
             f.hoverLock = s_hoveredMapObject;
-            s_hero.m_stateBits = static_cast<uint16_t>(s_hero.m_stateBits | kHeroApproachArmed);
             s_hoverOwner = kHoverMapObject;
         }
         if (s_leftDown && f.hoverLock != kNoMapObject && s_heroHooks.approachMapObject()) {

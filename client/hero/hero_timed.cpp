@@ -189,7 +189,8 @@ void CHero::clearDependentState() {
 void CHero::update() {
     ageNewItemMarks();
     if (m_actionLock) --m_actionLock;
-    if (!s_leftDown && !s_rightDown) m_stateBits = static_cast<uint16_t>(m_stateBits | 0x10u);
+    // The approach is armed while no button is held; the press on a map object finds it armed.
+    if (!s_leftDown && !s_rightDown) m_stateBits = static_cast<uint16_t>(m_stateBits | kHeroApproachArmed);
     cACTOR* actor = s_pPlayerActor;
     if (!actor) return;
     // At half scale the same screen shows twice the map, and the box grows with it.

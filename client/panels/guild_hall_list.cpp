@@ -69,12 +69,11 @@ void addListButtons(int x, int y, bool withOk) {
     s_panelButtons.SetTextStyle(0, 0);
 }
 
-// The steps every close of list `id` shares: nobody holds the mouse, no panel, no rectangle.
-void dropPanel(int id, bool resetButtons) {
-    s_hoverOwner = kHoverNone;
+// List `id`'s own part of its close, run by the close chain: its buttons go (`resetButtons`)
+// and it ends. The chain's common end lets go of the mouse and the rectangle.
+void endList(int id, bool resetButtons) {
     if (resetButtons) s_panelButtons.Reset();
     endPanel(id);
-    setPanelRect(0, 0, 0, 0);
 }
 
 void drawColumn(const GuildListRect& r, int headY, int footY) {
@@ -204,7 +203,7 @@ void openGuildHallList(const uint8_t* list, uint32_t size, uint16_t count) {
 
 void closeGuildHallList() {
     if (!isGuildHallListOpen()) return;
-    dropPanel(kPanelGuildHallList, true);
+    endList(kPanelGuildHallList, true);
     s_agent.sendCommand(kCommandLeave);
 }
 
@@ -253,7 +252,7 @@ void updateGuildHallList() {
         l.chosenHall = e.hallId;
         openQuestionBox("", text, kAnswerEnterGuildHall);
     } else if (pressed == kCancelButton) {
-        closeGuildHallList();
+        closePanel(kPanelGuildHallList);
         return;
     }
     if (!rowsTakeMouse(&l.hovered)) {
@@ -300,7 +299,7 @@ void openRankingList(const uint8_t* message, uint32_t size) {
 }
 
 void closeRankingList() {
-    if (isRankingListOpen()) dropPanel(kPanelRankingList, true);
+    if (isRankingListOpen()) endList(kPanelRankingList, true);
 }
 
 int isRankingListOpen() { return s_currentPanel == kPanelRankingList ? 1 : 0; }
@@ -324,7 +323,7 @@ void drawRankingList() {
 void updateRankingList() {
     if (!listUpdateAllowed(kPanelRankingList)) return;
     if (processListButtons() == kCancelButton) {
-        closeRankingList();
+        closePanel(kPanelRankingList);
         return;
     }
     if (buttonUnderMouse()) s_hoverOwner = kGuildListHoverOwner;
@@ -356,7 +355,7 @@ void openMapChoiceList(const uint8_t* list, uint32_t size, uint16_t count) {
 
 void closeMapChoiceList() {
     if (!isMapChoiceListOpen()) return;
-    dropPanel(kPanelMapChoiceList, true);
+    endList(kPanelMapChoiceList, true);
     s_agent.sendCommand(kCommandLeave);
 }
 
@@ -403,7 +402,7 @@ void updateMapChoiceList() {
         l.chosen = l.selected;
         openQuestionBox("", text, kAnswerChooseMap);
     } else if (pressed == kCancelButton) {
-        closeMapChoiceList();
+        closePanel(kPanelMapChoiceList);
         return;
     }
     if (!rowsTakeMouse(&l.hovered)) {
@@ -445,7 +444,7 @@ void openMapTravelList(const uint16_t* maps, int count) {
 }
 
 void closeMapTravelList() {
-    if (isMapTravelListOpen()) dropPanel(kPanelMapTravelList, false);
+    if (isMapTravelListOpen()) endList(kPanelMapTravelList, false);
 }
 
 int isMapTravelListOpen() { return s_currentPanel == kPanelMapTravelList ? 1 : 0; }
@@ -479,7 +478,7 @@ int sendSelectedTravelMap() {
     const MapTravelList& l = s_mapTravelList;
     if (!isMapTravelListOpen() || l.selected < 0 || l.selected >= l.count) return 0;
     const int sent = s_agent.sendPanelChoice(l.maps[l.selected]);
-    closeMapTravelList();
+    closePanel(kPanelMapTravelList);
     return sent;
 }
 
@@ -492,7 +491,7 @@ void updateMapTravelList() {
         return;
     }
     if (pressed == kCancelButton) {
-        closeMapTravelList();
+        closePanel(kPanelMapTravelList);
         return;
     }
     int hovered = l.hovered == 0xFFFF ? -1 : l.hovered;

@@ -95,6 +95,8 @@ void openGuildHallList(const uint8_t* list, uint32_t size, uint16_t count);
 void openRankingList(const uint8_t* message, uint32_t size);
 void openMapChoiceList(const uint8_t* list, uint32_t size, uint16_t count);
 void openMapTravelList(const uint16_t* maps, int count);
+// The lists' close steps, which the close chain runs (their Cancel and panel 13's OK close
+// through closePanel): panels 19 and 21 then send command 13.
 void closeGuildHallList();
 void closeRankingList();
 void closeMapChoiceList();

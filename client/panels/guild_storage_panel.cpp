@@ -28,6 +28,7 @@
 #include "client/state/game_mode_state.h"
 #include "client/state/guild_info.h"
 #include "client/state/hero.h"
+#include "client/state/heros_guild_record.h"
 #include "client/state/scene_context.h"
 #include "engine/display/input_device.h"
 #include "engine/render/primitives.h"
@@ -82,7 +83,12 @@ int cellX(int i) { return panel().x + 12 + kCellPitchX * (i % kGuildStorageColum
 int cellY(int i, int headerFrame) { return panel().top + 9 + frameH(headerFrame) + kCellPitchY * (i / kGuildStorageColumns); }
 int scrollRow() { return s_panelScrollB.m_iPosition; }
 
-bool slotHolds(uint16_t slot) { return slot < kGuildStorageSlots && g_guild.m_storage[slot].templateIndex() != kNoItem; }
+// The storage's items and gold are the hero's guild's only: a leave keeps the former guild's
+// in the record, and a hero without a guild sees, drags and withdraws none of them.
+bool slotHolds(uint16_t slot) {
+    return guildRecordIsHeros() && slot < kGuildStorageSlots && g_guild.m_storage[slot].templateIndex() != kNoItem;
+}
+uint64_t shownGold() { return guildRecordIsHeros() ? g_guild.m_qMoney : 0; }
 
 const char* amountText(uint64_t amount) { return largeAmountText(static_cast<int64_t>(amount)); }
 
@@ -115,7 +121,7 @@ void drawGoldAndTabs() {
     const GuildStoragePanel& p = panel();
     const int h7 = frameH(kFrameBackground);
     s_interfaceSprite.Put(p.x + 14, p.top + h7 - 39, kFrameGold, kPercent, kPercent, kPlainEffect);
-    panelMainText().Print(p.x + 44, p.top + h7 - 29, kWhite, "%s Gold", amountText(g_guild.m_qMoney));
+    panelMainText().Print(p.x + 44, p.top + h7 - 29, kWhite, "%s Gold", amountText(shownGold()));
     const int T = tabWidth();
     const int cap = s_interface2Sprite.getFrameWidth(kFrameTab + 2);
     cTEXT& text = panelMainText();
@@ -171,7 +177,7 @@ void release() {
     GuildStoragePanel& p = panel();
     if (classifyDropArea() == kDropBagBesideGuildStorage) {
         if (p.dragged == kGuildStorageGold) {
-            s_countPopup.m_iMaximum = static_cast<int>(std::min<uint64_t>(g_guild.m_qMoney, kGuildGoldWithdrawalCap));
+            s_countPopup.m_iMaximum = static_cast<int>(std::min<uint64_t>(shownGold(), kGuildGoldWithdrawalCap));
             s_countPopup.open(s_mousePos.x, s_mousePos.y, 0, nullptr, kCountGuildGoldWithdraw, 0, 0, nullptr);
         } else {
             const uint16_t bagSlot = hitTestBagSlot();

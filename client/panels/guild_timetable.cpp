@@ -21,6 +21,7 @@
 #include "client/state/config_record.h"
 #include "client/state/guild_info.h"
 #include "client/state/hero.h"
+#include "client/state/heros_guild_record.h"
 #include "client/state/message_box.h"
 #include "engine/core/datetime.h"
 #include "engine/core/known_id.h"
@@ -70,6 +71,8 @@ bool isFree(uint16_t guild) { return guild == kFreePlace; }
 uint16_t ownGuild() { return g_guild.m_wGuildId; }
 // A hero without a guild owns no place: its "none" is the free place's 0xFFFF.
 bool isOwn(uint16_t guild) { return sameKnownId(ownGuild(), guild, kNoGuild); }
+// The hall the hero's guild holds; a former guild's, which a leave keeps in the record, is none.
+bool heroHasHall() { return guildRecordIsHeros() && g_guild.hasHall() != 0; }
 
 void buildRowButtons() {
     cBUTTONGROUP& b = T().rowButtons;
@@ -185,7 +188,7 @@ void drawGuildName(cTEXT& text, int x, int y, uint16_t guild, uint16_t other, co
 void drawSlotRows(cTEXT& text) {
     const GuildTimetable& t = T();
     const int x = left();
-    const bool hall = g_guild.hasHall() != 0;
+    const bool hall = heroHasHall();
     for (int k = 0; k < kTimetableRows; ++k) {
         const int y = 78 + 39 * k;
         const TimetableRow& row = t.rows[k];
@@ -206,7 +209,7 @@ void drawSlotRows(cTEXT& text) {
 }
 
 void drawHallBox(cTEXT& text) {
-    if (!g_guild.hasHall() && !g_guild.isHallOpen()) return;
+    if (!guildRecordIsHeros() || (!g_guild.hasHall() && !g_guild.isHallOpen())) return;
     char line[1024];
     guild_layout::guildHallLine(line, sizeof line);
     const int width = left() - 19;
@@ -295,7 +298,7 @@ int isGuildTimetableOpen() { return s_currentPanel == kPanelGuildTimetable ? 1 :
 void showTimetableRowButtons() {
     GuildTimetable& t = T();
     cBUTTONGROUP& b = t.rowButtons;
-    const bool hall = g_guild.hasHall() != 0;
+    const bool hall = heroHasHall();
     if (hall || pending()) hideRowButtons();
     if (pending()) return;
     for (int k = 0; k < kTimetableRows; ++k) {

@@ -557,30 +557,24 @@ void showTalk(cACTOR& a, int actor, int value) {
 
 }  // namespace
 
-void onNpcDialog(const NpcDialogRecord& r) {
-    // A talk that opens nothing leaves the box alone: a box open for another speaker would
-    // show this text and answer with a mix of both talks.
-    cACTOR* a = npcSpeaker(r.npcIndex);
-    if (!a) return;
-    const uint16_t choices = std::min<uint16_t>(r.choiceCount, kNpcChoiceMax);
-    // The refusal is decided before the talk's words are stored.
-    if (!talkIsCaption(r.kind, choices) && !makeWayForTalk()) return;
-    NpcDialog& d = s_npcDialog;
-    d.m_npc = r.npcIndex;
-    d.m_dialogId = r.valueA;
-    d.m_kind = r.kind;
-    d.m_textPresent = 1;
-    d.m_choiceCount = choices;
-    copyTextDbcs(d.m_text, r.text, sizeof d.m_text);
-    for (int i = 0; i < d.m_choiceCount; ++i) copyTextDbcs(d.m_choices[i], r.choices[i], sizeof d.m_choices[i]);
-    showTalk(*a, r.npcIndex, r.valueB);
-}
+void onNpcDialog(const NpcDialogRecord& r) { openNpcDialog(r.npcIndex, r.valueB, r); }
 
-void openNpcDialog(int actor, int value) {
-    const NpcDialog& d = s_npcDialog;
+void openNpcDialog(int actor, int value, const NpcDialogRecord& talk) {
+    // A talk that opens nothing leaves the box alone: a box open for another speaker would
+    // show this text and answer with a mix of both talks. So the refusals come first, and the
+    // talk's words are stored only once the way is made.
     cACTOR* a = npcSpeaker(actor);
     if (!a) return;
-    if (!talkIsCaption(d.m_kind, d.m_choiceCount) && !makeWayForTalk()) return;
+    const uint16_t choices = std::min<uint16_t>(talk.choiceCount, kNpcChoiceMax);
+    if (!talkIsCaption(talk.kind, choices) && !makeWayForTalk()) return;
+    NpcDialog& d = s_npcDialog;
+    d.m_npc = talk.npcIndex;
+    d.m_dialogId = talk.valueA;
+    d.m_kind = talk.kind;
+    d.m_textPresent = 1;
+    d.m_choiceCount = choices;
+    copyTextDbcs(d.m_text, talk.text, sizeof d.m_text);
+    for (int i = 0; i < d.m_choiceCount; ++i) copyTextDbcs(d.m_choices[i], talk.choices[i], sizeof d.m_choices[i]);
     showTalk(*a, actor, value);
 }
 

@@ -56,9 +56,14 @@ extern NpcDialog s_npcDialog;
 class cSCROLLBAR;
 extern cSCROLLBAR s_talkScrollBar;
 
-// 0x115C decoded: stores the talk and opens the box on its speaker.
+// 0x115C decoded: opens the talk on its speaker (openNpcDialog with the talk's speaker and
+// value).
 void onNpcDialog(const NpcDialogRecord& r);
-void openNpcDialog(int actor, int value);
+// Shows `talk` on `actor`: nothing for a speaker past the table or not live (it is asked for),
+// nor when the open panel refuses to make way; then nothing of the talk is stored, and a box
+// still shown keeps its own ids. Otherwise the talk's words are stored and the box or caption
+// opens.
+void openNpcDialog(int actor, int value, const NpcDialogRecord& talk);
 void closeNpcDialog();
 // Every map reset: nothing shown, nothing laid out, no shift.
 void resetNpcDialog();

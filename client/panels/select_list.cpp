@@ -255,12 +255,16 @@ void setSelectListTexts(const char* okCaption, const char* counterFormat, const 
     if (title) copyTextDbcs(s.title, title, sizeof s.title);
 }
 
-void openSelectList(int kind, int counted, int pickable) {
+int openSelectList(int kind, int counted, int pickable) {
     if (isSelectListOpen()) {
-        closeCurrentPanel();
-        return;
+        // The toggle closes the list through the chain, past a shown minimap view: hiding only
+        // the view would leave the list open with its earlier kind over the rows and context
+        // the caller just set, and OK would send that kind's command for them. Where the close
+        // is refused the new rows go too, so nothing the list shows can be sent.
+        if (!closePanel(kPanelSelectList)) clearSelectList();
+        return 0;
     }
-    if (!openPanel(kPanelSelectList)) return;
+    if (!openPanel(kPanelSelectList)) return 0;
     startPanelOpen();
     SelectList& s = sl();
     s.kind = kind;
@@ -280,6 +284,7 @@ void openSelectList(int kind, int counted, int pickable) {
     addItemPanelButton(s_itemPanelButtons, kCancelButton, kCancelCaption, s.x + 200, panelTop() + 470);
     initSelectListButtons();
     placeRowButtons();
+    return 1;
 }
 
 void closeSelectList() {
@@ -388,8 +393,7 @@ void openEquipmentSelection() {
     clearSelectList();
     setSelectListTexts(panelText(kEquipOkCaption), nullptr, panelText(kEquipTitle));
     sl().contextValue = 0;
-    openSelectList(9, 0, 1);
-    if (!isSelectListOpen()) return;
+    if (!openSelectList(9, 0, 1)) return;
     CHero& h = s_hero;
     const int last = kFirstExtraSlot + h.usableExtraBagRowCount();
     for (int slot = 0; slot < last; ++slot) {

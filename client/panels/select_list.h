@@ -50,8 +50,9 @@ void clearSelectList();
 bool addSelectListRow(const char* caption, int id, int valueA, int iconFlag, int valueB, int c0 = 0, int c1 = 0,
                       int c2 = 0);
 void setSelectListTexts(const char* okCaption, const char* counterFormat, const char* title);
-// Toggles: when panel 40 is open it only closes it.
-void openSelectList(int kind, int counted, int pickable);
+// Toggles: when panel 40 is open it only closes it, through the close chain (a shown minimap
+// view stays), and answers 0. 1 when the list opened; 0 also when the open panel refused.
+int openSelectList(int kind, int counted, int pickable);
 void closeSelectList();
 void drawSelectList();
 void updateSelectList();

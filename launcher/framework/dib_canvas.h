@@ -64,9 +64,10 @@ public:
     cCommonFrame* m_pNextPage = nullptr;
     plat::WindowId m_hEnterWnd = 0;
     // What the launcher's redraw puts under the page: a frame of its background set, then
-    // frame 0 of its interface set (set by the launcher's start-up).
+    // frame 0 of its interface set (set by the launcher's start-up). The frame is read at every
+    // redraw from the launcher's own word, which the start-up points this at; none draws 0.
     cSPRITE* m_pBackgroundSprite = nullptr;
-    int m_backgroundFrame = 0;
+    const int* m_pBackgroundFrame = nullptr;
     cSPRITE* m_pInterfaceSprite = nullptr;
 
 private:

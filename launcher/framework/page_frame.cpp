@@ -54,7 +54,7 @@ int cDIBCANVAS::Idle() {
 
 void cDIBCANVAS::Redraw() {
     if (!BeginDraw()) return;
-    drawDecoration(m_pBackgroundSprite, m_backgroundFrame);
+    drawDecoration(m_pBackgroundSprite, m_pBackgroundFrame ? *m_pBackgroundFrame : 0);
     drawDecoration(m_pInterfaceSprite, 0);
     if (m_pPage) m_pPage->Draw();
     Present();

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -64,11 +65,42 @@ TEST(LauncherHandoff, AMissingStartgateAsksForAReinstall) {
         // Present but not a program: it cannot be started either.
         if (present) dir.write("Startgate", "not a program");
         plat::clearRecordedMessageBoxes();
-        EXPECT_EQ(startLauncherInstead(plat::toGamePath(dir.file("DuskVale")).c_str()), 0);
+        EXPECT_EQ(startLauncherInstead(plat::toGamePath(dir.file("DuskVale")).c_str()), 1) << "the start failed";
         ASSERT_EQ(plat::recordedMessageBoxes().size(), 1u) << present;
         EXPECT_EQ(plat::recordedMessageBoxes()[0].text, "Startgate.exe not found. Please reinstall.");
         EXPECT_EQ(plat::recordedMessageBoxes()[0].caption, "Dusk Vale");
         EXPECT_EQ(plat::recordedMessageBoxes()[0].style & plat::kBoxIconStop, plat::kBoxIconStop);
+    }
+}
+
+// The built program, copied into a folder of its own and started there without the token:
+// it starts the Startgate beside it and ends with 0, or, with none to start, shows its box and
+// ends with 1, so that whatever started it sees the failure.
+TEST(LauncherHandoff, TheProgramWithoutTheTokenEndsWithAFailureWhenNoStartgateStarts) {
+    // The program is built beside the tests' folder: found from this test program, whatever
+    // folder an earlier test left current.
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(n, 0);
+    self[n] = '\0';
+    std::string beside(self);
+    beside = beside.substr(0, beside.find_last_of('/')) + "/../DuskVale";
+    char built[4096];
+    ASSERT_NE(realpath(beside.c_str(), built), nullptr) << beside;
+    const auto quoted = [](const std::string& s) { return "'" + s + "'"; };
+    for (const bool present : {false, true}) {
+        SCOPED_TRACE(present ? "Startgate beside it" : "no Startgate");
+        testkit::TempDir dir;
+        const std::string program = dir.file("DuskVale");
+        ASSERT_EQ(std::system(("cp " + quoted(built) + " " + quoted(program)).c_str()), 0);
+        if (present) writeRecordingProgram(dir, "Startgate");
+        // A box without a display is answered at once.
+        const int result = std::system(("cd " + quoted(dir.path()) + " && SDL_VIDEODRIVER=dummy " + quoted(program) +
+                                        " >/dev/null 2>&1")
+                                           .c_str());
+        ASSERT_TRUE(WIFEXITED(result));
+        EXPECT_EQ(WEXITSTATUS(result), present ? 0 : 1);
+        if (present) EXPECT_EQ(waitForReport(dir), realPath(dir.path()) + "\n");
     }
 }
 

@@ -325,6 +325,11 @@ TEST_F(WorldClicks, APressedMapObjectKeepsTheMouseUntilTheRelease) {
     const int slot = mapObject(kMapObjectChest2, 600, 460, 700, 540);
     ASSERT_GE(slot, 0);
     mouseAt(650, 500);
+    // The world's tick with no button held arms the approach (the hero's update); the press
+    // that follows finds it armed.
+    buttons(false);
+    s_actorManager.update();
+    EXPECT_NE(s_hero.m_stateBits & kHeroApproachArmed, 0);
     buttons(true, true);
     frame();
     EXPECT_EQ(s_field.hoverLock, static_cast<uint32_t>(slot));

@@ -22,6 +22,7 @@
 #include "client/panels/guild_track_panel.h"
 #include "client/panels/inventory_items.h"
 #include "client/panels/inventory_panel.h"
+#include "client/panels/item_choice_list_widgets.h"
 #include "client/panels/panel_manager.h"
 #include "client/panels/panel_widgets.h"
 #include "client/state/guild_info.h"
@@ -101,7 +102,9 @@ protected:
         }
         itemTemplateTable()[kOre].setU32(kTplBaseValue, 100);
         itemTemplateTable()[kRelic].setU32(kTplBaseValue, 500);
+        // The hero in its guild, whose record the guild data filled.
         s_hero.m_guildId = 12;
+        g_guild.m_wGuildId = 12;
         s_hero.m_guildRank = kGuildMasterRank;
         installCombatServices();
         installGuildServices();
@@ -419,6 +422,47 @@ TEST_F(GuildPanelsTest, DragsOntoTheBagTakeAnItemOrAskAtMostTheCapOfGold) {
         s_countPopup.close();
         s_hoverOwner = kHoverNone;
     }
+}
+
+// The leave (0x11D4) keeps the guild record's storage and gold: while the storage stays open,
+// the hero without a guild sees none of them, and can take neither an item nor the gold.
+TEST_F(GuildPanelsTest, AHeroWhoLeftTheGuildSeesAndTakesNoneOfItsStorage) {
+    testkit::UiSurface surface(800, 600);
+    testkit::useCellFontSlots();
+    openStorage();
+    const std::string held = std::string(largeAmountText(5'000'000'000)) + " Gold";
+    {
+        paneltest::DrawnTexts drawn;
+        drawGuildStorage();
+        EXPECT_EQ(drawn.heights(held.c_str()).size(), 1u) << "the guild's own gold";
+    }
+    GuildLeftRecord left;
+    left.flag = 0xffff;
+    nettest::deliverFrame(testkit::makeGuildLeft(left));
+    ASSERT_EQ(g_guild.m_qMoney, 5'000'000'000ull) << "the leave keeps the record's rows";
+    ASSERT_EQ(s_currentPanel, kPanelGuildStorage);
+    paneltest::DrawnTexts drawn;
+    drawGuildStorage();
+    EXPECT_TRUE(drawn.heights(held.c_str()).empty());
+    EXPECT_EQ(drawn.heights((std::string(largeAmountText(0)) + " Gold").c_str()).size(), 1u);
+    // The ore in cell 0 is not dragged onto the bag, and the gold offers nothing.
+    int x, y, bx, by;
+    cellPoint(0, x, y);
+    inventoryBagCell(4, &bx, &by);
+    mouse(x, y, true, true);
+    updateGuildStorage();
+    EXPECT_EQ(s_guildStoragePanel.dragged, kGuildStorageNothing);
+    mouse(bx + 5, by + 5, false, false);
+    updateGuildStorage();
+    const GuildStoragePanel& p = s_guildStoragePanel;
+    mouse(p.x + 20, p.top + 17 + 480 - 50, true, true);
+    updateGuildStorage();
+    mouse(bx + 5, by + 5, false, false);
+    updateGuildStorage();
+    EXPECT_EQ(s_countPopup.m_iMaximum, 0);
+    pumpRounds(server, 10);
+    EXPECT_EQ(server.countOf(0x10bf), 0) << "no take went out";
+    testkit::resetUiState();
 }
 
 TEST_F(GuildPanelsTest, TheLimitsBoxHeadsStandInThePanelsGrey) {

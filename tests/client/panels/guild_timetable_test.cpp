@@ -64,7 +64,9 @@ protected:
         plat::setManualCalendar({2026, 12, 31, 21, 0, 0, 4, 0});
         installGuildServices();
         installGuildTimetable();
+        // The hero in its guild, whose record the guild data filled.
         g_guild.m_wGuildId = kOwn;
+        s_hero.m_guildId = kOwn;
         s_hoverOwner = kHoverNone;
         connect();
     }
@@ -325,14 +327,15 @@ TEST_F(TimetableTest, AGuildWithAHallSeesFreePlacesInThePanelsGrey) {
     testkit::resetUiState();
 }
 
-// "No guild" and "free place" are both 0xFFFF: a hero who left its guild with the hall kept
-// owns no free place. No empty row offers a withdrawal, a guild whose partner place is free
-// is no rival (white, not red), and every free place shows as free.
-TEST_F(TimetableTest, AHeroWithoutAGuildOwnsNoFreePlace) {
+// "No guild" and "free place" are both 0xFFFF, and the leave (0x11D4) keeps the guild record's
+// rows, its hall among them: a hero who left its guild owns no free place and holds no hall.
+// No empty row offers a withdrawal, a guild whose partner place is free is no rival (white, not
+// red), no free place shows the hall's "Vacant", and the hall's box is gone.
+TEST_F(TimetableTest, AHeroWhoLeftItsGuildOwnsNoFreePlaceAndNoHall) {
     testkit::UiSurface surface(800, 600);
     testkit::useCellFontSlots();
     messages[678] = const_cast<char*>("Vacant");
-    g_guild.m_wGuildId = kNoGuild;
+    messages[839] = const_cast<char*>("Our hall");
     g_guild.m_hall[2] = 3;
     g_guild.m_hall[3] = 0;
     open();
@@ -340,13 +343,24 @@ TEST_F(TimetableTest, AHeroWithoutAGuildOwnsNoFreePlace) {
     rows[0] = row(kOther, kFree, 1, "Owls");
     table(0, rows);
     ASSERT_TRUE(isGuildTimetableOpen());
+    {
+        paneltest::DrawnTexts drawn;
+        drawGuildTimetable();
+        EXPECT_EQ(drawn.heights("Our hall").size(), 1u) << "the guild's own hall";
+        EXPECT_EQ(drawn.heights("Vacant").size(), 2u * kTimetableRows - 1);
+    }
+    GuildLeftRecord left;
+    left.flag = 0xffff;
+    nettest::deliverFrame(testkit::makeGuildLeft(left));
+    ASSERT_EQ(g_guild.m_hall[2], 3) << "the leave keeps the record's rows";
     updateGuildTimetable();
     for (int k = 0; k < kTimetableRows; ++k) EXPECT_FALSE(visible(kTimetableWithdraw + k)) << "row " << k;
     paneltest::DrawnTexts drawn;
     drawGuildTimetable();
     EXPECT_EQ(drawn.pixels(surface, "Owls", 0x0000FF), 0);
     EXPECT_GT(drawn.pixels(surface, "Owls", 0xFFFFFF), 0);
-    EXPECT_EQ(drawn.heights("Vacant").size(), 2u * kTimetableRows - 1);
+    EXPECT_TRUE(drawn.heights("Vacant").empty());
+    EXPECT_TRUE(drawn.heights("Our hall").empty()) << "a former guild's hall";
     testkit::resetUiState();
 }
 

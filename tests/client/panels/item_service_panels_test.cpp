@@ -22,7 +22,9 @@
 #include "client/field/combat_services_install.h"
 #include "client/hero/quick_slots.h"
 #include "client/hud/costume_bag.h"
+#include "client/hud/minimap.h"
 #include "client/hud/system_log.h"
+#include "client/hud/tracked_quests.h"
 #include "client/panels/inventory_items.h"
 #include "client/net/messages/item_messages.h"
 #include "client/panels/inventory_panel.h"
@@ -666,6 +668,39 @@ TEST_F(ItemServices, OkSendsTheCommandOfEachKind) {
         EXPECT_EQ(bodyWords(0x10bf), c.body);
         EXPECT_FALSE(isSelectListOpen());
     }
+}
+
+// The server's equipment choice (0x12e0) while another list is open: its opening toggles the
+// open list shut through the close chain, a shown minimap view (the quest list) or not. With
+// only the view hidden, the list stayed open with its earlier kind over the equipment rows,
+// and OK sent that kind's command for them.
+TEST_F(ItemServices, TheEquipmentChoiceOverAnOpenListClosesItWhateverMinimapViewShows) {
+    s_panelHooks.hideMinimapView = hideMinimapView;
+    carry(0, kSword);
+    for (const bool viewShown : {false, true}) {
+        SCOPED_TRACE(viewShown ? "the quest list shown" : "no view");
+        clearSelectList();
+        addSelectListRow("option", 11, 2, 0, -1);
+        s_selectList.contextValue = 77;
+        openSelectList(4, 0, 1);
+        ASSERT_TRUE(isSelectListOpen());
+        s_trackedQuests.questListShown = viewShown ? 1 : 0;
+        game.clearReceived();
+        nettest::deliverFrame(testkit::makeItemSelection());
+        EXPECT_FALSE(isSelectListOpen()) << "the letter's toggle closes the list";
+        EXPECT_EQ(s_selectList.rowCount, 0);
+        EXPECT_EQ(s_trackedQuests.questListShown, viewShown ? 1 : 0) << "the view stays as it was";
+        pickSelectListRow(0);
+        EXPECT_EQ(confirmSelectList(), 0);
+        EXPECT_EQ(requestsAfterPump(0x10bf), 0) << "no command of the earlier kind";
+        // The next 0x12e0 opens the choice as kind 9.
+        nettest::deliverFrame(testkit::makeItemSelection());
+        ASSERT_TRUE(isSelectListOpen());
+        EXPECT_EQ(s_selectList.kind, 9);
+        s_trackedQuests.questListShown = 0;
+        closeCurrentPanel();
+    }
+    s_panelHooks.hideMinimapView = nullptr;
 }
 
 // The number list of option 271 offers every number from -(L + 15) to L + 15, -1 with the
