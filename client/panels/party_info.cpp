@@ -6,6 +6,7 @@
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
+#include "client/field/field_map.h"
 #include "client/field/field_messages.h"
 #include "client/field/open_panel.h"
 #include "client/hud/hud_bar.h"
@@ -23,7 +24,6 @@
 
 char s_pendingInviterName[kSocialNameSize] = {};
 char s_askedMemberName[kSocialNameSize] = {};
-uint16_t s_partyInstanceId = kPartyNone;
 
 namespace {
 
@@ -332,7 +332,7 @@ void onPartyInfo(const PartyInfoRecord& r) {
     g_party.m_rules = (g_party.m_rules & ~0xfffffu) | r.ruleBits;
     setRelayPartyId(r.relayPartyId);
     if (g_party.m_instanceMap == s_hero.m_mapNumber)
-        s_partyInstanceId = static_cast<uint16_t>(r.ruleBits & kRuleInstanceMask);
+        s_field.selectedObject = static_cast<uint16_t>(r.ruleBits & kRuleInstanceMask);
     copyTextDbcs(g_party.m_name, r.name, kPartyNameSize);
     resetPartyBoard();
     for (int i = 0; i < r.memberCount; ++i) {
@@ -382,7 +382,7 @@ void onPartyMemberChanged(const PartyMemberChangedRecord& r) {
             if (sameKnownId(playerActorId(), g_party.m_members[r.index].m_actorId, kNoPartyActor)) {
                 fieldLog(fieldText(216), kGreen);
                 resetParty();
-                s_partyInstanceId = kPartyNone;
+                s_field.selectedObject = kNoMapObject;
                 return;
             }
             fieldLog(fieldText(217, "s", g_party.m_members[r.index].m_name), kGreen);
@@ -434,8 +434,8 @@ void onPartyMemberInfo(const PartyMemberInfoRecord& r) {
 void onPartyLeft() {
     if (g_party.m_memberCount != 0) fieldLog(fieldText(227), kGreen);
     resetParty();
-    if (s_partyInstanceId != kPartyNone) s_agent.sendDeferredReply(s_partyInstanceId);
-    s_partyInstanceId = kPartyNone;
+    if (s_field.selectedObject != kNoMapObject) s_agent.sendDeferredReply(s_field.selectedObject);
+    s_field.selectedObject = kNoMapObject;
 }
 
 void onPartyRulesChanged(const PartyRulesRecord& r) {
@@ -527,7 +527,6 @@ void onGroupListRow(const GroupListRowRecord& r) {
 }
 
 void setPartyInstance(uint16_t instanceId, uint16_t instanceMap) {
-    s_partyInstanceId = instanceId;
     g_party.m_rules = (g_party.m_rules & ~kRuleInstanceMask) | (instanceId & kRuleInstanceMask);
     g_party.m_instanceMap = instanceMap;
 }
@@ -617,5 +616,5 @@ void resetPartyInfo() {
     resetPartyBoard();
     onGroupListReset(GroupListWordsRecord{1, 0});
     std::memset(s_pendingInviterName, 0, sizeof s_pendingInviterName);
-    s_partyInstanceId = kPartyNone;
+    s_field.selectedObject = kNoMapObject;
 }

@@ -15,8 +15,9 @@ extern char s_pendingInviterName[kSocialNameSize];
 // The member the party window's expel or hand-over box asks about, kept by name when the box
 // opens: a member who leaves meanwhile shifts the rows under the chosen one. Empty: none.
 extern char s_askedMemberName[kSocialNameSize];
-// The instance id answered when the player leaves the party; 0xffff none.
-extern uint16_t s_partyInstanceId;
+// The instance id answered when the player leaves the party is the door the server keeps open
+// for the player, the map-object table's `s_field.selectedObject` (0xffff none): one word, so the
+// door the party holds opens and closes with it, and its answer goes out once.
 
 // ---- Record operations (on g_party) ----
 void resetParty();

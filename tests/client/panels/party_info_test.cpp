@@ -15,6 +15,11 @@
 #include "client/app/scene_answers.h"
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
+#include "client/field/combat_services_install.h"
+#include "client/field/field_map.h"
+#include "client/field/map_objects.h"
+#include "client/hero/net_links.h"
+#include "client/net/messages/combat_services.h"
 #include "client/field/open_panel.h"
 #include "client/net/agent.h"
 #include "client/hero/hero.h"
@@ -33,6 +38,8 @@
 #include "testkit/temp_dir.h"
 #include "testkit/ui_sprites.h"
 #include "testkit/ui_surface.h"
+#include "testkit/field_event_writers.h"
+#include "testkit/world_writers.h"
 #include "testkit/test_server_party.h"
 #include "tests/client/net/net_fixture.h"
 
@@ -451,6 +458,56 @@ TEST_F(PartyInfoTest, BoardSettingsOfAnotherPartyChangeNothing) {
     EXPECT_EQ(std::string(g_party.m_boardComment), std::string(61, 'w'));
 }
 
+// The door the server keeps open for the player is the instance id the party answers with when
+// it ends: one word, whichever message lets it go first. Its answer goes out once, and a party
+// that ends leaves no door open.
+TEST_F(PartyInfoTest, TheKeptDoorIsThePartysInstanceAndIsAnsweredOnce) {
+    constexpr uint16_t kDoor = 12;
+    const struct {
+        const char* name;
+        std::vector<Frame> frames;  // after 0x125b names the door
+        int replies;
+    } cases[] = {
+        {"the door let go, then the party left",
+         {testkit::makeMapObjectEvent(kDoor, 0, 33), testkit::makePartyLeft()},
+         1},
+        {"the party left, then the door let go",
+         {testkit::makePartyLeft(), testkit::makeMapObjectEvent(kDoor, 0, 33)},
+         2},
+        {"the party left alone", {testkit::makePartyLeft()}, 1},
+    };
+    ASSERT_TRUE(connectTo(game));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetField();
+        resetCombatServices();
+        registerPacketHandlers();
+        installWorldNetServices();
+        installCombatServices();
+        registerPartyMessageHandlers();
+        installPartyInfo();
+        party({"Hero", "Ann"});
+        const int before = game.countOf(0x10b4);
+        auto fromGame = [&](const Frame& f) {
+            game.send(game.lastConnection(), f);
+            pumpUntil(game, [] { return s_agent.m_queue.count() > 0; });
+            s_agent.dispatchPackets();
+        };
+        fromGame(testkit::makeKeptDoor(kDoor, s_hero.m_mapNumber));
+        EXPECT_EQ(s_field.selectedObject, kDoor);
+        for (const Frame& f : c.frames) fromGame(f);
+        EXPECT_EQ(s_field.selectedObject, kNoMapObject);
+        // A marker sent last arrives after every answer before it on the one connection.
+        ASSERT_EQ(s_agent.sendDeferredReply(0x7777), 1);
+        ASSERT_TRUE(pumpUntil(game, [&] {
+            const testkit::ReceivedFrame* r = game.lastOf(0x10b4);
+            return r && readU16LE(r->plain.data() + 6) == 0x7777;
+        }));
+        // The door event after the party left answers with its own slot, as its message asks.
+        EXPECT_EQ(game.countOf(0x10b4) - before - 1, c.replies);
+    }
+}
+
 TEST_F(PartyInfoTest, TheDemoPartyOverLoopback) {
     connectRelay();
     auto script = std::make_shared<testkit::DemoPartyScript>();
@@ -556,10 +613,10 @@ TEST_F(PartyInfoTest, JoinsLeavesAndTheLeadOverTheHandlerTable) {
     // the hero's own entry leaving prints 216 instead
     party({"Hero", "Ann", "Bo"});
     lines();
-    s_partyInstanceId = 4;
+    s_field.selectedObject = 4;
     deliver(testkit::makePartyMemberChanged(0, 0));
     EXPECT_EQ(g_party.m_memberCount, 0);
-    EXPECT_EQ(s_partyInstanceId, kPartyNone);
+    EXPECT_EQ(s_field.selectedObject, kNoMapObject);
     EXPECT_EQ(lines(), "T216;");
 }
 
