@@ -145,7 +145,7 @@ std::vector<MinimapSpotLabel> minimapObjectLabels(const MinimapPlacement& p, con
             continue;
         }
         const int map = portalDestinationMap(o);
-        if (map < 0 || s_mapList[map].id == kNoMap) continue;
+        if (!mapHasName(map)) continue;
         const char* name = s_mapList[map].name;
         std::string label = std::strlen(name) > 6 ? name + 6 : "";
         // No field of the map gives its type, so the map counts as one of type 0: the level range
