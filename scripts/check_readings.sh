@@ -23,6 +23,10 @@ readings=(
   # draw keeps its own test (it also shows beside the help window).
   "an open panel hides the minimap @@ s_currentPanel @@ client/hud/minimap.cpp:1 client/hud/minimap_draw.cpp:1 @@ client/hud/minimap*.cpp client/hud/tracked_quest*.cpp client/field/minimap_state.cpp client/field/hover_state.cpp"
   "the minimap's rectangles against a point @@ (frameRect|innerRect|filterRect)\\.contains\\( @@ client/hud/minimap.cpp:4 client/hud/minimap_draw.cpp:1"
+  # minimapPictureShown and largeViewDrawn: the hero's title allows this map's minimap (the
+  # word applyAllowedSizes sets each update), read by the draw, the hit test and the carry.
+  # applyAllowedSizes and the locked tooltip read the title and the requirement themselves.
+  "the minimap allowed by the hero's title @@ accessAllowed|minimapAccessLevel\\(\\)|minimapRequirement\\(\\) @@ client/field/minimap_state.h:1 client/hud/minimap.h:2 client/hud/minimap.cpp:9"
   # fitGridRange: the large carrot shop's grid range from the cards the grid shows.
   "the carrot shop's grid range @@ gridScroll\\.SetRange @@ client/panels/carrot_shop_large.cpp:1"
   # The carrot shop's layout is chosen at its opening (CarrotShop::large); the settings word is

@@ -232,7 +232,7 @@ void runPanelButton(int id) {
 // held on the view, or the press that puts it down. Only a view that is drawn is carried.
 bool carryLargeView() {
     MinimapState& m = state();
-    if (!m.largeViewShown || !s_field.hasMinimapImage() || !m.accessAllowed) return false;
+    if (!largeViewDrawn()) return false;
     const int mx = s_mousePos.x, my = s_mousePos.y;
     if (m.largeCarried) {
         m.largeX = mx - m.grabX;
@@ -328,6 +328,15 @@ void setUpMinimap(cTEXT* text) { s_text = text; }
 cTEXT* minimapText() { return s_text; }
 
 int minimapSizeValue() { return s_clientConfig.minimapMode; }
+
+int minimapPictureShown() {
+    return minimapSizeValue() < kMinimapCollapsed && state().accessAllowed && s_field.hasMinimapImage() ? 1 : 0;
+}
+
+int largeViewDrawn() {
+    const MinimapState& m = state();
+    return m.largeViewShown && m.accessAllowed && s_field.hasMinimapImage() ? 1 : 0;
+}
 
 int minimapRequirement() { return static_cast<int>((s_joinResult.flags >> 3) & 0xF); }
 
@@ -439,8 +448,7 @@ void updateMinimap() {
 
 int hitTestMinimap(int* mapX, int* mapY) {
     const MinimapState& m = state();
-    if (!minimapInReach() || minimapSizeValue() >= kMinimapCollapsed) return 0;
-    if (minimapAccessLevel() < minimapRequirement() || !s_field.hasMinimapImage()) return 0;
+    if (!minimapInReach() || !minimapPictureShown()) return 0;
     if (!m.innerRect.contains(s_mousePos.x, s_mousePos.y)) return 0;
     const MinimapView v{m.viewWidth, m.viewHeight, m.imageOffsetX, m.imageOffsetY};
     minimapViewToMap(s_mousePos.x, s_mousePos.y, m.innerRect.x0, m.innerRect.y0, v, s_field.minimap->m_iWidth,
