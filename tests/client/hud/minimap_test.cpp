@@ -745,7 +745,7 @@ TEST_F(QuestListOverTheWorld, APanelHidesTheMinimapAndItsRowsFromTheMouse) {
         const char* name;
         int x, y;
     } places[] = {
-        {"the minimap's frame", (f.x0 + f.x1) / 2, f.y0 + 4},
+        {"the minimap's frame", (f.x0 + f.x1) / 2, (f.y0 + f.y1) / 2},
         {"a tracked-quest row", t.rows[3].x0 + 10, t.rows[3].y0 + 2},
     };
     for (const auto& p : places) {
@@ -757,6 +757,7 @@ TEST_F(QuestListOverTheWorld, APanelHidesTheMinimapAndItsRowsFromTheMouse) {
             }
             resetActorTable();
             s_pPlayerActor = &actor(worldinput::kPlayer, 400, 300, 0, worldinput::kHeroSide);
+            frame(10, 500, false);  // the pointer away: nothing hovered
             actor(kEnemy, p.x, p.y + 20, 0, worldinput::kOtherSide);
             s_hero.m_pendingTargetActor = 0xffff;
             frame(p.x, p.y, true);

@@ -154,8 +154,9 @@ TEST_F(NoticeBannerTest, ABackingAlphaBlendsTheBarOverWhatLiesUnderIt) {
         s_netServices.showNoticeBanner("Gather", 30, 0, c.alpha, -1);
         drawNoticeBanner();
         const NoticeBannerLayout l = layoutNoticeBanner();
-        // Inside the bar's left part, left of the text.
-        EXPECT_EQ(surface.at(l.barX + 2, l.barY + 2), c.pixel);
+        // Inside the bar's middle, past its left end (which the middle overlaps) and left of
+        // the text.
+        EXPECT_EQ(surface.at(l.barX + kCapWidth + 2, l.barY + 2), c.pixel);
         EXPECT_EQ(surface.at(l.barX - 2, l.barY + 2), kWorld);
         clearNoticeBanner();
     }

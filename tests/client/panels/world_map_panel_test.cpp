@@ -596,9 +596,8 @@ TEST_F(WorldMapPanelTest, TheQuestTabPlacesTheClientAtTheQuestsClientMap) {
         // Over the field the area's tip names the client when the field is its map.
         s_mousePos = {250, 50};
         updateWorldMap();
-        s_frameBox.Clear();
         updateWorldMap();
-        const std::string areaTip = s_frameBox.m_pszText ? s_frameBox.m_pszText : "";
+        const std::string& areaTip = s_worldMap.areaTip;
         EXPECT_EQ(areaTip.find("Ask Mara") != std::string::npos, c.markedOnField) << areaTip;
         closeWorldMap();
     }
