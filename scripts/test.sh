@@ -34,6 +34,7 @@ stage setup
 "$root/scripts/setup.sh"
 "$root/scripts/check_floors.sh"
 "$root/scripts/check_copies.sh"
+"$root/scripts/check_readings.sh"
 
 build=${DV_BUILD_DIR:-$root/build/sanitize}
 jobs=${DV_JOBS:-$(nproc)}

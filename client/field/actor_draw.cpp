@@ -307,7 +307,9 @@ void cACTOR::draw() {
     if (m_wExtraEffectId != kNone) s_effectManager.draw(m_wExtraEffectId, x, y);
 
     if (!drawDying(*this, *body, x, y)) {
-        drawRebirthAura(x, y, 0);
+        // The ring lifts itself with the body: both its halves take the point on the ground.
+        const int groundY = y;
+        drawRebirthAura(x, groundY, 0);
         const int lift = getLiftHeight(0);
         const int shadowLift = getUnscaledLift();
         const bool hovering = m_wMotion == 258 && (m_dwStatus[0] & 0x40);
@@ -318,7 +320,7 @@ void cACTOR::draw() {
         drawOverlays(x, y, 0);
         drawBody(x, y, body);
         drawOrbiters(*this);
-        drawRebirthAura(x, y, 1);
+        drawRebirthAura(x, groundY, 1);
         drawCompanions(*this, *body, x, y);
         drawSkillGhosts(x, y);
         drawOverlays(x, y, 1);

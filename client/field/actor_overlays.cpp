@@ -295,6 +295,7 @@ void cACTOR::drawStatusEffects(int x, int y, int front) {
     }
 }
 
+// (x, y) is the actor's point on the ground; the ring stands at the body's lift, as the body.
 void cACTOR::drawRebirthAura(int x, int y, int front) {
     const int r = static_cast<int>((m_dwFlags >> 16) & 0xF);
     if (r == 0) return;

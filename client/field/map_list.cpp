@@ -116,8 +116,10 @@ int loadMapList() {
     return 1;
 }
 
+bool mapHasName(int map) { return map >= 0 && map < kMapListCount && s_mapList[map].id != kNoMap; }
+
 const char* getMapName(int map) {
-    if (map >= 0 && map < kMapListCount && s_mapList[map].id != kNoMap) {
+    if (mapHasName(map)) {
         if (const char* localized = s_languageTable.getMapName(map)) return localized;
         return s_mapList[map].name;
     }

@@ -32,8 +32,11 @@ extern uint8_t s_mapLocationInfo[kMapLocationInfoBytes];
 // and "data/mapLocationInfo.dat". 0 with the error box when either is missing or short;
 // the tables are replaced only when both were read whole.
 int loadMapList();
+// Whether the map list holds the map number: the map has a name. A number past the list or
+// a record with no map has none, and every reader asks here before it names or places a map.
+bool mapHasName(int map);
 // The display name of a map number: the language table's name, else the list's name,
-// else message 1165.
+// else message 1165 (for a map that has no name, which it never answers as "none").
 const char* getMapName(int map);
 
 void resetMapList();

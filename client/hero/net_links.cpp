@@ -96,6 +96,7 @@ void installWorldNetServices() {
 
     // The actor table.
     sv.actorLive = [](uint16_t index) { return getLiveActor(index) != nullptr; };
+    sv.actorUsed = [](uint16_t index) { return index < kActorCount && actorAt(index).m_wId != 0xffff; };
     sv.queueActorRequest = [](uint16_t index) { s_actorManager.queueActorRequest(index); };
     sv.setActorPosition = [](uint16_t index, uint16_t x, uint16_t y) { actorAt(index).setPosition(x, y); };
     sv.pinActor = [](uint16_t index) { actorAt(index).m_wPinned = 1; };

@@ -86,7 +86,7 @@ void append(char* out, int size, const char* text) {
 
 void onEventAnnounce(const EventAnnounceRecord& m) {
     // A map the list does not know names no event.
-    if (m.map >= kMapListCount || s_mapList[m.map].id == kNoMap) {
+    if (!mapHasName(m.map)) {
         writeLog("event announcement for map %u, which the map list does not have", m.map);
         return;
     }

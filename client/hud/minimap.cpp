@@ -50,6 +50,13 @@ cTEXT* s_text = nullptr;
 
 MinimapState& state() { return s_field.minimapState; }
 
+// An open panel hides the minimap: its strip, map and tracked-quest rows then neither take
+// the mouse nor keep it from the world under them. The rule: "with no panel open, the
+// minimap's rectangle".
+bool panelHidesMinimap() { return s_currentPanel != kPanelNone; }
+// The minimap's rectangles are the mouse's: laid out, and no panel hides them.
+bool minimapInReach() { return !panelHidesMinimap() && state().laidOut(); }
+
 // The left button went down on the map area and stays down (minimapWalkTarget).
 int s_walkHeld = 0;
 
@@ -225,7 +232,7 @@ void runPanelButton(int id) {
 // held on the view, or the press that puts it down. Only a view that is drawn is carried.
 bool carryLargeView() {
     MinimapState& m = state();
-    if (!m.largeViewShown || !s_field.hasMinimapImage() || !m.accessAllowed) return false;
+    if (!largeViewDrawn()) return false;
     const int mx = s_mousePos.x, my = s_mousePos.y;
     if (m.largeCarried) {
         m.largeX = mx - m.grabX;
@@ -306,7 +313,7 @@ void updateQuestRows() {
 
 int questRowsCoverPoint(int x, int y) {
     const TrackedQuestState& t = s_trackedQuests;
-    if (!t.questListShown || !state().laidOut()) return 0;
+    if (!t.questListShown || !minimapInReach()) return 0;
     if (inRow(t.header, x, y)) return 1;
     // Without a tracked quest the list is its small box at the header: the ground and the
     // actors where its rows would stand are the world's.
@@ -321,6 +328,15 @@ void setUpMinimap(cTEXT* text) { s_text = text; }
 cTEXT* minimapText() { return s_text; }
 
 int minimapSizeValue() { return s_clientConfig.minimapMode; }
+
+int minimapPictureShown() {
+    return minimapSizeValue() < kMinimapCollapsed && state().accessAllowed && s_field.hasMinimapImage() ? 1 : 0;
+}
+
+int largeViewDrawn() {
+    const MinimapState& m = state();
+    return m.largeViewShown && m.accessAllowed && s_field.hasMinimapImage() ? 1 : 0;
+}
 
 int minimapRequirement() { return static_cast<int>((s_joinResult.flags >> 3) & 0xF); }
 
@@ -388,7 +404,7 @@ void updateMinimap() {
     // panel is open it is dropped, or it would act by itself once the panel closes.
     const int command = m.minimapCommand;
     m.minimapCommand = kMinimapCommandNone;
-    if (s_currentPanel != kPanelNone) return;
+    if (panelHidesMinimap()) return;
     recomputeView();
     applyAllowedSizes();
     showLockedTooltip();
@@ -402,7 +418,7 @@ void updateMinimap() {
     // The strip's buttons show what a key or Escape opened or hid, whatever holds the mouse.
     showPanelButtonStates();
     // M opens the world map: the minimap waits behind it from here.
-    if (s_currentPanel != kPanelNone) return;
+    if (panelHidesMinimap()) return;
     // A press the message box or the popup menu takes is no click on a toggle under it, and
     // the owner word stays theirs.
     if (m.questFilterShown && !overlayHoldsMouse()) {
@@ -432,8 +448,7 @@ void updateMinimap() {
 
 int hitTestMinimap(int* mapX, int* mapY) {
     const MinimapState& m = state();
-    if (s_currentPanel != kPanelNone || !m.laidOut() || minimapSizeValue() >= kMinimapCollapsed) return 0;
-    if (minimapAccessLevel() < minimapRequirement() || !s_field.hasMinimapImage()) return 0;
+    if (!minimapInReach() || !minimapPictureShown()) return 0;
     if (!m.innerRect.contains(s_mousePos.x, s_mousePos.y)) return 0;
     const MinimapView v{m.viewWidth, m.viewHeight, m.imageOffsetX, m.imageOffsetY};
     minimapViewToMap(s_mousePos.x, s_mousePos.y, m.innerRect.x0, m.innerRect.y0, v, s_field.minimap->m_iWidth,
@@ -449,7 +464,7 @@ int minimapWalkTarget(int* mapX, int* mapY) {
 
 int minimapCoversScreenPoint(int x, int y) {
     const MinimapState& m = state();
-    if (!m.laidOut()) return 0;
+    if (!minimapInReach()) return 0;
     if (m.frameRect.contains(x, y)) return 1;
     if (m.questFilterShown && m.filterRect.contains(x, y)) return 1;
     return questRowsCoverPoint(x, y);

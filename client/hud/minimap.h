@@ -111,6 +111,13 @@ std::vector<MinimapSpotLabel> minimapObjectLabels(const MinimapPlacement& placem
 
 // The size value of the settings (0..5, plus 100 while collapsed).
 int minimapSizeValue();
+// The minimap's picture is shown: not collapsed, the hero's title allows this map's minimap
+// (as the last update found it) and the map has a picture. The draw shows it and, with no
+// panel open, the hit test takes the mouse on it.
+int minimapPictureShown();
+// The large view is shown: opened, the minimap allowed and the map's picture there. The draw
+// shows it and the update carries it.
+int largeViewDrawn();
 // The map's requirement of title 25 (from the world-entry result) and the hero's level of it.
 int minimapRequirement();
 int minimapAccessLevel();

@@ -145,7 +145,7 @@ std::vector<MinimapSpotLabel> minimapObjectLabels(const MinimapPlacement& p, con
             continue;
         }
         const int map = portalDestinationMap(o);
-        if (map < 0 || s_mapList[map].id == kNoMap) continue;
+        if (!mapHasName(map)) continue;
         const char* name = s_mapList[map].name;
         std::string label = std::strlen(name) > 6 ? name + 6 : "";
         // No field of the map gives its type, so the map counts as one of type 0: the level range
@@ -373,7 +373,7 @@ void drawFilterBox(const MinimapState& m) {
 
 void drawLargeMapView() {
     const MinimapState& m = state();
-    if (!m.largeViewShown || !s_field.hasMinimapImage() || minimapAccessLevel() < minimapRequirement()) return;
+    if (!largeViewDrawn()) return;
     const cTGA& img = *s_field.minimap;
     const int x0 = m.largeX, y0 = m.largeY, x1 = x0 + m.largeWidth, y1 = y0 + m.largeHeight;
     drawRectOutline(minimapPixel(kBlack), x0 - 2, y0 - 2, x1 + 1, y1 + 1, 2);
@@ -402,8 +402,7 @@ void drawMinimap() {
     if ((s_currentPanel != kPanelNone && s_currentPanel != kPanelHelp) || !m.laidOut()) return;
     drawLargeMapView();
     drawTrackedQuestList();
-    const bool collapsed = minimapSizeValue() >= kMinimapCollapsed;
-    const bool usable = !collapsed && m.accessAllowed && s_field.hasMinimapImage();
+    const bool usable = minimapPictureShown() != 0;
     if (usable) drawImage(m);
     drawStrip(m);
     if (usable) {

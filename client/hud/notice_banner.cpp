@@ -99,8 +99,10 @@ void drawNoticeBanner() {
     const NoticeBannerLayout l = layoutNoticeBanner();
     const int frameHeight = s_interface2Sprite.getFrameHeight(kBannerBarFrame);
     const int scaleY = frameHeight > 0 ? l.barHeight * 100 / frameHeight : 100;
+    // A backing alpha blends the bar over the world; -1 draws it solid.
+    const int effect = b.alpha == -1 ? FX_OPAQUE : FX_ALPHA;
     const int alpha = b.alpha == -1 ? 32 : b.alpha;
-    s_interface2Sprite.PutBar3(l.barX, l.barY, kBannerBarFrame, l.barLength, 100, scaleY, FX_OPAQUE, alpha);
+    s_interface2Sprite.PutBar3(l.barX, l.barY, kBannerBarFrame, l.barLength, 100, scaleY, effect, alpha);
     t.PrintBox(l.textX, l.textY, l.textWidth, kTextBoxHeight, 0, kBannerTextColour, 1, "%s", b.text);
 }
 

@@ -26,7 +26,7 @@ bool isRoutePortalCategory(int category) { return category != 2 && category != 3
 // The map-list entry with that file name (case-insensitive), or -1.
 int findMapByFileName(const char* name) {
     for (int n = 0; n < kMapListCount; ++n) {
-        if (s_mapList[n].id != kNoMap && compareTextNoCase(s_mapList[n].name, name) == 0) return n;
+        if (mapHasName(n) && compareTextNoCase(s_mapList[n].name, name) == 0) return n;
     }
     return -1;
 }
@@ -90,7 +90,7 @@ bool isRoutePortal(const MapObject& object) {
 }
 
 int findFirstFloorMap(int map) {
-    if (map < 0 || map >= kMapListCount || s_mapList[map].id == kNoMap) return map;
+    if (!mapHasName(map)) return map;
     const char* name = s_mapList[map].name;
     const int length = static_cast<int>(std::strlen(name));
     if (length < 7) return map;

@@ -76,6 +76,8 @@ struct NetServices {
     // The world controller's actor table. An actor is live when its slot is used and not
     // a placeholder; the index is below 2048 whenever these are called.
     bool (*actorLive)(uint16_t index) = nullptr;
+    // Used: a placeholder too (the slot holds an actor whose record is still asked for).
+    bool (*actorUsed)(uint16_t index) = nullptr;
     void (*queueActorRequest)(uint16_t index) = nullptr;
     void (*addCharacterActor)(const CharacterActorRecord& record) = nullptr;
     void (*addCreatureActor)(const CreatureActorRecord& record) = nullptr;

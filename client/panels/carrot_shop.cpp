@@ -397,6 +397,8 @@ void openCarrotShop(int balance) {
     pointInventoryViewsAtHero();
     s_tabClicks.forget();
     layoutInventory();
+    // The layout is chosen here, once an opening: the draw, the update and the camera read
+    // this word, not the settings word again.
     s.large = s_clientConfig.gameOption33 ? 1 : 0;
     if (s.large) setupCarrotShopLarge();
     else setupCompact();
@@ -424,13 +426,13 @@ int isCarrotShopOpen() { return s_currentPanel == kPanelCarrotShop ? 1 : 0; }
 
 void drawCarrotShop() {
     if (!isCarrotShopOpen()) return;
-    if (s_clientConfig.gameOption33) drawCarrotShopLarge();
+    if (shop().large) drawCarrotShopLarge();
     else drawCompact();
 }
 
 void updateCarrotShop() {
     if (!isCarrotShopOpen()) return;
-    if (s_clientConfig.gameOption33) updateCarrotShopLarge();
+    if (shop().large) updateCarrotShopLarge();
     else updateCompact();
 }
 

@@ -124,13 +124,6 @@ int cartCellsTop() { return cartTop() + 20 + 15; }
 
 int rowsOf(int offers) { return (offers + kCarrotCardsPerRow - 1) / kCarrotCardsPerRow; }
 
-void setGridRange(int offers) {
-    CarrotShop& s = shop();
-    // A tab of twelve offers or fewer does not scroll.
-    s.gridScroll.SetRange(offers <= kCarrotCardsShown ? 0 : rowsOf(offers), kCarrotRowsShown);
-    s.gridScroll.SetScroll(0);
-}
-
 void nameCut(const char* name, int width, char* out, size_t size) {
     cTEXT& t = panelMainText();
     if (t.GetWidth(name) <= width) {
@@ -176,8 +169,23 @@ int gridOffers(CarrotOfferRef* out, int capacity) {
 
 constexpr int kAllOffers = kCarrotShopLists * kCarrotEntriesMax;
 
+// The grid's scroll range, read from the cards the grid shows (the tab's offers, or the
+// results the search put there): twelve cards or fewer do not scroll. `fromTop` starts the
+// grid at its first row, as a new tab, a search's cards or their end do; a range that no
+// longer fits the cards is set again from the top whatever road changed them.
+void fitGridRange(bool fromTop) {
+    CarrotShop& s = shop();
+    static CarrotOfferRef offers[kAllOffers];
+    const int n = gridOffers(offers, kAllOffers);
+    const int range = n <= kCarrotCardsShown ? 0 : rowsOf(n);
+    if (!fromTop && range == s.gridScroll.m_iTotal) return;
+    s.gridScroll.SetRange(range, kCarrotRowsShown);
+    s.gridScroll.SetScroll(0);
+}
+
 void layoutCards() {
     CarrotShop& s = shop();
+    fitGridRange(false);
     static CarrotOfferRef offers[kAllOffers];
     const int n = gridOffers(offers, kAllOffers);
     const int first = std::max(0, s.gridScroll.m_iPosition) * kCarrotCardsPerRow;
@@ -343,10 +351,7 @@ void topButtonPressed(int b) {
     // their own, or a chosen result's range of 0 would leave them past the fourth row unreachable.
     const bool gridHeldResults = s.resultsInGrid != 0;
     endCarrotShopSearch();
-    if (gridHeldResults) {
-        static CarrotOfferRef offers[kAllOffers];
-        setGridRange(carrotTabOffers(s.currentTab, offers, kAllOffers));
-    }
+    if (gridHeldResults) fitGridRange(true);
     switch (b) {
     case 1:
         closeCarrotShopWhole();
@@ -421,7 +426,7 @@ void updateSearchInput() {
                 if (s_leftPressed && s.searchBoxCreated) {
                     const int chosen = s.highlightedResult;
                     showResultsInGrid(s.resultCount == 1 ? 1 : 3, chosen);
-                    s.gridScroll.SetRange(0, kCarrotRowsShown);
+                    fitGridRange(true);
                     return;
                 }
             }
@@ -441,10 +446,9 @@ void updateSearchInput() {
 int takeCarrotSearchText(const char* typed) {
     CarrotShop& s = shop();
     if (charCount(typed) < 2) {
-        if (s.resultCount > 0) {
-            static CarrotOfferRef offers[kAllOffers];
-            setGridRange(carrotTabOffers(s.currentTab, offers, kAllOffers));
-        }
+        // The grid gets its tab's range again when results existed, and whenever it held
+        // results: a refinement that matched nothing leaves none, but a chosen one's range.
+        const bool refit = s.resultCount > 0 || s.resultsInGrid;
         s.viewMode = 0;
         s.resultsInGrid = 0;
         // A value no typed text equals: the next text of two characters is searched again.
@@ -453,6 +457,7 @@ int takeCarrotSearchText(const char* typed) {
         s.resultCount = 0;
         s.highlightedResult = kCarrotNone;
         s.dropDownShown = 0;
+        if (refit) fitGridRange(true);
         return 0;
     }
     if (std::strcmp(typed, s.lastSearched) != 0) {
@@ -488,18 +493,11 @@ int takeCarrotSearchKeys(bool up, bool down, bool enter) {
     // The scroll bar holds the first shown result: the keys move it with the list.
     if (up || down) s.resultsScroll.SetScroll(s.firstShownResult);
     if (!enter) return 0;
-    if (s.resultCount == 1) {
-        showResultsInGrid(1, 0);
-        s.gridScroll.SetRange(0, kCarrotRowsShown);
-    } else if (s.resultCount > 1 && s.highlightedResult == kCarrotNone) {
-        showResultsInGrid(2, 0);
-        s.gridScroll.SetRange(rowsOf(s.resultCount), kCarrotRowsShown);
-        s.gridScroll.SetScroll(0);
-    } else if (s.resultCount > 1) {
-        showResultsInGrid(3, s.highlightedResult);
-        s.gridScroll.SetRange(0, kCarrotRowsShown);
-    }
+    if (s.resultCount == 1) showResultsInGrid(1, 0);
+    else if (s.resultCount > 1 && s.highlightedResult == kCarrotNone) showResultsInGrid(2, 0);
+    else if (s.resultCount > 1) showResultsInGrid(3, s.highlightedResult);
     s.resultsInGrid = 1;
+    fitGridRange(true);
     dropSearchBox();
     layoutCards();
     return 1;
@@ -659,8 +657,7 @@ void setupCarrotShopLarge() {
         s.resultsScroll.Init(&s_interfaceSprite, 0, kGridScrollFrames);
         s.gridScrollMade = 1;
     }
-    s.gridScroll.SetRange(rowsOf(s.offerTotal), kCarrotRowsShown);
-    s.gridScroll.SetScroll(0);
+    fitGridRange(true);
     s.gridScroll.SetPosition(x + s.windowWidth - w1(kArrowFrame) - 3, gridTop(), 305);
     s.resultsScroll.SetPosition(s.searchRect[2], s.searchRect[3], h2(kDropDown) + 2);
     layoutCart();
@@ -745,9 +742,8 @@ void updateCarrotShopLarge() {
             if (!isCarrotShopOpen()) return;
         } else if (s.hoveredLargeTab != kCarrotNone && !pressOnResults) {
             s.currentTab = s.hoveredLargeTab;
-            static CarrotOfferRef offers[kAllOffers];
-            setGridRange(carrotTabOffers(s.currentTab, offers, kAllOffers));
             endCarrotShopSearch();
+            fitGridRange(true);
             layoutCards();
         }
     }

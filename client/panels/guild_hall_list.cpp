@@ -125,7 +125,7 @@ bool listUpdateAllowed(int panel) { return s_currentPanel == panel && hoverOwner
 // Panel 13 shows only the maps the map table knows.
 bool travelMapShown(int i) {
     const uint16_t m = s_mapTravelList.maps[i];
-    return m < kMapListCount && s_mapList[m].id != kNoMap;
+    return mapHasName(m);
 }
 
 // The received index of the k-th shown travel row, -1 none.

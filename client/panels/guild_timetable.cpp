@@ -195,7 +195,7 @@ void drawSlotRows(cTEXT& text) {
         s_interfaceSprite.Put(x + 104, y + 15, kFrameRowFirst + k);
         const int minute = timetableShownMinute(timetableSlotMinute(t.selectedBlock, k));
         text.PrintCenter(x + 147, y, kWhite, "<b>%2d:%.2d<b>", minute / 60, minute % 60);
-        if (row.map < kMapListCount && s_mapList[row.map].id != kNoMap) {
+        if (mapHasName(row.map)) {
             text.PrintCenter(x + 247, y - 8, kWhite, "%s", getMapName(row.map));
             text.PrintCenter(x + 247, y + 8, kWhite, "[%d x %d]", s_mapList[row.map].sizeX, s_mapList[row.map].sizeY);
         }

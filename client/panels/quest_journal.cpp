@@ -432,7 +432,7 @@ void resetQuestJournal() {
 
 namespace journal_quest {
 
-int kind(const QuestRecord& q) { return q.u16(378); }
+int kind(const QuestRecord& q) { return q.kind(); }
 int map(const QuestRecord& q) { return static_cast<int16_t>(q.u16(626)); }
 int clientMap(const QuestRecord& q) {
     const std::vector<uint16_t>& list = q.scripts[0].fields;

@@ -189,7 +189,7 @@ int WorldMapData::findArea(int map) const {
             }
         }
     }
-    if (map >= 0 && map < kMapListCount && s_mapList[map].id != kNoMap) {
+    if (mapHasName(map)) {
         char code[4];
         codeOf(s_mapList[map].name, code);
         for (int i = 0; i < areaCount; ++i) {

@@ -255,7 +255,7 @@ void scheduleWorldMapQuestTips() {
             tip.clear();
             const int stage = stageOf(slot);
             const char* client = QuestScriptTable::getClientText(*q, stage);
-            if (client && step->clientNpc < 0) append(tip, "<c:CTBLUE>%s<n>\n%s\n\n", msg(kTextClient), client);
+            if (client && journal_quest::clientMap(*q) < 0) append(tip, "<c:CTBLUE>%s<n>\n%s\n\n", msg(kTextClient), client);
             if (const char* value = QuestScriptTable::getValueText(*q, stage)) {
                 char line[600];
                 formatText(line, sizeof line, value, "d", s_hero.getQuestSlot(slot).counter());
@@ -280,7 +280,7 @@ void scheduleWorldMapQuestTips() {
     if (!step) return;
     std::string tip;
     const char* client = QuestScriptTable::getClientText(*q, stageOf(selected));
-    if (client && inArea(step->clientNpc, area)) append(tip, "<c:CTBLUE>%s<n>\n  <c:LTYELLOW>%s<n>\n\n", msg(kTextClient), client);
+    if (client && inArea(journal_quest::clientMap(*q), area)) append(tip, "<c:CTBLUE>%s<n>\n  <c:LTYELLOW>%s<n>\n\n", msg(kTextClient), client);
     const struct {
         int heading;
         const std::vector<QuestNameEntry>& list;

@@ -156,7 +156,7 @@ void drawPartyTab(uint32_t t) {
 }
 
 // The selected quest's targets on the map, each blinking with its own phase, over a shadow.
-void drawQuestTargets(const QuestScript& step, uint32_t t) {
+void drawQuestTargets(const QuestRecord& q, const QuestScript& step, uint32_t t) {
     const int scale = s_imageScale ? s_imageScale : 100;
     auto mark = [&](int map, int frame, uint32_t phase) {
         const int area = s_worldMapData.findArea(map);
@@ -166,7 +166,8 @@ void drawQuestTargets(const QuestScript& step, uint32_t t) {
         s_interface2Sprite.Put(x + 1, y + 1, frame, scale, scale, 9, 32);
         s_interface2Sprite.Put(x, y, frame, scale, scale);
     };
-    if (step.clientNpc >= 0) mark(step.clientNpc, 52, 200);
+    // The client's map is the quest's (step 0's list opens with it), whichever step runs.
+    if (const int client = journal_quest::clientMap(q); client >= 0) mark(client, 52, 200);
     for (const QuestNameEntry& e : step.monsters) mark(static_cast<int16_t>(e.number), 54, 400);
     for (const QuestNameEntry& e : step.npcs) mark(static_cast<int16_t>(e.number), 53, 600);
 }
@@ -194,7 +195,7 @@ void drawQuestTab(uint32_t t) {
             halfFillRect(listHighlightColour(), 45, y - 1, right, y + 13);
             colour = kYellow;
             if (q) {
-                if (const QuestScript* step = journal_quest::step(*q, s_hero.m_quests[slot])) drawQuestTargets(*step, t);
+                if (const QuestScript* step = journal_quest::step(*q, s_hero.m_quests[slot])) drawQuestTargets(*q, *step, t);
             }
         } else if (k == w.hoveredQuestLine) {
             colour = kYellow;

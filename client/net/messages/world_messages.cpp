@@ -209,8 +209,9 @@ void onActorPositions(const uint8_t* frame) {
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* e = frame + 8 + 8 * i;
         const uint16_t index = readU32LE(e) & 0x7ff;
-        // A free slot is skipped; the others still move.
-        if (!sv().actorLive || !sv().actorLive(index)) continue;
+        // A free slot is skipped; every used one moves, a placeholder too: the per-frame update
+        // asks for a placeholder's record where it now stands.
+        if (!sv().actorUsed || !sv().actorUsed(index)) continue;
         // The moved mark is the record's pin, the one word a position batch sets: the actor
         // is not parked when it leaves the view. The 7-bit value in bits 11-17 is not kept:
         // no word of the actor record is named for it.

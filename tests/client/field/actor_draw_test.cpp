@@ -1165,6 +1165,34 @@ TEST_F(ActorEffects, TheOrbitingObjectCastsItsShadowBesideTheBodys) {
     }
 }
 
+// A reborn actor's ring of balls rises with its body, once: lifted 20 by a scripted move,
+// the ring stands where it stands on an unlifted actor 20 pixels higher, its front half (the
+// balls at angles below 180) as its back half.
+TEST_F(ActorEffects, ARebornActorsRingRisesOnceWithItsLift) {
+    writeU16LE(s_effectSpriteTable.m_header + 2944, kSquare);  // the rebirth balls
+    std::vector<uint16_t> palettes(5 * kPaletteEntries, kSquareColour);
+    s_rebirthBallPalettes = palettes.data();
+    actor.m_dwFlags |= 5u << 16;  // rebirth level 5
+    auto ring = [&](int feetY, int lift) {
+        actor.m_iY = feetY;
+        actor.m_iSkillMoveLift = lift;
+        clearScreen();
+        actor.draw();
+        std::vector<size_t> drawn;
+        for (size_t i = 0; i < screen.size(); ++i)
+            if (screen[i] == kSquareColour) drawn.push_back(i);
+        return drawn;
+    };
+    for (const int frame : {0, 100}) {  // balls at 0 and 10 degrees (front), at 200 and 210 (behind)
+        SCOPED_TRACE(frame);
+        s_frameCounter = frame;
+        const std::vector<size_t> lifted = ring(kFeetY, 20);
+        EXPECT_FALSE(lifted.empty());
+        EXPECT_EQ(lifted, ring(kFeetY - 20, 0));
+    }
+    s_rebirthBallPalettes = nullptr;
+}
+
 // A record that sets only the first wobble bit shows that wobble's kind on a fresh unit: the
 // second kind stays none, so the second wobble's sprite does not stand in for it.
 TEST_F(ActorEffects, ARecordsFirstWobbleShowsItsOwnKindOnAFreshUnit) {

@@ -21,6 +21,7 @@
 #include "client/hud/minimap_placement.h"
 #include "client/hud/quest_markers.h"
 #include "client/hud/quest_routes.h"
+#include "client/hud/status_window.h"
 #include "client/hud/tracked_quests.h"
 #include "client/net/messages/login_messages.h"
 #include "client/net/net_services.h"
@@ -723,6 +724,49 @@ TEST_F(QuestListOverTheWorld, APressReachesTheActorUnderRowsTheListDoesNotDraw) 
         frame(x, y, false);
         // A click on a drawn row selects it; a row the list does not draw is none to select.
         EXPECT_EQ(t.selectedRow, c.listTakes && !c.onHeader ? 3 : kAllQuestsRow);
+    }
+}
+
+// A side panel the window count leaves out (the status window) hides the minimap and its
+// tracked-quest rows: what is not drawn keeps nothing from the world, so the actor under the
+// minimap's frame or under a tracked row is hovered and taken by the press. With no panel
+// open both keep the press.
+TEST_F(QuestListOverTheWorld, APanelHidesTheMinimapAndItsRowsFromTheMouse) {
+    constexpr uint16_t kEnemy = 5;
+    s_hero.m_quests[0] = 1;
+    resetMinimap();
+    frame(10, 500, false);
+    s_field.minimapState.minimapCommand = kMinimapQuestList;  // the N key
+    frame(10, 500, false);
+    const TrackedQuestState& t = s_trackedQuests;
+    ASSERT_EQ(t.questListShown, 1);
+    const MinimapRect& f = s_field.minimapState.frameRect;
+    const struct {
+        const char* name;
+        int x, y;
+    } places[] = {
+        {"the minimap's frame", (f.x0 + f.x1) / 2, (f.y0 + f.y1) / 2},
+        {"a tracked-quest row", t.rows[3].x0 + 10, t.rows[3].y0 + 2},
+    };
+    for (const auto& p : places) {
+        for (const bool panelOpen : {false, true}) {
+            SCOPED_TRACE(std::string(p.name) + (panelOpen ? ", the status window open" : ", no panel"));
+            if (panelOpen) {
+                ASSERT_EQ(openPanel(kStatusPanel), 1);
+                setPanelRect(0, 560, 40, 600);
+            }
+            resetActorTable();
+            s_pPlayerActor = &actor(worldinput::kPlayer, 400, 300, 0, worldinput::kHeroSide);
+            frame(10, 500, false);  // the pointer away: nothing hovered
+            actor(kEnemy, p.x, p.y + 20, 0, worldinput::kOtherSide);
+            s_hero.m_pendingTargetActor = 0xffff;
+            frame(p.x, p.y, true);
+            EXPECT_EQ(s_hoveredActor, panelOpen ? kEnemy : 0xffff);
+            EXPECT_EQ(s_hero.m_pendingTargetActor, panelOpen ? kEnemy : 0xffff);
+            frame(p.x, p.y, false);
+            endPanel(kStatusPanel);
+            setPanelRect(0, 0, 0, 0);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "client/net/net_services.h"
+#include "engine/render/pixel_blend.h"
 #include "tests/client/hud/hud_text_fixture.h"
 
 namespace {
@@ -135,6 +136,30 @@ TEST_F(NoticeBannerTest, ItsLineSpacingHoldsForItsOwnDrawOnly) {
     const int spaced = layoutNoticeBanner().textHeight;
     text.m_iLineSpacing = own;
     EXPECT_EQ(spaced, layoutNoticeBanner().textHeight + 9 - own);
+}
+
+// A banner with a backing alpha (the leader's call-out gives 24) lets the world show through
+// its bar; -1 draws the bar solid.
+TEST_F(NoticeBannerTest, ABackingAlphaBlendsTheBarOverWhatLiesUnderIt) {
+    constexpr uint16_t kWorld = 0x001F;
+    installNoticeBanner();
+    testkit::UiSurface& surface = *this->surface;
+    const struct {
+        int alpha;
+        uint16_t pixel;
+    } cases[] = {{24, alphaBlendPixel(kBarPixel, kWorld, 24, 32 - 24)}, {-1, kBarPixel}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.alpha);
+        surface.clear(kWorld);
+        s_netServices.showNoticeBanner("Gather", 30, 0, c.alpha, -1);
+        drawNoticeBanner();
+        const NoticeBannerLayout l = layoutNoticeBanner();
+        // Inside the bar's middle, past its left end (which the middle overlaps) and left of
+        // the text.
+        EXPECT_EQ(surface.at(l.barX + kCapWidth + 2, l.barY + 2), c.pixel);
+        EXPECT_EQ(surface.at(l.barX - 2, l.barY + 2), kWorld);
+        clearNoticeBanner();
+    }
 }
 
 }  // namespace

@@ -395,10 +395,13 @@ TEST_F(WorldMessagesTest, DoorStatesReachTheDoorObjectAndItsDoors) {
 TEST_F(WorldMessagesTest, PositionBatchSkipsFreeSlotsAndMovesAndPinsTheOthers) {
     cACTOR& first = place(20, 0, 0);
     cACTOR& last = place(22, 0, 0);
-    Frame batch = testkit::makeFrame(0x1178, 8 + 3 * 8);
-    writeU16LE(batch.data() + 6, 3);
-    const uint16_t entries[3][3] = {{20, 64, 32}, {21, 128, 64}, {22, 192, 96}};
-    for (int i = 0; i < 3; ++i) {
+    // A placeholder is a used slot: it moves, so its record is asked for where it now stands.
+    cACTOR& placeholder = place(23, 0, 0);
+    placeholder.m_wState = kActorPlaceholder;
+    Frame batch = testkit::makeFrame(0x1178, 8 + 4 * 8);
+    writeU16LE(batch.data() + 6, 4);
+    const uint16_t entries[4][3] = {{20, 64, 32}, {21, 128, 64}, {22, 192, 96}, {23, 40, 48}};
+    for (int i = 0; i < 4; ++i) {
         writeU32LE(batch.data() + 8 + 8 * i, entries[i][0] | (0x55u << 11));
         writeU16LE(batch.data() + 12 + 8 * i, entries[i][1]);
         writeU16LE(batch.data() + 14 + 8 * i, entries[i][2]);
@@ -414,7 +417,10 @@ TEST_F(WorldMessagesTest, PositionBatchSkipsFreeSlotsAndMovesAndPinsTheOthers) {
     EXPECT_EQ(first.m_wPinned, 1);
     EXPECT_EQ(last.m_wPinned, 1);
     EXPECT_EQ(s_actors[21].m_wPinned, 0);
-    EXPECT_TRUE(logContains("actor positions: 9 entries announced, 3 in the frame"));
+    EXPECT_EQ(placeholder.m_iX, 40);
+    EXPECT_EQ(placeholder.m_iY, 48);
+    EXPECT_EQ(placeholder.m_wPinned, 1);
+    EXPECT_TRUE(logContains("actor positions: 9 entries announced, 4 in the frame"));
 }
 
 TEST_F(WorldMessagesTest, TheWalkRunAnswerTimesItsRequest) {

@@ -611,6 +611,26 @@ TEST_F(CarrotShopPanel, LargeTabsPutFeaturedOffersFirstAndRowsFollowTheListCount
     EXPECT_GT(s_carrotShop.largeTabRects[7][1], s_carrotShop.largeTabRects[0][1]);
 }
 
+// The layout is chosen once, at the opening: the update, the draw and the camera's question
+// all follow that choice while the shop stays open, whatever the settings word says later.
+TEST_F(CarrotShopPanel, TheLayoutChosenAtTheOpeningRunsUntilTheClose) {
+    testkit::UiSurface surface(800, 600);
+    ASSERT_TRUE(testkit::loadSolidSprite(s_interfaceSprite, dir.file("i1b.sd"), one));
+    ASSERT_TRUE(testkit::loadSolidSprite(s_interface2Sprite, dir.file("i2b.sd"), two));
+    s_clientConfig.gameOption33 = 1;
+    openWith(1000);
+    s_clientConfig.gameOption33 = 0;
+    const int* tab = s_carrotShop.largeTabRects[1];
+    press(tab[0] + 2, tab[1] + 2);
+    EXPECT_EQ(s_carrotShop.currentTab, 1) << "the large window's tabs still take the press";
+    ASSERT_NE(s_panelHooks.carrotShopLarge, nullptr);
+    EXPECT_EQ(s_panelHooks.carrotShopLarge(), 1);
+    surface.clear(0);
+    drawCarrotShop();
+    EXPECT_GT(surface.count(0, 0, 800, 600, 0x1111), 0) << "the large window is drawn";
+    closeCarrotShop();
+}
+
 TEST_F(CarrotShopPanel, TheIdleCloseMarkStandsWhereTheHoveredOneDoes) {
     testkit::UiSurface surface(800, 600);
     one[27] = {12, 12, 0x0707};
@@ -779,6 +799,42 @@ TEST_F(CarrotShopPanel, ATopButtonAfterAChosenResultLetsTheTabsOffersScrollAgain
     EXPECT_EQ(s_carrotShop.resultsInGrid, 0);
     EXPECT_EQ(s_carrotShop.cardsShown, kCarrotCardsShown);
     // Thirty offers: ten rows, four shown.
+    EXPECT_EQ(s_carrotShop.gridScroll.m_iTotal, 10);
+    s_mousePos = {s_panelRect[0] + 100, s_panelRect[1] + 200};
+    s_wheel = -120;
+    updateCarrotShop();
+    s_wheel = 0;
+    EXPECT_EQ(s_carrotShop.gridScroll.m_iPosition, 1);
+    closeCarrotShop();
+    s_inputWindow = 0;
+    testkit::closeHeadlessEditSession(session);
+}
+
+// The grid's range follows what the grid shows by every road: after a chosen result, a
+// refinement that matches nothing and a box emptied in one step, the tab's thirty offers
+// are back with their ten rows, and the wheel reaches past the fourth.
+TEST_F(CarrotShopPanel, TheGridsRangeFollowsItsCardsWhenTheSearchBoxIsEmptiedAfterANoMatch) {
+    s_clientConfig.gameOption33 = 1;
+    std::unique_ptr<testkit::EditSession> session = testkit::openHeadlessEditSession();
+    ASSERT_TRUE(session->ok());
+    s_inputWindow = session->main();
+    ASSERT_NO_FATAL_FAILURE(searchThirtyOffers());
+    s_mousePos = {2, 2};
+    updateCarrotShop();  // the drop-down takes its place
+    const int* r = s_carrotShop.dropDownRect;
+    press(r[0] + 4, r[1] + 4);
+    ASSERT_EQ(s_carrotShop.viewMode, 3);
+    ASSERT_EQ(s_carrotShop.gridScroll.m_iTotal, 0);
+    ASSERT_EQ(s_carrotShop.searchBoxCreated, 1);
+    s_mousePos = {2, 2};
+    s_carrotShop.searchBox.SetText(0, "caq");  // matches nothing
+    updateCarrotShop();
+    ASSERT_EQ(s_carrotShop.resultCount, 0);
+    EXPECT_EQ(s_carrotShop.cardsShown, 0);
+    s_carrotShop.searchBox.SetText(0, "");  // Ctrl+A, Delete
+    updateCarrotShop();
+    EXPECT_EQ(s_carrotShop.resultsInGrid, 0);
+    EXPECT_EQ(s_carrotShop.cardsShown, kCarrotCardsShown);
     EXPECT_EQ(s_carrotShop.gridScroll.m_iTotal, 10);
     s_mousePos = {s_panelRect[0] + 100, s_panelRect[1] + 200};
     s_wheel = -120;

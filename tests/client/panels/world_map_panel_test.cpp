@@ -549,6 +549,62 @@ TEST_F(WorldMapPanelTest, AMapInNoAreaIsMarkedNowhere) {
     s_field.fileName[0] = '\0';
 }
 
+// The quest tab places the client where the journal names it: at the quest's client map, the
+// first entry of step 0's list, whichever step runs. The running step's client NPC number
+// (here the town's number) is no map: it marks nothing and hides no client line.
+TEST_F(WorldMapPanelTest, TheQuestTabPlacesTheClientAtTheQuestsClientMap) {
+    constexpr uint16_t kBlue = 0x001F;
+    constexpr int kClientMark = 52;
+    std::vector<testkit::SolidFrame> marks(60, testkit::SolidFrame{4, 4, 0});
+    marks[kClientMark] = {8, 8, kBlue};
+    ASSERT_TRUE(testkit::loadSolidSprite(s_interface2Sprite, dir.file("interface2.sd"), marks));
+    cTEXT tipText;
+    tipText.SetFont(0, 1);
+    testkit::useBareFrameBox(&tipText);
+    plat::useManualClock(6'000'000'000ull);  // every blink shown
+    QuestRecord& q = questAt(0, 0u);
+    std::snprintf(reinterpret_cast<char*>(q.b + 2), 64, "Errand");
+    q.scripts[1].clientNpc = kTown;
+    q.scripts[1].clientText = "Ask Mara";
+    const struct {
+        const char* what;
+        std::vector<uint16_t> stepZeroList;
+        bool markedOnField, lineTipNamesClient;
+    } cases[] = {
+        {"step 0's list opens with the field", {kField}, true, false},
+        {"step 0's list is empty", {}, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        q.scripts[0].fields = c.stepZeroList;
+        s_hero.m_quests[0] = 1u | (1u << 3);  // quest 0, step 1
+        ASSERT_EQ(openWorldMap(0, -1), 1);
+        s_worldMap.selectedTab = kWorldMapTabQuests;
+        const int lineY = s_worldMap.tabView.y0 + 35;
+        press(100, lineY);
+        ASSERT_EQ(s_worldMap.selectedQuestLine, 0);
+        surface->clear(0);
+        drawWorldMap();
+        EXPECT_EQ(surface->count(200, 10, 302, 102, kBlue) > 0, c.markedOnField) << "the client mark on the field";
+        EXPECT_EQ(surface->count(10, 10, 102, 102, kBlue), 0) << "no client mark on the town";
+        // The hovered line's tip names the client only when the quest names no client map.
+        s_frameBox.Clear();
+        updateWorldMap();
+        ASSERT_NE(s_frameBox.m_pszText, nullptr);
+        EXPECT_EQ(std::string(s_frameBox.m_pszText).find("Ask Mara") != std::string::npos, c.lineTipNamesClient)
+            << s_frameBox.m_pszText;
+        // Over the field the area's tip names the client when the field is its map.
+        s_mousePos = {250, 50};
+        updateWorldMap();
+        updateWorldMap();
+        const std::string& areaTip = s_worldMap.areaTip;
+        EXPECT_EQ(areaTip.find("Ask Mara") != std::string::npos, c.markedOnField) << areaTip;
+        closeWorldMap();
+    }
+    s_interface2Sprite.Release();
+    resetFrameBox();
+}
+
 TEST_F(WorldMapPanelTest, TheHerosAreaPulsesOnTheClock) {
     ASSERT_EQ(openWorldMap(0, -1), 1);
     const uint16_t grey = 0x2108;  // 8 in each channel
