@@ -34,6 +34,13 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 
 int ask(int (*hook)()) { return hook ? hook() : 0; }
 
+// Every hold a panel owns ends with the panel, by whichever road it ends: the close chain, a
+// panel's own end (a server's close, answer or completion) and the panel state's reset (the
+// map change and the way back) all pass here.
+void endHolds() {
+    if (s_panelHooks.dropItemDrag) s_panelHooks.dropItemDrag();
+}
+
 void clearPanel() {
     s_currentPanel = kPanelNone;
     setPanelRect(0, 0, 0, 0);
@@ -72,7 +79,7 @@ bool endOpenPanel(bool deadHeroKeepsMenu) {
     clearPanel();
     s_panelInputLock = 0;
     if (s_panelHooks.resetListButtons) s_panelHooks.resetListButtons();
-    if (s_panelHooks.dropItemDrag) s_panelHooks.dropItemDrag();
+    endHolds();
     return true;
 }
 
@@ -125,12 +132,17 @@ int openPanel(int id) {
 }
 
 void endPanel(int id) {
-    if (id != kPanelNone && s_currentPanel == id) s_currentPanel = kPanelNone;
+    if (id == kPanelNone || s_currentPanel != id) return;
+    s_currentPanel = kPanelNone;
+    endHolds();
 }
 
 int deadHeroHoldsGameMenu() { return s_pPlayerActor && s_pPlayerActor->isDead() && !s_serverKind3 ? 1 : 0; }
 
-void resetPanelState() { clearPanel(); }
+void resetPanelState() {
+    clearPanel();
+    endHolds();
+}
 
 void setPanelRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     s_panelRect[0] = x0;
