@@ -37,8 +37,10 @@ int ask(int (*hook)()) { return hook ? hook() : 0; }
 // Every hold a panel owns ends with the panel, by whichever road it ends: the close chain, a
 // panel's own end (a server's close, answer or completion) and the panel state's reset (the
 // map change and the way back) all pass here.
+// The close chain ends them once, after the panel's own step (which ends its id itself).
+bool s_inCloseChain = false;
 void endHolds() {
-    if (s_panelHooks.dropItemDrag) s_panelHooks.dropItemDrag();
+    if (!s_inCloseChain && s_panelHooks.dropItemDrag) s_panelHooks.dropItemDrag();
 }
 
 void clearPanel() {
@@ -74,7 +76,9 @@ bool endOpenPanel(bool deadHeroKeepsMenu) {
         if (s_currentPanel != id) continue;
         if (id == kGameMenuPanel && !menuRowSeen && deadHeroKeepsMenu && deadHeroHoldsGameMenu()) return false;
         if (id == kGameMenuPanel) menuRowSeen = true;
+        s_inCloseChain = true;
         if (s_panelClose[id]) s_panelClose[id]();
+        s_inCloseChain = false;
     }
     clearPanel();
     s_panelInputLock = 0;
