@@ -28,6 +28,7 @@
 #include "client/panels/guild_timetable.h"
 #include "client/panels/guild_track_panel.h"
 #include "client/panels/guild_window.h"
+#include "client/panels/holds.h"
 #include "client/panels/inventory_items.h"
 #include "client/panels/inventory_panel.h"
 #include "client/panels/item_choice_list.h"
@@ -82,6 +83,9 @@ void resetForNextCharacter() {
     // character's first raise would be timed against the last one's stamp. Its buttons are
     // made again by the map reset below.
     resetSkillWindow();
+    // Every hold of the play, the panels' and the HUD's: nothing the last character held
+    // is let go over the next one's screen.
+    endPlayHolds();
     // No panel open, and what a map change ends: the storage visit with its confirm (which
     // would refuse every panel close of the next login), the trade, the personal shop.
     resetPanelsForMap();

@@ -34,6 +34,15 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 
 int ask(int (*hook)()) { return hook ? hook() : 0; }
 
+// Every hold a panel owns ends with the panel, by whichever road it ends: the close chain, a
+// panel's own end (a server's close, answer or completion) and the panel state's reset (the
+// map change and the way back) all pass here.
+// The close chain ends them once, after the panel's own step (which ends its id itself).
+bool s_inCloseChain = false;
+void endHolds() {
+    if (!s_inCloseChain && s_panelHooks.dropItemDrag) s_panelHooks.dropItemDrag();
+}
+
 void clearPanel() {
     s_currentPanel = kPanelNone;
     setPanelRect(0, 0, 0, 0);
@@ -67,12 +76,14 @@ bool endOpenPanel(bool deadHeroKeepsMenu) {
         if (s_currentPanel != id) continue;
         if (id == kGameMenuPanel && !menuRowSeen && deadHeroKeepsMenu && deadHeroHoldsGameMenu()) return false;
         if (id == kGameMenuPanel) menuRowSeen = true;
+        s_inCloseChain = true;
         if (s_panelClose[id]) s_panelClose[id]();
+        s_inCloseChain = false;
     }
     clearPanel();
     s_panelInputLock = 0;
     if (s_panelHooks.resetListButtons) s_panelHooks.resetListButtons();
-    if (s_panelHooks.dropItemDrag) s_panelHooks.dropItemDrag();
+    endHolds();
     return true;
 }
 
@@ -125,12 +136,17 @@ int openPanel(int id) {
 }
 
 void endPanel(int id) {
-    if (id != kPanelNone && s_currentPanel == id) s_currentPanel = kPanelNone;
+    if (id == kPanelNone || s_currentPanel != id) return;
+    s_currentPanel = kPanelNone;
+    endHolds();
 }
 
 int deadHeroHoldsGameMenu() { return s_pPlayerActor && s_pPlayerActor->isDead() && !s_serverKind3 ? 1 : 0; }
 
-void resetPanelState() { clearPanel(); }
+void resetPanelState() {
+    clearPanel();
+    endHolds();
+}
 
 void setPanelRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     s_panelRect[0] = x0;

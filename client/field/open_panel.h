@@ -46,8 +46,8 @@ struct PanelHooks {
     void (*uncheckToolbar)() = nullptr;
     // The panels' shared list buttons emptied.
     void (*resetListButtons)() = nullptr;
-    // The item drag and the item hovers let go (every close ends a drag, whatever panel it was
-    // to land on).
+    // Every hold a panel owns let go: the item drag and the item hovers, the grabs, the drags
+    // and the mouse owner (every end of a panel ends them, whatever panel they were to land on).
     void (*dropItemDrag)() = nullptr;
     // The unit event that opens a panel by type: (type, close, lock).
     void (*openPanelByType)(int type, int close, int lock) = nullptr;

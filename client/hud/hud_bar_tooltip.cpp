@@ -9,6 +9,7 @@
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
 #include "client/field/hover_state.h"
+#include "client/field/press_origin.h"
 #include "client/hero/quick_slots.h"
 #include "client/hud/hud_bar.h"
 #include "client/hud/hud_bar_draw.h"
@@ -175,10 +176,12 @@ const uint16_t* itemPicture(const ItemInstance& item) {
     return t ? s_itemIcons.GetImage16(t->u16(kTemplateIconAt)) : nullptr;
 }
 
-// A press moved with the left button held, no drag running: the slot's content leaves with
-// the pointer.
-bool dragStarts() {
-    return s_leftDown && s_mouseMoved && !s_leftPressed && s_hoverOwner != kDragItem && s_hoverOwner != kDragSkill;
+// A press begun on the cell and moved with the left button held, no drag running: the cell's
+// content leaves with the pointer. A press begun elsewhere (a walk on the world, a panel's
+// grab, another cell) that crosses the cell picks nothing up.
+bool dragStarts(const HudRect& cell) {
+    return pressBeganInside(cell.x0, cell.y0, cell.x1, cell.y1) && s_mouseMoved && !s_leftPressed &&
+           hoverOwnerAllows(kHoverHudBar);
 }
 
 // Drag words number the drop targets in the bar's order: the four abilities, then the quick
@@ -190,6 +193,7 @@ void startSkillDrag(int target) {
 
 // A quick slot's tip; a press dragged over a filled slot starts a drag.
 void quickSlotTip(char* out, size_t size, int n, HudTip& tip) {
+    const HudRect& cell = hudRects().quickSlots[n];
     const int page = shownQuickSlotPage();
     const uint16_t value = s_hero.m_userData.m_wQuickSlots[page][n][s_hero.form()];
     const int itemSlot = quickSlotItemSlot(value);
@@ -208,7 +212,7 @@ void quickSlotTip(char* out, size_t size, int n, HudTip& tip) {
             if (itemSlot < kEquipSlotBase) tip.image = itemPicture(*held);
         }
     }
-    if (dragStarts()) {
+    if (dragStarts(cell)) {
         if (item) {
             s_selectedInventorySlot = static_cast<uint16_t>(itemSlot);
             s_dragFromQuickSlot = 1;
@@ -259,7 +263,7 @@ HudTip hudTooltipText(char* out, size_t size) {
         } else {
             heroSkillTooltip(s_hero.m_skills[slot], out, size);
             // The sub ability stays where it is: it is switched, not moved.
-            if (n != kSubAbility && dragStarts()) startSkillDrag(n);
+            if (n != kSubAbility && dragStarts(rects.abilities[n])) startSkillDrag(n);
         }
         return done(rects.abilities[n]);
     }

@@ -580,6 +580,11 @@ const char* itemDescriptionFor(const ItemInstance& item) {
     return d ? d : "";
 }
 
+int isHudItemDrag() {
+    const int dragged = s_draggedItemSlot;
+    return s_dragFromQuickSlot || (dragged >= kFirstBeltSlot && dragged <= kLastEquipSlot) ? 1 : 0;
+}
+
 void dropItemHandling() {
     s_dragFromQuickSlot = 0;
     clearHoverAndDrag();

@@ -127,6 +127,8 @@ const char* itemDescriptionFor(const ItemInstance& item);
 
 // The handling's ids back to none (closes of the inventory and the side panels, tests).
 void dropItemHandling();
+// 1 while the item drag began on the HUD (a quick slot's item or a belt slot), not in a panel.
+int isHudItemDrag();
 // Start-up: the HUD's belt hook.
 void installInventoryItems();
 // Tests: every id and the handling's own state to program start.

@@ -31,6 +31,7 @@
 // The item-service panels (31-34, 36, 40, 42, 43)
 #include "client/panels/item_service_panels.h"
 // the trade's offered slots
+#include "client/panels/holds.h"
 #include "client/panels/inventory_items.h"
 // the quest journal (panel 4)
 #include "client/panels/quest_journal.h"
@@ -217,7 +218,7 @@ void installPanelManager() {
     s_panelHooks.printSystemMessage = printRefusal;
     s_panelHooks.uncheckToolbar = [] { s_hudButtons.UncheckAll(); };
     s_panelHooks.resetListButtons = [] { s_panelListButtons.Reset(); };
-    s_panelHooks.dropItemDrag = dropItemHandling;
+    s_panelHooks.dropItemDrag = endPanelHolds;
     s_panelHooks.openPanelByType = openPanelByType;
     // The hero's moves leave a slot offered in the trade or the personal shop alone.
     s_panelHooks.slotOffered = isItemOffered;

@@ -329,11 +329,21 @@ void releaseGrabbedRow() {
     s.grabbedRow = kPersonalShopNoRow;
 }
 
+// A grab is the set-up's: once the shop is open for business (the server's answer may come
+// while a row is held) it ends without a word to the server, and gives the mouse back to the
+// owner's buttons. While an answer is awaited no row is taken, as no button is.
 void dragRows(int hit) {
     PersonalShopState& s = ps();
-    if (s.open || !hoverOwnerAllows(kPersonalShopGrabOwner)) return;
+    if (s.open) {
+        if (s.grabbedRow != kPersonalShopNoRow) {
+            s.grabbedRow = kPersonalShopNoRow;
+            releaseHoverOwner(kPersonalShopGrabOwner);
+        }
+        return;
+    }
+    if (!hoverOwnerAllows(kPersonalShopGrabOwner)) return;
     if (s.grabbedRow == kPersonalShopNoRow) {
-        if (hit != kPersonalShopNoRow && s_leftPressed) {
+        if (hit != kPersonalShopNoRow && s_leftPressed && !s.requestPending) {
             s.grabbedRow = hit;
             s_hoverOwner = kPersonalShopGrabOwner;
         }

@@ -6,6 +6,7 @@
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
 #include "client/field/hover_state.h"
+#include "client/field/press_origin.h"
 #include "client/field/open_panel.h"
 #include "client/hud/hud_bar.h"
 #include "client/hud/hud_bar_draw.h"
@@ -142,7 +143,9 @@ void updateHover() {
     const uint16_t slot = s_hoveredSkillSlot;
     if (slot >= kHeroSkillSlots) return;
     scheduleTooltip(slot);
-    if (s_leftDown && s_hero.m_skills[slot].level > 0) {
+    // Only a press begun on the window carries a skill off: one begun on the world or the bar
+    // and moved over the list picks nothing up.
+    if (s_leftDown && s_hero.m_skills[slot].level > 0 && pressBeganOn(PressSurface::Panel)) {
         s_draggedSkill = slot;
         s_hoverOwner = kSkillDragHoverOwner;
     }

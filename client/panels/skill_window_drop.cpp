@@ -3,6 +3,7 @@
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
 #include "client/field/hover_state.h"
+#include "client/field/press_origin.h"
 #include "client/hud/hud_bar.h"
 #include "client/panels/skill_window.h"
 #include "client/panels/skill_window_slots.h"
@@ -74,7 +75,8 @@ void dropDraggedSkill() {
     const uint16_t hovered = s_hoveredSkillSlot, dragged = s_draggedSkill;
     if (hovered == kNoSkillSlot && dragged == kNoSkillSlot) return;
     if (s_leftDown) {
-        if (dragged == kNoSkillSlot && hovered < kHeroSkillSlots && s_hero.m_skills[hovered].level > 0) {
+        if (dragged == kNoSkillSlot && hovered < kHeroSkillSlots && s_hero.m_skills[hovered].level > 0 &&
+            pressBeganOn(PressSurface::Panel)) {
             s_draggedSkill = hovered;
             s_hoverOwner = kSkillDragHoverOwner;
         }

@@ -396,7 +396,10 @@ void releaseTradeGrab() {
     if (t.grabbed == kTradeNoEntry) return;
     int ix = 0, iy = 0;
     inventoryItemsOrigin(ix, iy);
-    if (s_mousePos.x >= ix + 18 && s_mousePos.x <= ix + 252 && s_mousePos.y >= iy && s_mousePos.y <= iy + 468)
+    // Only the trade that is still open takes its entry back; one that ended took the grab
+    // with it, and a release after it names an entry of no trade.
+    const bool tradeOpen = s_tradeData.active && isTradeWindowOpen();
+    if (tradeOpen && s_mousePos.x >= ix + 18 && s_mousePos.x <= ix + 252 && s_mousePos.y >= iy && s_mousePos.y <= iy + 468)
         s_agent.sendTradeSlotClick(t.grabbed);
     t.grabbed = kTradeNoEntry;
     s_hoverOwner = kHoverNone;

@@ -50,6 +50,7 @@
 #include "testkit/ui_sprites.h"
 #include "testkit/ui_surface.h"
 #include "tests/client/hero/hero_skill_fixture.h"
+#include "tests/client/hud/real_mouse.h"
 #include "tests/client/net/frame_delivery.h"
 
 namespace {
@@ -832,7 +833,7 @@ TEST_F(HudBar, APressDraggedFromAnAbilityOrASkillSlotStartsASkillDrag) {
     for (const Case& c : cases) {
         s_selectedSkillSlot = 0xFFFF;
         s_hoverOwner = kHoverNone;
-        s_mousePos = {c.at.x0 + 3, c.at.y0 + 3};
+        s_mousePos = s_pressPos = {c.at.x0 + 3, c.at.y0 + 3};  // pressed on the slot itself
         s_leftDown = 1;
         s_mouseMoved = 1;
         s_leftPressed = 0;
@@ -948,7 +949,7 @@ TEST_F(HudBar, ALeftAbilityOnAnUnlearnedSkillIsEmptyInTheDrawTheTooltipAndTheDra
         const bool icon = surface->count(a.x0, a.y0, a.x1, a.y1, 0x2222) > 0;
         s_selectedSkillSlot = 0xFFFF;
         s_hoverOwner = kHoverNone;
-        s_mousePos = {a.x0 + 3, a.y0 + 3};
+        s_mousePos = s_pressPos = {a.x0 + 3, a.y0 + 3};  // pressed on the ability itself
         s_leftDown = 1;
         s_mouseMoved = 1;
         char text[2048];
@@ -985,6 +986,57 @@ TEST(HudTimedBar, TheTwoStartsKeepTheTextObjectAndTheFormat) {
     c.startWithFormat(5, nullptr, 0, longFormat.c_str(), kCountdownPlain);
     EXPECT_EQ(std::string(c.m_format).size(), 255u);
     plat::useSystemClock();
+}
+
+// A press belongs to where it began. A press begun on the world (a walk, which holds the
+// ground-walk word, or a press nothing took) and moved over the bar with the button held picks
+// up no quick slot and no ability; one begun on the slot itself still does. Real presses,
+// moves and releases, with the bar's input each frame.
+TEST_F(HudBar, APressBegunOnTheWorldPicksUpNothingOnTheBar) {
+    learnPinSkill(6);
+    s_hero.m_abilities[0] = s_hero.m_abilities[1] = s_hero.m_abilities[2] = s_hero.m_abilities[3] = 6;
+    s_hero.m_userData.m_wQuickSlots[0][5][0] = 6;
+    testkit::putItemTemplate(9, {.id = 9, .name = "Lamp", .requiredLevel = 0, .jobMask = 0xffffffff});
+    s_hero.m_bag[4] = testkit::makeItem({.templateIndex = 9, .count = 1});
+    s_hero.m_bagSize = 10;
+    s_hero.m_userData.m_wQuickSlots[0][2][0] = static_cast<uint16_t>(kQuickSlotItemBase + 4);
+    int walkWord = kHoverNone;
+    hudtest::RealMouse hand([&] {
+        // The world's walk takes the word on each frame its press is held, as the hero's walk does.
+        if (walkWord != kHoverNone && s_leftDown) s_hoverOwner = walkWord;
+        updateHudInput();
+    });
+    ASSERT_TRUE(hand.ok());
+    const HudRects& r = hudRects();
+    const struct {
+        const char* what;
+        HudRect at;
+    } targets[] = {{"right ability", r.abilities[1]}, {"skill quick slot", r.quickSlots[5]}, {"item quick slot", r.quickSlots[2]}};
+    for (const auto& t : targets) {
+        for (int word : {static_cast<int>(kHoverGroundWalk), static_cast<int>(kHoverNone)}) {
+            SCOPED_TRACE(std::string(t.what) + (word == kHoverNone ? ", press nobody took" : ", walk press"));
+            walkWord = word;
+            hand.press(t.at.x0 + 3, 300);
+            for (int y = 300; y <= t.at.y0 + 3; y += 40) hand.moveTo(t.at.x0 + 3, y);
+            hand.moveTo(t.at.x0 + 4, t.at.y0 + 4);
+            EXPECT_EQ(s_selectedSkillSlot, 0xFFFF);
+            EXPECT_EQ(s_dragFromQuickSlot, 0);
+            EXPECT_NE(s_hoverOwner, 12);
+            EXPECT_NE(s_hoverOwner, 18);
+            hand.releaseAt(t.at.x0 + 3, 300);
+            s_hoverOwner = kHoverNone;
+        }
+        // Begun on the slot, the same move carries its content off.
+        SCOPED_TRACE(std::string(t.what) + ", pressed on the bar");
+        walkWord = kHoverNone;
+        hand.press(t.at.x0 + 3, t.at.y0 + 3);
+        hand.moveTo(t.at.x0 + 5, t.at.y0 + 5);
+        EXPECT_TRUE(s_selectedSkillSlot != 0xFFFF || s_dragFromQuickSlot == 1);
+        hand.releaseAt(t.at.x0 + 5, t.at.y0 + 5);
+        resetHudSelection();
+        s_dragFromQuickSlot = 0;
+        s_hoverOwner = kHoverNone;
+    }
 }
 
 }  // namespace

@@ -724,4 +724,46 @@ TEST_F(PersonalShopTest, TheOpenShopsSignGoneClosesTheVisit) {
     EXPECT_EQ(lastLine(), "#825");
 }
 
+// A row is the set-up's to grab: none is taken while the owner's "open" waits for its answer,
+// and one held when the answer opens the shop is let go with the set-up, with nothing sent
+// and the mouse free for the owner's buttons.
+TEST_F(PersonalShopTest, ARowHeldAcrossTheShopsOpeningIsLetGo) {
+    const struct {
+        const char* what;
+        bool askFirst;  // the owner's "open" went out before the press
+    } cases[] = {{"pressed while the answer is awaited", true}, {"held when the server opens the shop", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        s_hero.m_shopRows = 9;  // the server's rows, which the last case's play ended
+        openOwner();
+        putInBag(4, kSword);
+        listed(1, 4, 50);
+        typeTitle("Fine wares");
+        PersonalShopState& s = s_personalShop;
+        if (c.askFirst) ASSERT_EQ(openPersonalShopForBusiness(), 1);
+        s_mousePos = {s.x0 + 100, 126 + 38 + 20};  // owner row 1
+        s_leftPressed = s_leftDown = 1;
+        updatePersonalShop();
+        EXPECT_EQ(s.grabbedRow == 1, !c.askFirst);
+        deliverFrame(testkit::makePersonalShopInfo({7, 0, 0, static_cast<uint16_t>(1 << 2), -1, 1200, 640, "Fine wares"}));
+        ASSERT_EQ(s.open, 1);
+        s_leftPressed = 0;
+        updatePersonalShop();
+        EXPECT_EQ(s.grabbedRow, kPersonalShopNoRow);
+        EXPECT_EQ(s_hoverOwner, kHoverNone);
+        // Let go over the list's other rows: no drop and no move for a list open for business.
+        s_mousePos = {s.x0 + 100, 126 + 20};
+        updatePersonalShop();
+        s_leftDown = 0;
+        updatePersonalShop();
+        pumpRounds(server, 10);
+        EXPECT_EQ(server.countOf(0x1090), 0);
+        EXPECT_EQ(server.countOf(0x1094), 0);
+        EXPECT_EQ(s_hoverOwner, kHoverNone);
+        s_personalShop.visitor = 0;
+        s_personalShop.open = 0;
+        resetPanelState();
+    }
+}
+
 }  // namespace

@@ -23,6 +23,7 @@
 #include <functional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "client/app/popup_menu.h"
@@ -57,6 +58,7 @@
 #include "client/panels/world_map_data.h"
 #include "client/panels/world_map_panel.h"
 #include "client/state/guild_info.h"
+#include "client/state/config_record.h"
 #include "client/state/hero.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/error_box.h"
@@ -527,6 +529,28 @@ TEST_F(PressOrClick, EachPanelActsOnThePressOrOnTheClickItsRuleNames) {
         gesture("press and release on it", true, true, true);
         gesture("press on it, release off it", true, false, press);
         gesture("press off it, release on it", false, true, false);
+        // A press belongs to where it began: begun on the world beside the panel or on the HUD
+        // bar below the play field, then moved onto the part and let go there, it is no press
+        // or click of the part.
+        const Point world{4, 4}, hud{4, s_playfieldHeight + 10};
+        for (const auto& [what, from] : {std::pair<const char*, Point>{"press begun on the world", world},
+                                         std::pair<const char*, Point>{"press begun on the HUD bar", hud}}) {
+            SCOPED_TRACE(what);
+            settle();
+            row.open();
+            ASSERT_NE(s_currentPanel, kPanelNone) << "the panel did not open";
+            // A panel over the whole screen (the book reader) leaves no world to press on.
+            if (isPointInPanel(from.x, from.y)) continue;
+            const Point on = row.on();
+            hand.moveTo(from.x, from.y);
+            const int before = row.effect();
+            hand.press(from.x, from.y, row.button);
+            hand.moveTo((from.x + on.x) / 2, (from.y + on.y) / 2);
+            hand.moveTo(on.x, on.y);
+            hand.releaseAt(on.x + 2, on.y + 1, row.button);
+            hand.frame();
+            EXPECT_EQ(row.effect(), before) << "the part acted on a press begun elsewhere";
+        }
         {
             SCOPED_TRACE("a box opens while the press is held, the release is on it");
             settle();

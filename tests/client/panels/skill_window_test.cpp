@@ -5,6 +5,10 @@
 #include "tests/client/panels/skill_window_fixture.h"
 
 #include "client/panels/skill_window_slots.h"
+#include "client/field/open_panel.h"
+#include "client/panels/panel_manager.h"
+#include "client/state/config_record.h"
+#include "tests/client/hud/real_mouse.h"
 
 namespace skillwin {
 namespace {
@@ -155,4 +159,41 @@ TEST_F(SkillWindowTest, AHudDragMovesTheSkillToAnotherQuickSlot) {
 }
 
 }  // namespace
+// A press belongs to where it began: one begun on the world beside the window or on the HUD
+// bar and moved over a learned skill carries nothing off; one begun on the skill does.
+TEST_F(SkillWindowTest, APressBegunOffTheWindowCarriesNoSkillOff) {
+    give(4, kLance, 1);
+    openSkillWindow();
+    ASSERT_EQ(s_currentPanel, kPanelSkillWindow);
+    int sx = -1, sy = -1;
+    for (int y = 0; y < 600 && sx < 0; y += 2)
+        for (int x = 0; x < 800 && sx < 0; x += 2) {
+            s_mousePos = {x, y};
+            if (hitTestSkillSlot() == 4) sx = x + 4, sy = y + 4;
+        }
+    ASSERT_GE(sx, 0) << "the skill is not listed";
+    hudtest::RealMouse hand([] { updatePanels(); });
+    ASSERT_TRUE(hand.ok());
+    const struct {
+        const char* what;
+        int x, y;
+        bool carried;
+    } cases[] = {{"begun on the world", 4, 4, false},
+                 {"begun on the HUD bar", 4, s_playfieldHeight + 10, false},
+                 {"begun on the skill", sx, sy, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(isPointInPanel(c.x, c.y), c.carried ? 1 : 0);
+        hand.press(c.x, c.y);
+        hand.moveTo((c.x + sx) / 2, (c.y + sy) / 2);
+        hand.moveTo(sx + 1, sy + 1);
+        hand.moveTo(sx + 2, sy + 2);
+        EXPECT_EQ(s_draggedSkill == 4, c.carried);
+        hand.releaseAt(sx + 2, sy + 2);
+        hand.frame();
+        s_draggedSkill = kNoSkillSlot;
+        s_hoverOwner = kHoverNone;
+    }
+}
+
 }  // namespace skillwin

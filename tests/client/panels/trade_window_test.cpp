@@ -418,4 +418,35 @@ TEST_F(TradeWindowTest, ClosingAnActiveTradeCancelsIt) {
     EXPECT_EQ(server.countOf(0x1052), 1);
 }
 
+// An own entry held when the trade completes goes with the trade: the button let go over the
+// bag afterwards sends no take-back (0x1054) for an entry of no trade, and nothing stays held.
+TEST_F(TradeWindowTest, AnEntryHeldWhenTheTradeCompletesIsLetGoWithIt) {
+    installPanelManager();
+    s_hero.m_bag[0] = item(kBlade, 1, 70);
+    openTrade();
+    offerTradeItem(0);
+    ASSERT_TRUE(until([] { return s_tradeData.hasOwnSlot(0); }));
+    // The press on own cell 0 grabs it, and the button stays down.
+    s_mousePos = {s_tradeWindow.x0 + 142 + 17, s_layoutOffsetY / 2 + 167 + 17};
+    s_leftPressed = s_leftDown = 1;
+    updateTradeWindow();
+    ASSERT_EQ(s_tradeWindow.grabbed, 0);
+    s_leftPressed = 0;
+    s_agent.sendTradeAccept();
+    ASSERT_TRUE(until([] { return s_tradeData.ownAccept == 1 && s_tradeData.partnerAccept == 1; }));
+    confirmTrade();
+    ASSERT_TRUE(until([] { return s_tradeData.active == 0; }));
+    ASSERT_EQ(s_currentPanel, kInventoryPanel);
+    EXPECT_EQ(s_tradeWindow.grabbed, kTradeNoEntry);
+    EXPECT_EQ(s_hoverOwner, kHoverNone);
+    // The button let go over the bag, as the in-game keys let a held entry go.
+    int ix = 0, iy = 0;
+    inventoryItemsOrigin(ix, iy);
+    s_mousePos = {ix + 100, iy + 200};
+    s_leftDown = 0;
+    releaseTradeGrab();
+    pumpRounds(server, 10);
+    EXPECT_EQ(server.countOf(0x1054), 0);
+}
+
 }  // namespace
