@@ -55,6 +55,7 @@
 #include "client/net/net_services.h"
 #include "client/panels/carrot_shop.h"
 #include "client/panels/guild_storage_panel.h"
+#include "client/panels/holds.h"
 #include "client/panels/name_forms.h"
 #include "client/panels/panel_manager.h"
 // what the mouse may carry: an item, a skill, the trade window's own entry
@@ -313,13 +314,10 @@ void joinCompleted() {
 // Nothing stays on the mouse: the inventory's item (a bag, equipment or gold slot, also one
 // taken from a quick slot), the skill, the trade window's own entry and the storages' grabs.
 void dropHeldItems() {
-    s_draggedItemSlot = kInventoryNoSlot;
-    s_dragFromQuickSlot = 0;
+    // Every grab and drag of the holds' registry, and the HUD's skill: a grab left held drops
+    // where the answer's press went down.
+    endPanelHolds();
     s_draggedSkill = kNoSkillSlot;
-    s_tradeWindow.grabbed = kTradeNoEntry;
-    // The storages' grabs: a grab left held drops where the answer's press went down.
-    s_storagePanel.grabbed = kStorageGrabNone;
-    s_guildStoragePanel.dragged = kGuildStorageNothing;
 }
 
 void heroEntryAnswered() {

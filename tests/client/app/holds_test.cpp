@@ -27,7 +27,9 @@
 #include "client/panels/upgrade_shop.h"
 #include "client/panels/warehouse.h"
 #include "client/hero/hero.h"
+#include "client/state/game_mode_state.h"
 #include "client/state/hero.h"
+#include "client/app/play_frame.h"
 #include "tests/client/hero/item_fixtures.h"
 
 namespace {
@@ -123,6 +125,28 @@ TEST_F(Holds, EveryHoldEndsWithItsOwnerByEveryRoad) {
             EXPECT_EQ(holdWithoutOwner(), nullptr);
             if (!row.ownerOpen()) EXPECT_EQ(row.held(), 0);
         }
+    }
+}
+
+// A box's answer drops whatever the mouse carried, every hold of the registry, while the panel
+// that owned it stays open: a row of the shop left grabbed under the box would be let go where
+// the answer's press went down, and sent as a move or a removal.
+TEST_F(Holds, ABoxsAnswerDropsEveryHoldOfTheRegistry) {
+    int count = 0;
+    const HoldRow* rows = holdRows(count);
+    const auto table = takes();
+    for (int i = 0; i < count; ++i) {
+        const HoldRow& row = rows[i];
+        SCOPED_TRACE(row.name);
+        resetForNextCharacter();
+        ASSERT_EQ(openPanel(table.at(row.name).panel), 1);
+        table.at(row.name).hold();
+        ASSERT_EQ(row.held(), 1);
+        s_boxWasActive = 1;  // the frame's word while a box is up
+        handleMessageBoxAnswer();
+        s_boxWasActive = 0;
+        EXPECT_EQ(row.held(), 0);
+        EXPECT_EQ(s_hoverOwner, kHoverMessageBox);
     }
 }
 
