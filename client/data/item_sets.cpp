@@ -116,6 +116,9 @@ const char* ItemSetMember::readDescription() const { return readItemSetText(desc
 
 int ItemSetMember::makeItem(ItemInstance& out, int setNumber) const {
     if (templateIndex() == 0xffff) return 0;
+    // From the empty item: the exact image is 22 bytes and the made one names only its
+    // fields, so the flags' kept bits and the lock are the empty item's, never leftovers.
+    out.clear();
     if (isExactImage()) {
         std::memcpy(out.b, b, 22);
         const uint32_t kept = out.flags() & (0x12u | 0xf8000000u);
