@@ -96,8 +96,22 @@ int CHero::recomputeStats(int a, int b, int collectPassives) {
     applyEquipmentBonuses(a);
     if (collectPassives) collectPassiveSkills();
     const int maxHp = getMaxHP();
-    if (m_hp >= maxHp) setPlayerHp(maxHp);
+    if (!m_tooltipRecompute && m_hp >= maxHp) setPlayerHp(maxHp);
     return maxHp;
+}
+
+void CHero::lookWithoutChange(void (*look)(void*), void* context) {
+    if (m_tooltipRecompute) {
+        look(context);
+        return;
+    }
+    // The whole record is kept, not a list of the words a recompute writes: a step added to the
+    // recompute later is undone too. One copy serves, since looks do not nest past this test.
+    static CHero kept;
+    kept = *this;
+    m_tooltipRecompute = 1;
+    look(context);
+    *this = kept;
 }
 
 int CHero::getResist(int i) {
