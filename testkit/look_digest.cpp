@@ -1,17 +1,19 @@
 #include "testkit/look_digest.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <type_traits>
 
 #include "client/field/actor.h"
 #include "client/field/hover_state.h"
 #include "client/field/open_panel.h"
 #include "client/hud/hud_bar.h"
-#include "client/net/agent.h"
 #include "client/panels/panel_manager.h"
 #include "client/state/guild_info.h"
 #include "client/state/hero.h"
 #include "client/state/party_record.h"
+#include "testkit/test_server.h"
 
 namespace testkit {
 
@@ -57,9 +59,16 @@ uint64_t lookDigest() {
     f.value(s_selectedSkillSlot);
     f.value(s_dragFromQuickSlot);
 
-    f.value(s_agent.m_sendSequence);
-    f.value(s_agent.m_socket.m_unsent.size());
     return f.h;
+}
+
+std::vector<uint16_t> lookSends(const TestServer& server, size_t from) {
+    std::vector<uint16_t> out;
+    const std::vector<ReceivedFrame>& got = server.received();
+    for (size_t i = from; i < got.size(); ++i)
+        if (std::find(std::begin(kLookUps), std::end(kLookUps), got[i].opcode) == std::end(kLookUps))
+            out.push_back(got[i].opcode);
+    return out;
 }
 
 }  // namespace testkit

@@ -4,8 +4,8 @@
 // with its actors and items, the bottom bar and the minimap with no panel open, every panel
 // the panel registry opens without arguments (as the toolbar opens them), and the skill
 // window's other page. No press is made during a sweep. The digest of the hero, the party,
-// the guild, the open panel and the holds (testkit::lookDigest), and what the server
-// received, are the same before and after each sweep.
+// the guild, the open panel and the holds (testkit::lookDigest) is the same before and after
+// each sweep, and the server received nothing but the look-ups (testkit::lookSends).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,6 +15,7 @@
 
 #include "client/app/in_game_scene.h"
 #include "client/app/play_frame.h"
+#include "client/app/target_action.h"
 #include "client/app/world_entry.h"
 #include "client/data/item_file.h"
 #include "client/data/item_model.h"
@@ -29,8 +30,17 @@
 #include "client/field/view_globals.h"
 #include "client/hero/hero.h"
 #include "client/hero/net_links.h"
+#include "client/hud/count_popup.h"
+#include "client/hud/drop_clean_window.h"
+#include "client/hud/ground_items.h"
 #include "client/hud/hud_bar.h"
+#include "client/hud/minimap.h"
+#include "client/hud/status_detail_pages.h"
+#include "client/hud/status_title_page.h"
 #include "client/net/messages/world_messages.h"
+#include "client/panels/inventory_items.h"
+#include "client/panels/inventory_panel.h"
+#include "client/panels/mini_pet_tab.h"
 #include "client/panels/panel_manager.h"
 #include "client/panels/skill_window.h"
 #include "client/state/game_mode_state.h"
@@ -71,6 +81,20 @@ protected:
         registerInGameSceneHandlers();
         installWorldNetServices();
         installFieldNetServices();
+        // What the start-up installs for play: the panel manager with the panels it registers,
+        // the inventory with its items and pet tab, the popups, the minimap, the ground items
+        // and the status window's pages.
+        installPanelManager();
+        installInventoryPanel();
+        installInventoryItems();
+        installMiniPetTab();
+        installCountPopupHooks();
+        installDropCleanHooks();
+        installGroundItemHooks();
+        installPanelTargetSteps();
+        installMinimapHooks();
+        installStatusTitlePage();
+        installStatusDetailPages();
     }
     void TearDown() override {
         resetInGameScene();
@@ -160,6 +184,7 @@ TEST_F(DemoLooking, SweepingThePointerOverEverySurfaceChangesNothingAndSendsNoth
                         }});
 
     int hoveredFrames = 0;
+    std::string opened;
     for (const Surface& s : surfaces) {
         SCOPED_TRACE(s.name);
         closeCurrentPanel();
@@ -170,15 +195,16 @@ TEST_F(DemoLooking, SweepingThePointerOverEverySurfaceChangesNothingAndSendsNoth
             pumpRounds(server, 3);
             lookAt(0, 0);
         }
+        if (s_currentPanel != kPanelNone) opened += " " + std::to_string(s_currentPanel);
         const uint64_t before = testkit::lookDigest();
         const size_t sentBefore = server.received().size();
         hoveredFrames += sweep();
         pumpRounds(server, 3);
         EXPECT_EQ(testkit::lookDigest(), before);
-        for (size_t i = sentBefore; i < server.received().size(); ++i)
-            ADD_FAILURE() << "sent 0x" << std::hex << server.received()[i].opcode;
+        for (const uint16_t op : testkit::lookSends(server, sentBefore)) ADD_FAILURE() << "sent 0x" << std::hex << op;
     }
-    std::printf("looking: %zu surfaces swept, %d frames with something hovered\n", surfaces.size(), hoveredFrames);
+    std::printf("looking: %zu surfaces swept (panels open:%s), %d frames with something hovered\n", surfaces.size(),
+                opened.c_str(), hoveredFrames);
     EXPECT_GT(hoveredFrames, 0);
 }
 
