@@ -2,8 +2,10 @@
 // pointer sweeps the whole screen, one point a frame (the frame's update with its tooltip
 // step, then the scene's draw), over every surface that shows tooltips or hover: the world
 // with its actors and items, the bottom bar and the minimap with no panel open, every panel
-// the panel registry opens without arguments (as the toolbar opens them), and the skill
-// window's other page. No press is made during a sweep. The digest of the hero, the party,
+// the panel registry opens without arguments (as the toolbar opens them; the skill window's
+// own page among them: the demo hero learns no skill of its paired job, so the other page's
+// tooltip is held by SkillWindowTest.TheOtherTabListsThePairedJobAndItsTooltipRestoresTheJob).
+// No press is made during a sweep. The digest of the hero, the party,
 // the guild, the open panel and the holds (testkit::lookDigest) is the same before and after
 // each sweep, and the server received nothing but the look-ups (testkit::lookSends).
 #include <gtest/gtest.h>
@@ -127,15 +129,6 @@ protected:
         frame();
         drawInGameScene();
     }
-    void press(int x, int y) {
-        s_mousePos = {x, y};
-        s_leftPressed = s_leftDown = 1;
-        frame();
-        drawInGameScene();
-        s_leftPressed = s_leftDown = 0;
-        frame();
-        drawInGameScene();
-    }
     // The whole screen, row by row, then the pointer back where the sweep began. Counts the
     // frames in which a tooltip or hover word was up.
     int sweep() {
@@ -176,12 +169,6 @@ TEST_F(DemoLooking, SweepingThePointerOverEverySurfaceChangesNothingAndSendsNoth
     for (int id = 1; id < kPanelCount; ++id)
         if (panelEntryPoints(id).open)
             surfaces.push_back({"panel " + std::to_string(id), [id] { panelEntryPoints(id).open(); }});
-    surfaces.push_back({"the skill window's other page", [this] {
-                            openSkillWindow();
-                            lookAt(0, 0);
-                            // The other job's tab, pressed and let go as a player would.
-                            press(s_skillWindow.x + s_interfaceSprite.getFrameWidth(157) + 10, s_skillWindow.y + 25);
-                        }});
 
     int hoveredFrames = 0;
     std::string opened;
