@@ -73,10 +73,12 @@ const char* CHero::buildEquipCompare(const char* prefix, const ItemInstance& ite
     if (target < 0) return c.text.text();
 
     int32_t before[kCompareValues], after[kCompareValues];
-    readValues(*this, before);
     // The item tried on is a look: the hero comes back whole afterwards, the comparison's
-    // answers and HP included.
+    // answers and HP included. Both sides are worked out by the same recompute, so the
+    // difference is the item's alone.
     lookWithoutChange([&] {
+        recomputeStats(0, 0, 1);
+        readValues(*this, before);
         for (int p = 0; p < kWornPositions; ++p) {
             const ItemInstance& worn = m_equip[equipIndexOfPosition(p)];
             m_compareWearable[p] = static_cast<uint8_t>(canEquip(isEmpty(worn) ? nullptr : &worn, 0, 0) != 0);
