@@ -2,6 +2,7 @@
 // base copy it starts with.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "client/field/actor.h"
 #include "client/field/field_map.h"
@@ -106,12 +107,11 @@ void CHero::lookWithoutChange(void (*look)(void*), void* context) {
         return;
     }
     // The whole record is kept, not a list of the words a recompute writes: a step added to the
-    // recompute later is undone too. One copy serves, since looks do not nest past this test.
-    static CHero kept;
-    kept = *this;
+    // recompute later is undone too.
+    const auto kept = std::make_unique<CHero>(*this);
     m_tooltipRecompute = 1;
     look(context);
-    *this = kept;
+    *this = *kept;
 }
 
 int CHero::getResist(int i) {
