@@ -326,6 +326,9 @@ int ItemInstance::setPrefixValues(int n, int a, int bValue, int checkOnly) {
 
 void makeItemInstance(ItemInstance& item, uint16_t index, int count, int percent) {
     if (index == 0xffff) return;
+    // Made from the empty item, whatever the storage held: the steps below write only what
+    // they name, and a serial, prefix or flag left over would be read as the item's own.
+    item.clear();
     item.setTemplateIndex(index);
     item.setCount(static_cast<uint8_t>(count));
     const ItemTemplate* t = templateOf(item);
@@ -367,6 +370,7 @@ void advanceItemExpiry(ItemInstance& item, uint32_t minutes) {
 
 int makeItemFromListing(const ItemListingEntry& entry, ItemInstance& out) {
     if (entry.u16(4) == 0xffff) return 0;
+    out.clear();
     const uint32_t life = entry.u32(52);
     if (life & 0x200000) {
         std::memcpy(out.b, entry.b, 22);

@@ -171,6 +171,9 @@ void allocateItemSetRecords(int count);
 void allocateItemPieceRecords(int count);
 
 // ---- Making and changing ----
+// Every maker of an item (these two, ItemSetMember::makeItem, ItemPieceRecord::makeItem) starts
+// from the empty item (clear()) once it makes one, whatever `out` held; a refused making (an
+// empty template or row) leaves `out` as it was.
 void makeItemInstance(ItemInstance& item, uint16_t templateIndex, int count, int percent);
 int makeItemFromListing(const ItemListingEntry& entry, ItemInstance& out);
 int setItemLevel(ItemInstance& item, int level);

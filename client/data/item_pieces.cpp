@@ -26,6 +26,8 @@ int ItemPieceRecord::makeItem(ItemInstance& out) const {
         return member ? ItemSetMember{member}.makeItem(out, linkedSet()) : 0;
     }
     if (imageTemplate() == 0xffff) return 0;
+    // The image covers half the flags word and not the lock: the rest is the empty item's.
+    out.clear();
     std::memcpy(out.b, b + kItemPieceImageAt, kItemPieceImageSize);
     const uint32_t kept = out.flags() & 0xf8000000u;
     out.setFlags(kept | 0x2u | (static_cast<uint32_t>(pieceNumber()) % 2048) << 6 |

@@ -117,21 +117,28 @@ const char* ItemSetMember::readDescription() const { return readItemSetText(desc
 
 int ItemSetMember::makeItem(ItemInstance& out, int setNumber) const {
     if (templateIndex() == 0xffff) return 0;
+    // From the empty item: the exact image is 22 bytes and the made one names only its
+    // fields, so the flags' kept bits and the lock are the empty item's, never leftovers.
     if (isExactImage()) {
+        out.clear();
         std::memcpy(out.b, b, 22);
         const uint32_t kept = out.flags() & (0x12u | 0xf8000000u);
         out.setFlags(kept | (static_cast<uint32_t>(setNumber) % 2048) << 6 | 0x12u);
         return 1;
     }
-    out.setTemplateIndex(templateIndex());
-    out.setCount(b[6]);
-    const ItemTemplate* t = getItemTemplate(out, 0);
+    ItemInstance made;
+    made.clear();
+    made.setTemplateIndex(templateIndex());
+    made.setCount(b[6]);
+    const ItemTemplate* t = getItemTemplate(made, 0);
     // A member naming no template (a damaged item file) would reach the bag as an item
-    // nothing can show or use: it is refused, and the caller's step gives nothing away.
+    // nothing can show or use: it is refused, the item given is left as it was, and the
+    // caller's step gives nothing away.
     if (!t) {
         writeLog("set member: template %u is past the item table [set %d]", templateIndex(), setNumber);
         return 0;
     }
+    out = made;
     out.setQuality(static_cast<uint8_t>(t->u16(kTplQualityBase)));
     const int p = percent();
     if (t->kind() == 203 || t->kind() == 244) {

@@ -72,20 +72,23 @@ const char* CHero::buildEquipCompare(const char* prefix, const ItemInstance& ite
     const int target = equipCompareTarget(getEquipSlotOfItemClass(t->itemClass()), emptyRings, m_job);
     if (target < 0) return c.text.text();
 
-    for (int p = 0; p < kWornPositions; ++p) {
-        const ItemInstance& worn = m_equip[equipIndexOfPosition(p)];
-        m_compareWearable[p] = static_cast<uint8_t>(canEquip(isEmpty(worn) ? nullptr : &worn, 0, 0) != 0);
-    }
-    m_compareMode = 1;
-    m_compareWearable[target == kSecondFormWeapon ? 0 : target] = 1;
-
-    const ItemInstance kept = m_equip[target];
-    const int32_t hp = m_hp, mp = m_mp;
     int32_t before[kCompareValues], after[kCompareValues];
-    readValues(*this, before);
-    m_equip[target] = item;
-    recomputeStats(0, 0, 1);
-    readValues(*this, after);
+    // The item tried on is a look: the hero comes back whole afterwards, the comparison's
+    // answers and HP included. Both sides are worked out by the same recompute, so the
+    // difference is the item's alone.
+    lookWithoutChange([&] {
+        recomputeStats(0, 0, 1);
+        readValues(*this, before);
+        for (int p = 0; p < kWornPositions; ++p) {
+            const ItemInstance& worn = m_equip[equipIndexOfPosition(p)];
+            m_compareWearable[p] = static_cast<uint8_t>(canEquip(isEmpty(worn) ? nullptr : &worn, 0, 0) != 0);
+        }
+        m_compareMode = 1;
+        m_compareWearable[target == kSecondFormWeapon ? 0 : target] = 1;
+        m_equip[target] = item;
+        recomputeStats(0, 0, 1);
+        readValues(*this, after);
+    });
 
     int written = 0;
     for (int k = 0; k < kCompareValues; ++k) {
@@ -103,11 +106,5 @@ const char* CHero::buildEquipCompare(const char* prefix, const ItemInstance& ite
         c.text.appendf(" %s %s", label ? label : "", amount);
         ++written;
     }
-
-    m_equip[target] = kept;
-    m_compareMode = 0;
-    recomputeStats(0, 0, 1);
-    setPlayerHp(hp);
-    m_mp = mp;
     return c.text.text();
 }

@@ -2,6 +2,7 @@
 // base copy it starts with.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "client/field/actor.h"
 #include "client/field/field_map.h"
@@ -96,8 +97,21 @@ int CHero::recomputeStats(int a, int b, int collectPassives) {
     applyEquipmentBonuses(a);
     if (collectPassives) collectPassiveSkills();
     const int maxHp = getMaxHP();
-    if (m_hp >= maxHp) setPlayerHp(maxHp);
+    if (!m_tooltipRecompute && m_hp >= maxHp) setPlayerHp(maxHp);
     return maxHp;
+}
+
+void CHero::lookWithoutChange(void (*look)(void*), void* context) {
+    if (m_tooltipRecompute) {
+        look(context);
+        return;
+    }
+    // The whole record is kept, not a list of the words a recompute writes: a step added to the
+    // recompute later is undone too.
+    const auto kept = std::make_unique<CHero>(*this);
+    m_tooltipRecompute = 1;
+    look(context);
+    *this = *kept;
 }
 
 int CHero::getResist(int i) {

@@ -252,8 +252,8 @@ public:
     int sendStorage2Refresh();                                                       // 0x107D
     int sendStorage2Confirm(uint16_t listValue, uint16_t panelValue, uint32_t check);  // 0x1081
     int sendPersonalShopClose();                                                     // 0x108D
-    // 0x108F, the owner lists a bag item: a price above 1,000,000,000 without the currency
-    // flag sends nothing (system line #2081).
+    // 0x108F, the owner lists a bag item at the price given; the price limit (kShopPriceLimit)
+    // is listPersonalShopItem's, the one caller.
     int sendPersonalShopListItem(uint16_t shopId, uint16_t bagSlot, uint16_t targetRow, uint32_t price,
                                  uint8_t currencyFlag);
     int sendPersonalShopItemDrop(uint16_t grabbedRow, uint16_t shopId);              // 0x1090

@@ -108,24 +108,21 @@ bool anyGroupHeld() {
 }
 
 // The tooltip of a skill of the other page is worked out as the paired job would see it; the
-// hero's own job and stats come back afterwards.
+// hero comes back whole afterwards (HP, MP and every word the recompute writes).
 void scheduleTooltip(uint16_t slot) {
     static char text[kTooltipBytes];
-    const SkillRef& ref = s_hero.m_skills[slot];
+    const SkillRef ref = s_hero.m_skills[slot];
     const SkillRecord* r = getSkillRecord(ref.id);
     if (!r) return;
     text[0] = 0;
     if (fitsOwnJob(*r)) {
         heroSkillTooltip(ref, text, sizeof text);
     } else {
-        const uint16_t own = s_hero.m_job;
-        s_hero.m_tooltipRecompute = 1;
-        s_hero.m_job = s_hero.otherFormJob();
-        s_hero.recomputeStats(0, 0, 0);
-        heroSkillTooltip(ref, text, sizeof text);
-        s_hero.m_job = own;
-        s_hero.recomputeStats(1, 0, 1);
-        s_hero.m_tooltipRecompute = 0;
+        s_hero.lookWithoutChange([&] {
+            s_hero.m_job = s_hero.otherFormJob();
+            s_hero.recomputeStats(0, 0, 0);
+            heroSkillTooltip(ref, text, sizeof text);
+        });
     }
     if (!text[0]) return;
     const TextRect anchor{s_tooltipAnchor[0], s_tooltipAnchor[1], s_tooltipAnchor[2], s_tooltipAnchor[3]};

@@ -14,6 +14,7 @@
 // would read a hero value that nothing gives, the code says so at that place and goes on
 // without it.
 #include <cstdint>
+#include <type_traits>
 
 #include "client/data/item_model.h"
 #include "client/data/skill_table.h"
@@ -860,8 +861,17 @@ public:
     int16_t m_petSetS8, m_petSetS9;
     uint16_t m_petVoiceCounter;         // world updates since the hero last fought
     int16_t m_selectedMiniPet;          // the mini-pet tab's selection, -1 none
-    // The skill window: set while it works out a tooltip with the job of the other page.
+    // Set while a look (lookWithoutChange) runs: a recompute then caps no HP, since the look's
+    // stats are never the hero's.
     uint16_t m_tooltipRecompute = 0;
+    // Runs `look`, which may recompute the stats as another job or with another item worn (a
+    // tooltip worked out as the paired job), then puts every word of the hero back as it was:
+    // looking changes nothing. A look inside a look is restored by the outer one.
+    void lookWithoutChange(void (*look)(void*), void* context);
+    template <class F>
+    void lookWithoutChange(F&& look) {
+        lookWithoutChange([](void* f) { (*static_cast<std::remove_reference_t<F>*>(f))(); }, &look);
+    }
     // The active pet that speaks: the first, or with a second one active either of the two
     // by an even draw (client/state/mini_pet_choice.cpp).
     uint16_t chooseSpeakingMiniPet() const;

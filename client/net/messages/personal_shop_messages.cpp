@@ -18,8 +18,6 @@ void resetPersonalShopServices() { s_personalShopServices = PersonalShopServices
 namespace {
 
 constexpr uint32_t kCyan = 0x00FFFF;  // 0xBBGGRR
-constexpr uint32_t kGreen = 0x00FF00;
-constexpr int kTextPriceTooHigh = 2081;
 
 FieldObjectWire readRecord(const uint8_t* p) {
     return {readU16LE(p), readU16LE(p + 2), readU16LE(p + 4), readU16LE(p + 6), readU16LE(p + 8)};
@@ -43,10 +41,8 @@ int CAgent::sendPersonalShopClose() {
 
 int CAgent::sendPersonalShopListItem(uint16_t shopId, uint16_t bagSlot, uint16_t targetRow, uint32_t price,
                                      uint8_t currencyFlag) {
-    if (price > kShopPriceLimit && currencyFlag == 0) {
-        if (s_netServices.printSystemMessage) s_netServices.printSystemMessage(netText(kTextPriceTooHigh), kGreen);
-        return 0;
-    }
+    // The price limit is the listing's own (listPersonalShopItem, its one caller), tested there
+    // before this is called.
     uint8_t f[20] = {};
     writePacketHead(f, sizeof(f), 0x108f);
     writeU16LE(f + 6, shopId);

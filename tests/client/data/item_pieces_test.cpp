@@ -139,13 +139,14 @@ TEST_F(ItemPieces, SetMemberPrefixesQualityVariantsAndExactImages) {
     ASSERT_TRUE(ItemSetMember{set.getMember(2)}.makeItem(out, 0));
     EXPECT_EQ(out.value(0), 0xf7);
 
-    // The exact image keeps only bits 1, 4 and 27..31 of the flags it carries and names the set.
+    // The exact image names the set; the flags it keeps are the empty item's, not what the
+    // storage held.
     out = blank();
     out.setFlags(0xffffffffu);
     ASSERT_TRUE(ItemSetMember{set.getMember(3)}.makeItem(out, 2049));
     EXPECT_EQ(out.serial(), 77u);
     EXPECT_EQ(out.value(0), 3);
-    EXPECT_EQ(out.flags(), 0xf8000000u | 1u << 6 | 0x12u);
+    EXPECT_EQ(out.flags(), 1u << 6 | 0x12u);
 
     EXPECT_FALSE(ItemSetMember{set.getMember(4)}.makeItem(out, 0));
 }
@@ -173,7 +174,7 @@ TEST_F(ItemPieces, PiecesMakeTheirImageOrTheSetMemberTheyStandFor) {
     ASSERT_TRUE(makeItemFromPiece(pieceItem(1), out));
     EXPECT_EQ(out.templateIndex(), kShard);
     EXPECT_EQ(out.count(), 4);
-    EXPECT_EQ(out.flags(), 0x48000000u | 0x2u | 1u << 6 | 37u << 17);
+    EXPECT_EQ(out.flags(), 0x2u | 1u << 6 | 37u << 17) << "bits 27..31 are the empty item's";
 
     out = blank();
     ASSERT_TRUE(makeItemFromPiece(pieceItem(2), out));

@@ -181,10 +181,9 @@ TEST_F(ShopRequestsTest, TheStorageLockAllowsOneRequestAtATime) {
     EXPECT_EQ(server.countOf(0x1081), 0);
 }
 
-TEST_F(ShopRequestsTest, APriceAboveTheLimitIsRefusedUnlessFlagged) {
-    EXPECT_EQ(s_agent.sendPersonalShopListItem(1, 2, 3, 1000000001, 0), 0);
-    ASSERT_EQ(s_events.size(), 1u);
-    EXPECT_EQ(s_events[0], "line #2081 00ff00");
+// The price limit is the listing's (tests/client/panels/personal_shop_test.cpp); the request
+// carries the whole price it is given.
+TEST_F(ShopRequestsTest, AListingCarriesTheWholePriceAndItsFlag) {
     ASSERT_EQ(s_agent.sendPersonalShopListItem(1, 2, 3, 0xffffffff, 1), 1);
     const Frame f = received(0x108f);
     ASSERT_EQ(f.size(), 20u);

@@ -4,11 +4,13 @@
 // HUD's ability and quick slots with their refusal notices.
 #include "tests/client/panels/skill_window_fixture.h"
 
+#include "client/field/actor.h"
 #include "client/panels/skill_window_slots.h"
 #include "client/field/open_panel.h"
 #include "client/panels/panel_manager.h"
 #include "client/state/config_record.h"
 #include "tests/client/hud/real_mouse.h"
+#include "testkit/look_digest.h"
 
 namespace skillwin {
 namespace {
@@ -96,10 +98,19 @@ TEST_F(SkillWindowTest, TheOtherTabListsThePairedJobAndItsTooltipRestoresTheJob)
     openSkillWindow();
     click(windowX() + s_interfaceSprite.getFrameWidth(157) + 6 + 4, 21 + 4);
     EXPECT_EQ(s_skillWindow.page, 3);
-    // Hovering the other page's skill works its tooltip out as job 3, then job 2 again.
+    // Hovering the other page's skill works its tooltip out as job 3; the hero comes back whole,
+    // HP included, even where a recompute would cap it (the server's HP above the client's max).
+    s_hero.recomputeStats(1, 0, 1);
+    setPlayerHp(s_hero.getMaxHP() + 5000);
+    s_hero.m_mp = s_hero.getMaxMP() + 700;
+    const int32_t hp = s_hero.m_hp, mp = s_hero.m_mp;
+    const uint64_t before = testkit::lookDigest();
     frame(windowX() + 9 + 10, 48 + 10, 0, 0);
     EXPECT_EQ(s_hoveredSkillSlot, 0);
     EXPECT_EQ(s_hero.m_job, 2);
+    EXPECT_EQ(s_hero.m_hp, hp);
+    EXPECT_EQ(s_hero.m_mp, mp);
+    EXPECT_EQ(testkit::lookDigest(), before) << "a word of the hero, the party or the holds changed";
     EXPECT_EQ(s_hero.m_tooltipRecompute, 0);
 }
 
