@@ -28,6 +28,7 @@
 #include "client/app/game_mode.h"
 #include "client/app/in_game_scene.h"
 #include "client/app/startup.h"
+#include "client/app/static_construction.h"
 #include "client/app/title_mode.h"
 #include "client/app/world_entry.h"
 #include "client/field/actor.h"
@@ -43,6 +44,7 @@
 #include "testkit/temp_dir.h"
 #include "testkit/test_server.h"
 #include "tests/display_x11/demo_folder.h"
+#include "tests/display_x11/scripted_scene.h"
 #include "tests/fuzz/play_checks.h"
 #include "tests/fuzz/play_steps.h"
 
@@ -71,6 +73,7 @@ struct Session {
     std::vector<uint16_t> opcodes;                     // numbers with a handler, the relay's left out
     std::map<uint16_t, std::vector<uint8_t>> layouts;  // a real frame of each number seen
     std::vector<int> panels;                           // ids with an opener
+    std::string startFolder;  // libFuzzer's: its corpus, seeds and findings are named from it
     bool ready = false;
 };
 
@@ -101,19 +104,6 @@ bool inPlay() {
            s_pPlayerActor != nullptr;
 }
 
-// The open box's first button: a point on it, searched as a hand would look for it.
-bool boxButton(int& x, int& y) {
-    const TextRect& r = s_messageBox.rect;
-    for (int py = r.top - 80; py < r.bottom + 120; py += 2)
-        for (int px = r.left - 80; px < r.right + 80; px += 2)
-            if (s_messageBox.buttons.GetIdAt(px, py) == s_messageBox.m_buttonIds[0]) {
-                x = px;
-                y = py;
-                return true;
-            }
-    return false;
-}
-
 // A left click through the window system's queue: the pointer, the press, the release.
 bool clickAt(int x, int y) {
     plat::injectMouseMove(s_inputWindow, x, y);
@@ -137,7 +127,7 @@ bool roadToPlay() {
         const GameModeState& g = s_gameModeState;
         int x, y;
         if (s_messageBox.m_bActive && !s_messageBox.firstFrame && s_messageBox.buttons.m_uCount > 0 &&
-            boxButton(x, y)) {
+            x11test::findBoxButton(x, y)) {
             if (!clickAt(x, y)) return false;
             continue;
         }
@@ -192,6 +182,15 @@ void recordLayouts(bool on) {
 
 // ---- Set-up, once per process ----
 
+// The process ends as the client ends: the map thread joined, the systems down, the log
+// written and the globals destroyed, before the statics go.
+void endClientAtExit() {
+    joinMapLoadThread();
+    endClient();
+    clientShutdown();
+    destroyClientGlobals();
+}
+
 bool setUp() {
     Session& s = session();
     setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -201,6 +200,9 @@ bool setUp() {
         return false;
     }
     testkit::serveDemoWorld(s.server, s.world);
+    char here[4096];
+    if (!getcwd(here, sizeof here)) return false;
+    s.startFolder = here;
     if (!s.server.listening() || chdir(s.dir.path().c_str()) != 0) return false;
     x11test::registerInstallFolder(s.dir.path());
     char arg0[] = "DuskVale";
@@ -211,6 +213,7 @@ bool setUp() {
         std::fprintf(stderr, "play fuzz: the client's start-up failed\n");
         return false;
     }
+    std::atexit(endClientAtExit);
     s_loginServerPort = s_gameServerPort = s.server.port();
     std::snprintf(s_lastServerName, sizeof s_lastServerName, "Dusk Vale");
     recordLayouts(true);
@@ -423,7 +426,7 @@ void backToPlay() {
     Session& s = session();
     for (int i = 0; i < 8 && (s_messageBox.m_bActive || s_currentPanel != kPanelNone); ++i) {
         int x, y;
-        if (s_messageBox.m_bActive && !s_messageBox.firstFrame && boxButton(x, y)) clickAt(x, y);
+        if (s_messageBox.m_bActive && !s_messageBox.firstFrame && x11test::findBoxButton(x, y)) clickAt(x, y);
         else if (s_currentPanel != kPanelNone) closeCurrentPanel();
         frame();
     }
@@ -436,12 +439,19 @@ void backToPlay() {
 
 }  // namespace
 
+// One client plays every input of the process, and what it allocates for one input (a new
+// connection, a map, a panel's pictures) is freed by a later one, so libFuzzer's check that an
+// input frees what it allocated would only see the session grow: the leak check is off here.
+extern "C" int __lsan_is_turned_off() { return 1; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Session& s = session();
     if (!s.ready) {
         if (!setUp()) std::abort();
         s.ready = true;
     }
+    // The client plays in its game folder; libFuzzer reads and writes in its own between inputs.
+    if (chdir(s.dir.path().c_str()) != 0) std::abort();
     backToPlay();
     s_trace.clear();
     Reader in{data, size};
@@ -459,5 +469,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         else movesStep(in, 1 + in.byte() % 4);
         checkAfterStep(panelBefore, sentBefore);
     }
+    if (chdir(s.startFolder.c_str()) != 0) std::abort();
     return 0;
 }
