@@ -146,11 +146,13 @@ inline uint64_t playDigest() {
 }
 
 // The requests a pointer move may send: the keep-alive the clock sends and the look-ups of
-// what comes into view (a character's info and record, its status details).
+// what comes into view or under the pointer (a character's info and record, its status
+// details, the state of the actor hovered, world_picking.cpp).
 inline bool lookUpRequest(uint16_t opcode) {
     switch (opcode) {
     case kOpKeepAlive:
     case 0x1028:
+    case 0x1039:
     case 0x1045:
     case 0x1099:
     case 0x10be: return true;

@@ -54,6 +54,7 @@ using namespace playfuzz;
 
 constexpr int kRoadFrames = 3000;  // the way into play gives up after this many frames
 constexpr int kMaxSteps = 64;      // steps read from one input
+constexpr int kSettleFrames = 300;  // a walk under way ends within this many frames
 constexpr size_t kMaxFrameBytes = 4096;
 constexpr int kHudHeight = 100;  // the bar's band at the bottom of the screen
 
@@ -74,7 +75,6 @@ struct Session {
     std::map<uint16_t, std::vector<uint8_t>> layouts;  // a real frame of each number seen
     std::vector<int> panels;                           // ids with an opener
     std::string startFolder;  // libFuzzer's: its corpus, seeds and findings are named from it
-    bool ready = false;
 };
 
 Session& session() {
@@ -231,7 +231,7 @@ bool setUp() {
         if (panelEntryPoints(id).open) s.panels.push_back(id);
     std::fprintf(stderr, "play fuzz: in play; %zu handlers, %zu layouts seen, %zu panels with an opener\n",
                  s.opcodes.size(), s.layouts.size(), s.panels.size());
-    return true;
+    return chdir(s.startFolder.c_str()) == 0;
 }
 
 // ---- The input ----
@@ -391,11 +391,18 @@ void lostStep() {
     if (!roadToPlay()) broken("the way back did not reach play again");
 }
 
-// Pointer moves alone: the client settles first (what the server had to say is handled), then
-// the moves may change nothing the digest covers and send nothing but look-ups.
+// Pointer moves alone: the client settles first (a walk under way ends, what the server had
+// to say is handled: frames until the hero stands and the server has heard nothing for a few
+// of them), then the
+// moves may change nothing the digest covers and send nothing but look-ups.
 void movesStep(Reader& in, int count) {
     Session& s = session();
-    for (int i = 0; i < 2; ++i) frame();
+    auto walking = [] { return s_pPlayerActor && s_pPlayerActor->m_bMoving; };
+    for (int i = 0, quiet = 0; i < kSettleFrames && (quiet < 4 || walking()); ++i) {
+        const size_t heard = s.server.received().size();
+        frame();
+        quiet = s.server.received().size() == heard ? quiet + 1 : 0;
+    }
     const uint64_t before = playDigest();
     const size_t sent = s.server.received().size();
     for (int i = 0; i < count; ++i) moveStep(in);
@@ -444,12 +451,14 @@ void backToPlay() {
 // input frees what it allocated would only see the session grow: the leak check is off here.
 extern "C" int __lsan_is_turned_off() { return 1; }
 
+// The start-up and the join before the first input, outside any input's time limit.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    if (!setUp()) std::abort();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Session& s = session();
-    if (!s.ready) {
-        if (!setUp()) std::abort();
-        s.ready = true;
-    }
     // The client plays in its game folder; libFuzzer reads and writes in its own between inputs.
     if (chdir(s.dir.path().c_str()) != 0) std::abort();
     backToPlay();
