@@ -387,7 +387,8 @@ void lostStep() {
     Session& s = session();
     note("lost connection");
     s.server.drop(s.server.lastConnection());
-    for (int i = 0; i < 10; ++i) frame();
+    // The client notices the loss in its own time: its box, or play left.
+    for (int i = 0; i < kSettleFrames && inPlay() && !s_messageBox.m_bActive; ++i) frame();
     if (!roadToPlay()) broken("the way back did not reach play again");
 }
 
@@ -397,16 +398,19 @@ void lostStep() {
 // moves may change nothing the digest covers and send nothing but look-ups.
 void movesStep(Reader& in, int count) {
     Session& s = session();
-    auto walking = [] { return s_pPlayerActor && s_pPlayerActor->m_bMoving; };
+    auto walking = [] { return (s_pPlayerActor && s_pPlayerActor->m_bMoving) || s_hero.m_moveFlag; };
     for (int i = 0, quiet = 0; i < kSettleFrames && (quiet < 4 || walking()); ++i) {
         const size_t heard = s.server.received().size();
         frame();
         quiet = s.server.received().size() == heard ? quiet + 1 : 0;
     }
+    const bool playing = inPlay();
     const uint64_t before = playDigest();
     const size_t sent = s.server.received().size();
     for (int i = 0; i < count; ++i) moveStep(in);
     s.server.poll(0);
+    // Out of play the title and character select ask the server on their own clocks.
+    if (!playing || !inPlay()) return;
     if (playDigest() != before) broken("pointer moves alone changed the hero, the party, the guild or the panels");
     const auto& received = s.server.received();
     for (size_t i = sent; i < received.size(); ++i)
@@ -438,7 +442,8 @@ void backToPlay() {
         frame();
     }
     if (!inPlay() && !roadToPlay()) {
-        std::fprintf(stderr, "play fuzz: the client did not come back to play\n");
+        std::fprintf(stderr, "play fuzz: the client did not come back to play (mode %d, phase %d, box %d)\n",
+                     s_gameModeState.currentMode, s_gameModeState.phase, s_messageBox.m_bActive);
         std::abort();
     }
     s.server.clearReceived();
