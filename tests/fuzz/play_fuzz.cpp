@@ -442,8 +442,10 @@ void backToPlay() {
         frame();
     }
     if (!inPlay() && !roadToPlay()) {
-        std::fprintf(stderr, "play fuzz: the client did not come back to play (mode %d, phase %d, box %d)\n",
-                     s_gameModeState.currentMode, s_gameModeState.phase, s_messageBox.m_bActive);
+        // The steps are the last input's, which left the client where it stands.
+        std::fprintf(stderr,
+                     "play fuzz: the client did not come back to play (mode %d, phase %d, box %d)\nsteps:\n%s",
+                     s_gameModeState.currentMode, s_gameModeState.phase, s_messageBox.m_bActive, s_trace.c_str());
         std::abort();
     }
     s.server.clearReceived();
