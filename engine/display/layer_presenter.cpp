@@ -7,7 +7,7 @@
 #include "engine/render/render_target.h"
 #include "platform/clock.h"
 
-std::vector<plat::WindowId> s_childWindows;
+std::vector<plat::WindowId>& s_childWindows = *new std::vector<plat::WindowId>;
 int64_t s_vblankPeriod = 0;
 int64_t s_nextVblank = 0;
 

@@ -13,8 +13,9 @@
 #include "platform/window.h"
 
 // Windows that must stay visible over the picture (the edit boxes add and remove
-// themselves). Entries may be 0 or stale.
-extern std::vector<plat::WindowId> s_childWindows;
+// themselves). Entries may be 0 or stale. The list is never destroyed: boxes that live to the
+// program's end (the chat line's) take themselves off it from their own destructors.
+extern std::vector<plat::WindowId>& s_childWindows;
 
 // Refresh pacing, in plat::perfCounter ticks; 0 until known.
 extern int64_t s_vblankPeriod;
