@@ -117,7 +117,10 @@ int compositionCursor() { return g_compositionCursor; }
 void injectTextInput(const char* utf8) {
     if (!utf8 || !sdl::ensureVideo()) return;
     forEachPiece(utf8, SDL_TEXTINPUTEVENT_TEXT_SIZE - 1, [](const std::string& piece) {
-        SDL_Event e{};
+        // A union's `{}` empties only its first member: the whole event is emptied so the text
+        // field ends with a zero after the piece.
+        SDL_Event e;
+        std::memset(&e, 0, sizeof e);
         e.type = SDL_TEXTINPUT;
         e.text.windowID = targetWindowId();
         std::memcpy(e.text.text, piece.data(), piece.size());
@@ -127,7 +130,8 @@ void injectTextInput(const char* utf8) {
 
 void injectComposition(const char* utf8, int cursorCharacters) {
     if (!utf8 || !sdl::ensureVideo()) return;
-    SDL_Event e{};
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
     e.type = SDL_TEXTEDITING;
     e.edit.windowID = targetWindowId();
     const size_t n = std::strlen(utf8);

@@ -27,6 +27,7 @@ struct MinimapState {
     int32_t largeX = 0, largeY = 0, largeWidth = 0, largeHeight = 0;
     int32_t largeLevel = 20;  // 20 of 32, 32 while carried
     int32_t largeCarried = 0, largeHold = 0, grabX = 0, grabY = 0;
+    int32_t largePressOnView = 0;  // the right press held now began on the large view
     int32_t minimapCommand = -1;  // set by the key handler for the next update
     int32_t allowedSizes = 6;     // sizes the hero may use on this map (title 25)
     int32_t accessAllowed = 1;    // the hero's access level reaches the map's requirement

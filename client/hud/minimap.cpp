@@ -232,7 +232,14 @@ void runPanelButton(int id) {
 // held on the view, or the press that puts it down. Only a view that is drawn is carried.
 bool carryLargeView() {
     MinimapState& m = state();
-    if (!largeViewDrawn()) return false;
+    if (!largeViewDrawn()) {
+        // A view hidden (its key, Escape, its button, a panel) ends its carry and its hold
+        // where it lies: shown again it does not come back stuck to the pointer.
+        if (m.largeCarried) m.largeLevel = kLargeViewLevel;
+        m.largeCarried = 0;
+        m.largeHold = 0;
+        return false;
+    }
     const int mx = s_mousePos.x, my = s_mousePos.y;
     if (m.largeCarried) {
         m.largeX = mx - m.grabX;
@@ -249,7 +256,11 @@ bool carryLargeView() {
         return false;
     }
     const bool over = mx >= m.largeX && mx < m.largeX + m.largeWidth && my >= m.largeY && my < m.largeY + m.largeHeight;
-    if (!over || !s_rightDown) {
+    // The hold counts from a right press begun on the view; one begun on the world and moved
+    // over it picks nothing up.
+    if (s_rightPressed) m.largePressOnView = over ? 1 : 0;
+    else if (!s_rightDown) m.largePressOnView = 0;
+    if (!over || !s_rightDown || !m.largePressOnView) {
         m.largeHold = 0;
         return false;
     }

@@ -114,6 +114,9 @@ void IntegratedStatusWindow::updateStatButtons() {
         return;
     }
     if (!s_leftPressed && !s_leftDown) return;
+    // A held button spends points only from a press begun on that stat's button: one begun on
+    // the world or elsewhere in the window and moved over it spends nothing.
+    if (!s_leftPressed && hitTestStatButton(s_pressPos.x, s_pressPos.y) != hoveredStatButton) return;
     statButtonPressed = 1;
     const uint32_t now = plat::tickCount();
     if (now - s_lastStatPointSend <= kStatusStatRepeatMs) return;

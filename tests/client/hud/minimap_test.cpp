@@ -672,6 +672,37 @@ TEST_F(LargeViewOverTheWorld, ThePressesThatMoveItUseNoAbilityAtTheGroundUnderIt
     EXPECT_EQ(s_pointUses, 1) << "off the view the press is the world's";
 }
 
+// The large view is picked up only by a right press begun on it, and a view hidden while
+// carried is let go: shown again it lies where it was, not stuck to the pointer.
+TEST_F(LargeViewOverTheWorld, OnlyAPressBegunOnItPicksItUpAndHidingItLetsItGo) {
+    MinimapState& m = s_field.minimapState;
+    frame(10, 500, false);
+    m.minimapCommand = kMinimapLargeView;  // the J key
+    frame(10, 500, false);
+    ASSERT_EQ(m.largeViewShown, 1);
+    const int x = m.largeX + 20, y = m.largeY + 100;
+    // Begun on the world, held and moved over the view.
+    frame(10, 500, true, true);
+    for (int f = 0; f < 40; ++f) frame(x, y, true);
+    EXPECT_EQ(m.largeCarried, 0) << "a press begun on the world picked the view up";
+    frame(x, y, false);
+
+    frame(x, y, true, true);
+    for (int f = 0; f < 30 && !m.largeCarried; ++f) frame(x, y, true);
+    ASSERT_EQ(m.largeCarried, 1);
+    frame(x, y, false);
+    m.minimapCommand = kMinimapLargeView;  // hidden while carried
+    frame(x + 40, y, false);
+    ASSERT_EQ(m.largeViewShown, 0);
+    m.minimapCommand = kMinimapLargeView;  // shown again
+    frame(x + 80, y, false);
+    ASSERT_EQ(m.largeViewShown, 1);
+    const int placedX = m.largeX;
+    frame(x + 120, y, false);
+    EXPECT_EQ(m.largeCarried, 0);
+    EXPECT_EQ(m.largeX, placedX) << "the view followed the pointer after it was hidden";
+}
+
 // The tracked-quest list keeps a press from the world only where it stands: with tracked
 // quests over its header and rows, without them over the small box at its header. The rows
 // it does not draw then neither take the press nor hide the actor under them.

@@ -362,6 +362,30 @@ TEST_F(StatButtons, HeldWithLeftCtrlSendsAmount100AtMostEvery500ms) {
     s_keyDown[0x1D] = 0;
 }
 
+// A press belongs to where it began: one begun beside the buttons, or on another stat's
+// button, and held over a stat button spends nothing there.
+TEST_F(StatButtons, APressBegunElsewhereAndHeldOverAButtonSpendsNothing) {
+    s_hero.m_freeStatPoints = 400;
+    const auto [bx, by] = button(0);
+    const auto [ox, oy] = button(5);
+    const std::pair<int, int> starts[] = {{bx - 20, by}, {ox, oy}};
+    for (const auto& [sx, sy] : starts) {
+        frame(sx, sy, 1, 1);
+        plat::advanceManualClock(600'000);
+        for (int t = 0; t < 8; ++t) {
+            plat::advanceManualClock(100'000);
+            frame(bx, by, 0, 1);
+        }
+        frame(bx, by, 0, 0);
+        plat::advanceManualClock(600'000);
+    }
+    settle();
+    // The press begun on button 5 spent on button 5 only, at its press.
+    const auto sent = requests();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(readU16LE(sent[0].plain.data() + 6), 4);  // Wisdom, job 0
+}
+
 TEST_F(StatButtons, CodesFollowTheJobAndNothingGoesWithoutPointsOrOffAButton) {
     s_hero.m_freeStatPoints = 5;
     s_hero.m_job = 3;

@@ -117,6 +117,7 @@ protected:
     // One frame of the window with the pointer at (x, y) and the left button as given.
     void frame(int x, int y, int pressed = 0, int down = 0) {
         s_mousePos = {x, y};
+        if (pressed) s_pressPos = {x, y};  // as the input device keeps the press's point
         s_leftPressed = pressed;
         s_leftDown = down;
         updateIntegratedStatus();
