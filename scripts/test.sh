@@ -88,8 +88,14 @@ cmake -S "$root" -B "$tsan_build" -G Ninja \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DDV_TSAN=ON -DDV_BENCH=OFF -DDV_WERROR=ON
 cmake --build "$tsan_build" -j "$jobs" --target thread_tests
+# Every suite of the smaller programs; of the client's, the suites that start, stop and join
+# its two threads (the loading mode, the start-up and the shutdown, the join and leave of a
+# map): its other suites enter the world too, but only repeat the map load these drive, at
+# two thirds of the stage's time.
+tsan_suites='^test_(platform|engine_core|engine_sound|launcher|tools_uninstaller)\.'
+tsan_suites+='|^test_client_app\.(LoadingMode|Files/LoadingInterface|ClientStartup|InGameScene|WorldEntry|EveryWayOut/ClientExit)$'
 TSAN_OPTIONS=${TSAN_OPTIONS:-second_deadlock_stack=1:suppressions=$root/tools/tsan/suppressions.txt} \
-  ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" --timeout 600
+  ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" --timeout 600 -R "$tsan_suites"
 
 # Every benchmark program runs once with the shortest setting (and the smallest archives
 # and patches), DV_JOBS at a time, so that one that no longer runs (an error, a skip with
