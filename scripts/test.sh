@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up, builds with AddressSanitizer + UndefinedBehaviorSanitizer (clang),
-# runs every test, every benchmark once, then every fuzz target within one shared time
-# budget.
+# runs every test, the programs that start threads again under ThreadSanitizer, every
+# benchmark once, then every fuzz target within one shared time budget.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -76,6 +76,27 @@ if ! ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600; the
   while IFS=: read -r _ name; do echo "retry: $name (a port it was given was taken)"; done <"$failed_list"
   ctest --test-dir "$build" --output-on-failure --timeout 600 --rerun-failed
 fi
+
+# The programs whose tests start threads (DV_THREAD_TESTS in CMakeLists.txt: the loading mode,
+# the map load, the patch worker with its downloads and the self-update, the removal, the
+# sound device) are built again with ThreadSanitizer in a folder of their own and their tests
+# run once more. A report fails the run; one kept on purpose is listed with its reason in
+# tools/tsan/suppressions.txt.
+stage tsan
+tsan_build=${DV_TSAN_BUILD_DIR:-$root/build/tsan}
+cmake -S "$root" -B "$tsan_build" -G Ninja \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DDV_TSAN=ON -DDV_BENCH=OFF -DDV_WERROR=ON
+cmake --build "$tsan_build" -j "$jobs" --target thread_tests
+# Every suite of the smaller programs; of the client's, the suites that start, stop and join
+# its two threads (the loading mode, the start-up and the shutdown, the join and leave of a
+# map): its other suites enter the world too, but only repeat the map load these drive, at
+# two thirds of the stage's time.
+tsan_suites='^test_(platform|engine_core|engine_sound|launcher|tools_uninstaller)\.'
+tsan_suites+='|^test_client_app\.(LoadingMode|Files/LoadingInterface|ClientStartup|InGameScene|WorldEntry|EveryWayOut/ClientExit)$'
+TSAN_OPTIONS=${TSAN_OPTIONS:-second_deadlock_stack=1:suppressions=$root/tools/tsan/suppressions.txt} \
+  ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" --timeout 600 -R "$tsan_suites"
 
 # Every benchmark program runs once with the shortest setting (and the smallest archives
 # and patches), DV_JOBS at a time, so that one that no longer runs (an error, a skip with

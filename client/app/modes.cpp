@@ -40,8 +40,7 @@ int exitUpdate() {
         case kPhaseRun:
         case kPhaseFadeOut: setSubState(kPhaseLeave, kFadeNone); break;
         case kPhaseLeave:
-            // The map thread writes into the arenas the shutdown frees.
-            joinMapLoadThread();
+            // The shutdown joins the client's threads before it frees what they write.
             shutdownClient(0);
             break;
     }

@@ -352,11 +352,24 @@ void shutdownClient(int deferred) {
     endClient();
 }
 
+namespace {
+
+// Every thread the client starts and the shutdown outlives: the loader is told to stop, the
+// map load has no stop and finishes the map it reads. (The sound device's thread mixes only
+// the platform's own voice table, which is never released.)
+void joinClientThreads() {
+    stopLoadingThread();
+    joinMapLoadThread();
+}
+
+}  // namespace
+
 void endClient() {
+    // Before anything is released, and on every call: the loader and the map load write the
+    // arenas, the field and the body registry that the shutdown releases.
+    joinClientThreads();
     if (!s_running) return;
     s_running = 0;
-    // A window closed during loading: the loader must be out of the arenas before they go.
-    stopLoadingThread();
     // A chat capture still running is written while its texts and names are still there.
     s_chatHistory.flushCaptures();
     if (s_systemsUp) {

@@ -181,6 +181,9 @@ TEST_F(LauncherAppTest, TheHomepageButtonOpensTheConfiguredPageWithTheDesktopsOp
         s_launcherCanvas.Idle();
         return s_launcherPage.m_launcherState == kLauncherIdle;
     }));
+    // The worker the reply started may still be ending: joined before the opener forks, whose
+    // child would otherwise carry a thread nobody joins.
+    s_launcherPage.joinPatchWorker();
     click(200, 355);
     EXPECT_TRUE(testkit::waitUntil([&] { return plat::fileExists(opened); }));
     std::ifstream in(opened);
