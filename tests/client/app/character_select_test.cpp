@@ -301,6 +301,48 @@ TEST_F(CharacterSelect, ARefusedStartShowsWhyAndLeadsBackToTheTitle) {
     }
 }
 
+// A start or delete answer cut short is no answer: it neither leads into the world nor
+// empties the slot.
+TEST_F(CharacterSelect, AStartOrDeleteAnswerCutShortIsNoSuccess) {
+    auto again = [] {
+        s_agent.reset();
+        resetMessageBox();
+        resetGameModes();
+        s_frameSteps = frontend::testSteps();
+    };
+    for (size_t length = 6; length < 12; ++length) {
+        SCOPED_TRACE(testing::Message() << "start answer of " << length << " bytes");
+        server.on(0x1006, [this, length](TestServer& s, const testkit::ReceivedFrame& r) {
+            s.send(r.connection, testkit::cutFrame(testkit::makeCharacterChosen(world.loginSeed, 0), length));
+        });
+        enterSelect(server);
+        resetTextLogs();
+        releaseKey(plat::kKeyReturn);
+        ASSERT_TRUE(framesUntil(server, [&] { return logContains("is shorter than") && s_agent.m_queue.count() == 0; }));
+        settle(server, 5);
+        EXPECT_NE(s_gameModeState.nextMode, kModeWorldEntry);
+        EXPECT_EQ(s_agent.m_connectionOpen, 1);
+        again();
+    }
+    for (size_t length = 6; length < 10; ++length) {
+        SCOPED_TRACE(testing::Message() << "delete answer of " << length << " bytes");
+        server.on(0x1005, [this, length](TestServer& s, const testkit::ReceivedFrame& r) {
+            s.send(r.connection, testkit::cutFrame(testkit::makeCharacterDeleted(world.loginSeed, 0), length));
+        });
+        enterSelect(server);
+        releaseKey(plat::kKeyDown);
+        ASSERT_EQ(s_lastCharacterSlot, 2);
+        click(22, s_layoutOffsetY + 528);
+        resetTextLogs();
+        answerBox(kAnswerDeleteConfirmed);
+        ASSERT_TRUE(framesUntil(server, [&] { return logContains("is shorter than") && s_agent.m_queue.count() == 0; }));
+        settle(server, 5);
+        EXPECT_TRUE(slotIsUsed(2));
+        EXPECT_EQ(s_lastCharacterSlot, 2);
+        again();
+    }
+}
+
 TEST_F(CharacterSelect, DeletingAsksFirstAndTheAnswerRebuildsTheSlots) {
     enterSelect(server);
     releaseKey(plat::kKeyDown);
