@@ -343,6 +343,34 @@ TEST_F(CharacterSelect, AStartOrDeleteAnswerCutShortIsNoSuccess) {
     }
 }
 
+// A start or delete the connection refuses opens no wait box, which nothing would answer: a
+// box says why and leads back to the title. The server leaves with bytes of the client's
+// unread, so the connection is reset and the next send fails before the close is heard of.
+TEST_F(CharacterSelect, ARequestTheConnectionRefusesOpensNoWaitBox) {
+    for (const bool start : {true, false}) {
+        SCOPED_TRACE(start ? "start" : "delete");
+        enterSelect(server);
+        if (!start) {
+            click(22, s_layoutOffsetY + 528);
+            ASSERT_EQ(boxText(), "delete Wanderer?");
+        }
+        ASSERT_EQ(s_agent.sendKeepAlive(), 1);
+        server.drop(server.lastConnection());
+        if (start) releaseKey(plat::kKeyReturn);
+        else answerBox(kAnswerDeleteConfirmed);
+        EXPECT_TRUE(s_messageBox.m_bActive);
+        EXPECT_NE(boxText(), start ? "starting" : "deleting");
+        EXPECT_EQ(s_messageBox.awaitedMessage, -1);
+        EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerSelectToTitle);
+        answerBox(kAnswerSelectToTitle);
+        EXPECT_EQ(s_gameModeState.nextMode, kModeTitle);
+        s_agent.reset();
+        resetMessageBox();
+        resetGameModes();
+        s_frameSteps = frontend::testSteps();
+    }
+}
+
 TEST_F(CharacterSelect, DeletingAsksFirstAndTheAnswerRebuildsTheSlots) {
     enterSelect(server);
     releaseKey(plat::kKeyDown);
