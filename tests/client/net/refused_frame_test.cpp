@@ -60,7 +60,8 @@ const std::set<uint16_t> kTakeABareHeader = {
     // The numbers the dispatch deliberately ignores.
     0x1173, 0x117c, 0x11d0, 0x11ee, 0x123e, 0x124b, 0x1273, 0x1274, 0x1288, 0x128f,
     // Handed whole to the part that reads it, through a service table these tests leave
-    // empty: its own length check refuses through the same frameHolds.
+    // empty: there its decoder's frameHolds refuses, or (the character data) the handler
+    // refuses what the hero's reader turned down.
     0x117d, 0x117e, 0x117f, 0x1180, 0x1181, 0x1185, 0x1261, 0x126e, 0x1310, 0x1311, 0x1312, 0x1313, 0x1315,  // party
     0x1204, 0x1208, 0x1209, 0x120d,  // the personal shop's frames
     0x123d,                          // the character data
