@@ -56,6 +56,7 @@ using modes::arrived;
 using modes::showBox;
 using modes::showWaitBox;
 using modes::text;
+using modes::showSendRefused;
 
 // Each job's word in the dictionary keys (code page 949).
 const char* const kJobWords[kCreateJobCount] = {
@@ -317,7 +318,10 @@ void sendCreateRequest() {
         showBox(text(kTextForbiddenName), kNoDialog);
         return;
     }
-    s_agent.sendCreateCharacter(static_cast<uint16_t>(s_chosenJob), s_typedName);
+    if (!s_agent.sendCreateCharacter(static_cast<uint16_t>(s_chosenJob), s_typedName)) {
+        showSendRefused(kAnswerCreateToTitle);
+        return;
+    }
     showWaitBox(text(kTextCreating), kAnswerCreateToTitle);
     s_messageBox.awaitedMessage = kCreateAnswer;
 }

@@ -54,6 +54,7 @@ using modes::showBox;
 using modes::showQuestion;
 using modes::showWaitBox;
 using modes::agentConnected;
+using modes::showSendRefused;
 
 constexpr uint16_t kLoginAnswer = 0x1101, kCharacterListMessage = 0x1103, kDeleteAnswer = 0x1105,
                    kSelectAnswer = 0x1109;
@@ -291,7 +292,10 @@ int handleBoxAnswers() {
         case kAnswerDeleteConfirmed: {
             const int slot = selectedSlot();
             if (slot < 0) break;
-            s_agent.sendDeleteCharacter(entry(slot).name());
+            if (!s_agent.sendDeleteCharacter(entry(slot).name())) {
+                showSendRefused(kAnswerSelectToTitle);
+                break;
+            }
             showWaitBox(text(kTextDeleting), kAnswerSelectToTitle);
             s_messageBox.awaitedMessage = kDeleteAnswer;
             break;
@@ -311,7 +315,10 @@ void startSelected(int slot) {
     std::snprintf(s_characterName, sizeof s_characterName, "%s", entry(slot).name());
     std::snprintf(s_lastPlayedName, sizeof s_lastPlayedName, "%s", s_characterName);
     s_agent.setRelayNames(s_accountName, s_characterName);
-    s_agent.sendSelectCharacter(s_characterName);
+    if (!s_agent.sendSelectCharacter(s_characterName)) {
+        showSendRefused(kAnswerSelectToTitle);
+        return;
+    }
     showWaitBox(text(kTextStarting), kAnswerSelectToTitle);
     s_messageBox.awaitedMessage = kSelectAnswer;
 }

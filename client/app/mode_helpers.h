@@ -37,4 +37,10 @@ inline void showQuestion(const char* message, int first, int second = -1) {
     s_messageBox.setButtonIds(first, second, -1);
 }
 
+// A request that did not go out opens no wait box (nothing would answer it): this box says
+// why, the connection's own reason when it has one, else that the connection is lost.
+inline void showSendRefused(int first) {
+    showBox(s_agent.m_disconnectReason[0] ? s_agent.m_disconnectReason : text(kTextConnectionLost), first);
+}
+
 }  // namespace modes

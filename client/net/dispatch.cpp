@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "client/net/agent.h"
+#include "client/net/messages/frame_reading.h"
 #include "client/net/messages/login_messages.h"
 #include "client/net/messages/world_messages.h"
 #include "client/net/net_services.h"
@@ -57,12 +58,32 @@ PacketHandler s_packetHandlers[kHandlerCount] = {};
 bool s_knownOpcodes[kHandlerCount] = {};
 uint32_t s_unhandledCounts[kHandlerCount] = {};
 uint32_t s_unknownCount = 0;
+// Set by refuseFrame while a handler runs; read by the dispatch once it has returned.
+bool s_frameRefused = false;
 
 void ignorePacket(const uint8_t*) {}
 
 bool inTable(uint16_t opcode) { return opcode >= kFirstHandledOpcode && opcode <= kLastHandledOpcode; }
 
+// The one owner of "a refused frame is no answer": what a waiting mode reads (the arrived
+// mark, the reply codes) is kept from before the handler and put back when it refused the
+// frame, so a frame cut short or out of range is never read as the answer it failed to be.
+void applyFrame(uint8_t* arrived, PacketHandler handler, const uint8_t* frame) {
+    uint32_t codesBefore[sizeof(s_replyCodes) / sizeof(s_replyCodes[0])];
+    std::memcpy(codesBefore, s_replyCodes, sizeof(codesBefore));
+    s_frameRefused = false;
+    handler(frame);
+    if (!s_frameRefused) {
+        *arrived = 1;
+        return;
+    }
+    s_frameRefused = false;
+    std::memcpy(s_replyCodes, codesBefore, sizeof(codesBefore));
+}
+
 }  // namespace
+
+void refuseFrame() { s_frameRefused = true; }
 
 void setPacketHandler(uint16_t opcode, PacketHandler handler) {
     if (inTable(opcode)) s_packetHandlers[opcode - kFirstHandledOpcode] = handler;
@@ -197,8 +218,7 @@ int CAgent::dispatchPackets() {
         if (inTable(opcode)) {
             const int index = opcode - kFirstHandledOpcode;
             if (s_packetHandlers[index]) {
-                m_receivedThisPass[index] = 1;
-                s_packetHandlers[index](frame);
+                applyFrame(&m_receivedThisPass[index], s_packetHandlers[index], frame);
                 continue;
             }
             if (s_knownOpcodes[index]) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "client/net/messages/frame_reading.h"
 #include "client/net/packet.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/text_bytes.h"
@@ -319,6 +320,7 @@ DecodedList<Entry> walkList(const uint8_t* frame, const char* what, Decode decod
     DecodedList<Entry> list;
     if (packetLength(frame) < kListStart) {
         writeLog("%s 0x%04x: message of %u bytes has no entry count", what, packetOpcode(frame), packetLength(frame));
+        refuseFrame();
         return list;
     }
     list.announced = readU16LE(frame + 6);

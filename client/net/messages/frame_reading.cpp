@@ -9,6 +9,7 @@
 bool frameHolds(const uint8_t* frame, uint32_t need, const char* what) {
     if (packetLength(frame) >= need) return true;
     writeLog("%s: frame of %u bytes is shorter than %u", what, packetLength(frame), need);
+    refuseFrame();
     return false;
 }
 

@@ -4,7 +4,12 @@
 // field copied terminated and cut on a character boundary.
 #include <cstdint>
 
-// True when the frame holds at least need bytes; otherwise a log line names the message.
+// A handler refuses its frame (cut short, a value out of range) by this call, made before it
+// writes a word. The dispatch (client/net/dispatch.cpp), which owns the rule, then leaves the
+// message not arrived and every reply code as it was before the frame.
+void refuseFrame();
+// True when the frame holds at least need bytes; otherwise a log line names the message and
+// the frame is refused (refuseFrame): a check for an optional part must not use it.
 bool frameHolds(const uint8_t* frame, uint32_t need, const char* what);
 // The announced count cut to the entries of entrySize bytes from offset `at` that lie
 // wholly inside the frame, and to max; a cut is logged.

@@ -2,6 +2,7 @@
 
 
 #include "client/net/agent.h"
+#include "client/net/messages/frame_reading.h"
 #include "client/net/net_services.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/text_log.h"
@@ -18,6 +19,7 @@ constexpr int kLevelUpToRecord[7] = {0, 2, 1, 4, 3, 5, 6};
 bool fits(const uint8_t* frame, uint16_t need) {
     if (packetLength(frame) >= need) return true;
     writeLog("hero message 0x%04x: frame of %u bytes is shorter than %u", packetOpcode(frame), packetLength(frame), need);
+    refuseFrame();
     return false;
 }
 

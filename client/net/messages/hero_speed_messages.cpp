@@ -1,6 +1,7 @@
 #include "client/net/messages/hero_speed_messages.h"
 
 #include "client/net/agent.h"
+#include "client/net/messages/frame_reading.h"
 #include "client/net/net_services.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/text_log.h"
@@ -11,6 +12,7 @@ bool fits(const uint8_t* frame, uint16_t need) {
     if (packetLength(frame) >= need) return true;
     writeLog("hero message 0x%04x: frame of %u bytes is shorter than %u", packetOpcode(frame), packetLength(frame),
              need);
+    refuseFrame();
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "client/net/agent.h"
+#include "client/net/messages/frame_reading.h"
 #include "client/net/net_services.h"
 #include "client/net/packet.h"
 #include "engine/core/byte_order.h"
@@ -13,11 +14,13 @@ void onItemSubjectName(const uint8_t* frame) {
     const uint32_t length = packetLength(frame);
     if (length < 8) {
         writeLog("item subject name: frame of %u bytes is shorter than 8", length);
+        refuseFrame();
         return;
     }
     const uint16_t index = readU16LE(frame + 6);
     if (index >= kItemSubjectNameLimit) {
         writeLog("item subject name: number %u is beyond the table", index);
+        refuseFrame();
         return;
     }
     // The text field may be cut short by the frame; what is there counts, up to its zero.

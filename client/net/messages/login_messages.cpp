@@ -5,6 +5,7 @@
 
 #include "client/data/quest_table.h"
 #include "client/net/agent.h"
+#include "client/net/messages/frame_reading.h"
 #include "client/net/net_services.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/text_bytes.h"
@@ -49,11 +50,7 @@ void copyField(char* out, size_t size, const uint8_t* field, size_t fieldSize) {
     out[kept] = 0;
 }
 
-bool longEnough(const uint8_t* frame, uint32_t need, const char* name) {
-    if (packetLength(frame) >= need) return true;
-    writeLog("%s: frame of %u bytes is shorter than %u", name, packetLength(frame), need);
-    return false;
-}
+bool longEnough(const uint8_t* frame, uint32_t need, const char* name) { return frameHolds(frame, need, name); }
 
 void popupServerText(int textNumber) {
     if (s_netServices.messageBox) s_netServices.messageBox(netText(textNumber), netText(kTextOk), kServerBoxAnswer);
@@ -174,14 +171,17 @@ void onCharacterCreated(const uint8_t* frame) {
     if (!longEnough(frame, 12, "character created")) return;
     const uint16_t result = readU16LE(frame + 6);
     const uint16_t slot = readU16LE(frame + 8);
-    s_loginSeed = readU16LE(frame + 10);
-    s_replyCodes[0] = result;
-    if (result != 0) return;
-    if (packetLength(frame) < 12 + kCharacterEntrySize || slot >= kCharacterSlots) {
-        writeLog("character created: slot %u or entry missing", slot);
+    // A success without its entry, or for a slot the list lacks, is no answer: it is refused
+    // before a word is written, so the create wait does not take it for a new character.
+    if (result == 0 && !longEnough(frame, 12 + kCharacterEntrySize, "character created")) return;
+    if (result == 0 && slot >= kCharacterSlots) {
+        writeLog("character created: slot %u", slot);
+        refuseFrame();
         return;
     }
-    std::memcpy(s_characterList[slot].bytes, frame + 12, kCharacterEntrySize);
+    s_loginSeed = readU16LE(frame + 10);
+    s_replyCodes[0] = result;
+    if (result == 0) std::memcpy(s_characterList[slot].bytes, frame + 12, kCharacterEntrySize);
 }
 
 void onCharacterDeleted(const uint8_t* frame) {
@@ -216,9 +216,11 @@ void onLoginStepAnswer(const uint8_t* frame) {
 void onWelcome(const uint8_t* frame) {
     if (!longEnough(frame, 8, "welcome")) return;
     const uint16_t result = readU16LE(frame + 6);
+    // Every answer but 1 carries the date, the map and the key row; one cut short is refused
+    // before the reply code is written, or the entry would go on without them.
+    if (result != 1 && !longEnough(frame, 181 + 34, "welcome")) return;
     s_replyCodes[0] = result;
     if (result == 1) return;
-    if (!longEnough(frame, 181 + 34, "welcome")) return;
     const uint32_t clock = readU32LE(frame + 8);
     s_serverDate.year = static_cast<uint16_t>(2000 + (clock & 0x3F));
     s_serverDate.month = static_cast<uint16_t>((clock >> 6) & 0xF);

@@ -33,6 +33,7 @@
 #include "client/net/messages/carrot_shop_messages.h"
 #include "client/net/messages/npc_quest_shop_messages.h"
 #include "client/net/messages/personal_shop_messages.h"
+#include "client/net/messages/frame_reading.h"
 #include "client/net/net_services.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/known_id.h"
@@ -63,11 +64,7 @@ constexpr uint16_t kDoorRequestPending = 0x20;
 
 const NetServices& sv() { return s_netServices; }
 
-bool longEnough(const uint8_t* frame, uint32_t need, const char* name) {
-    if (packetLength(frame) >= need) return true;
-    writeLog("%s: frame of %u bytes is shorter than %u", name, packetLength(frame), need);
-    return false;
-}
+bool longEnough(const uint8_t* frame, uint32_t need, const char* name) { return frameHolds(frame, need, name); }
 
 // The rule for an actor index a message names: 2048 or more is ignored; a free slot or a
 // placeholder is queued for an info request and the message is dropped.
@@ -137,6 +134,7 @@ void onAddCharacterActor(const uint8_t* frame) {
     CharacterActorRecord record{};
     if (length < 8 || !decodeCharacterActorRecord(frame + 8, length - 8, ActorNameForm::Fixed, record)) {
         writeLog("character actor: frame of %u bytes holds no whole record", length);
+        refuseFrame();
         return;
     }
     if (sv().addCharacterActor) sv().addCharacterActor(record);
@@ -147,6 +145,7 @@ void onAddCreatureActor(const uint8_t* frame) {
     CreatureActorRecord record{};
     if (length < 8 || !decodeCreatureActorRecord(frame + 8, length - 8, ActorNameForm::Fixed, record)) {
         writeLog("creature actor: frame of %u bytes holds no whole record", length);
+        refuseFrame();
         return;
     }
     if (sv().addCreatureActor) sv().addCreatureActor(record);
@@ -318,7 +317,9 @@ void onActorHpMp(const uint8_t* frame) {
 }
 
 void onCharacterData(const uint8_t* frame) {
-    if (!sv().applyCharacterData || !sv().applyCharacterData(frame)) return;
+    if (!sv().applyCharacterData) return;
+    // A record cut short is refused: the hero's entry must not take it for its answer.
+    if (!sv().applyCharacterData(frame)) return refuseFrame();
     if (sv().setPlayerActor) sv().setPlayerActor();
     if (sv().updateHeroWeaponLook) sv().updateHeroWeaponLook();
     if (sv().heroEnterWorld) sv().heroEnterWorld();

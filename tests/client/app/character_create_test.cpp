@@ -304,6 +304,32 @@ TEST_F(CharacterCreate, TheDemoWorldRefusesATakenNameAndAFullList) {
     EXPECT_EQ(boxText(), "no room");
 }
 
+// A create request the connection refuses opens no wait box, which nothing would answer: a
+// box says why and leads back to the title. The server leaves with bytes of the client's
+// unread, so the connection is reset, and the press and release run before the client's
+// socket events: the send fails before the close is heard of.
+TEST_F(CharacterCreate, ARequestTheConnectionRefusesOpensNoWaitBox) {
+    enterCreate();
+    typeName("Moonpetal");
+    ASSERT_TRUE(createEnabled());
+    ButtonRect r{};
+    ASSERT_TRUE(createMenuButtons().GetButtonRect(kCreateConfirm, &r));
+    ASSERT_EQ(s_agent.sendKeepAlive(), 1);
+    server.drop(server.lastConnection());
+    s_mousePos = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    s_leftPressed = s_leftDown = 1;
+    ASSERT_EQ(updateFrame(), 1);
+    s_leftPressed = s_leftDown = 0;
+    ASSERT_EQ(updateFrame(), 1);
+    s_mousePos = {0, 0};
+    EXPECT_TRUE(s_messageBox.m_bActive);
+    EXPECT_NE(boxText(), "creating");
+    EXPECT_EQ(s_messageBox.awaitedMessage, -1);
+    EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerCreateToTitle);
+    answerBox(kAnswerCreateToTitle);
+    EXPECT_EQ(s_gameModeState.nextMode, kModeTitle);
+}
+
 TEST_F(CharacterCreate, BackLeadsToSelectAndADroppedConnectionToTheTitle) {
     enterCreate();
     click(createMenuButtons(), kCreateBack);

@@ -301,6 +301,76 @@ TEST_F(CharacterSelect, ARefusedStartShowsWhyAndLeadsBackToTheTitle) {
     }
 }
 
+// A start or delete answer cut short is no answer: it neither leads into the world nor
+// empties the slot.
+TEST_F(CharacterSelect, AStartOrDeleteAnswerCutShortIsNoSuccess) {
+    auto again = [] {
+        s_agent.reset();
+        resetMessageBox();
+        resetGameModes();
+        s_frameSteps = frontend::testSteps();
+    };
+    for (size_t length = 6; length < 12; ++length) {
+        SCOPED_TRACE(testing::Message() << "start answer of " << length << " bytes");
+        server.on(0x1006, [this, length](TestServer& s, const testkit::ReceivedFrame& r) {
+            s.send(r.connection, testkit::cutFrame(testkit::makeCharacterChosen(world.loginSeed, 0), length));
+        });
+        enterSelect(server);
+        resetTextLogs();
+        releaseKey(plat::kKeyReturn);
+        ASSERT_TRUE(framesUntil(server, [&] { return logContains("is shorter than") && s_agent.m_queue.count() == 0; }));
+        settle(server, 5);
+        EXPECT_NE(s_gameModeState.nextMode, kModeWorldEntry);
+        EXPECT_EQ(s_agent.m_connectionOpen, 1);
+        again();
+    }
+    for (size_t length = 6; length < 10; ++length) {
+        SCOPED_TRACE(testing::Message() << "delete answer of " << length << " bytes");
+        server.on(0x1005, [this, length](TestServer& s, const testkit::ReceivedFrame& r) {
+            s.send(r.connection, testkit::cutFrame(testkit::makeCharacterDeleted(world.loginSeed, 0), length));
+        });
+        enterSelect(server);
+        releaseKey(plat::kKeyDown);
+        ASSERT_EQ(s_lastCharacterSlot, 2);
+        click(22, s_layoutOffsetY + 528);
+        resetTextLogs();
+        answerBox(kAnswerDeleteConfirmed);
+        ASSERT_TRUE(framesUntil(server, [&] { return logContains("is shorter than") && s_agent.m_queue.count() == 0; }));
+        settle(server, 5);
+        EXPECT_TRUE(slotIsUsed(2));
+        EXPECT_EQ(s_lastCharacterSlot, 2);
+        again();
+    }
+}
+
+// A start or delete the connection refuses opens no wait box, which nothing would answer: a
+// box says why and leads back to the title. The server leaves with bytes of the client's
+// unread, so the connection is reset and the next send fails before the close is heard of.
+TEST_F(CharacterSelect, ARequestTheConnectionRefusesOpensNoWaitBox) {
+    for (const bool start : {true, false}) {
+        SCOPED_TRACE(start ? "start" : "delete");
+        enterSelect(server);
+        if (!start) {
+            click(22, s_layoutOffsetY + 528);
+            ASSERT_EQ(boxText(), "delete Wanderer?");
+        }
+        ASSERT_EQ(s_agent.sendKeepAlive(), 1);
+        server.drop(server.lastConnection());
+        if (start) releaseKey(plat::kKeyReturn);
+        else answerBox(kAnswerDeleteConfirmed);
+        EXPECT_TRUE(s_messageBox.m_bActive);
+        EXPECT_NE(boxText(), start ? "starting" : "deleting");
+        EXPECT_EQ(s_messageBox.awaitedMessage, -1);
+        EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerSelectToTitle);
+        answerBox(kAnswerSelectToTitle);
+        EXPECT_EQ(s_gameModeState.nextMode, kModeTitle);
+        s_agent.reset();
+        resetMessageBox();
+        resetGameModes();
+        s_frameSteps = frontend::testSteps();
+    }
+}
+
 TEST_F(CharacterSelect, DeletingAsksFirstAndTheAnswerRebuildsTheSlots) {
     enterSelect(server);
     releaseKey(plat::kKeyDown);

@@ -655,6 +655,31 @@ TEST_F(TitleLogin, EachLoginReplyGetsItsAnswer) {
     }
 }
 
+// A login answer cut short (6 to 15 bytes) is no answer, whatever its first bytes say: nobody
+// is logged in and no box opens; the login goes on waiting, and the whole answer decides.
+TEST_F(TitleLogin, ALoginAnswerCutShortLogsNobodyIn) {
+    TestServer server;
+    s_loginServerPort = server.port();
+    testkit::serveDemoWorld(server, world);
+    ASSERT_TRUE(pumpTitle(server, [] { return s_serverCount > 0; }));
+    std::snprintf(s_loginAccount, sizeof s_loginAccount, "demo");
+    for (size_t length = 6; length < 16; ++length) {
+        for (uint32_t result : {0u, 1u}) {
+            SCOPED_TRACE(testing::Message() << length << " bytes, result " << result);
+            resetTextLogs();
+            server.send(server.lastConnection(),
+                        testkit::cutFrame(testkit::makeLoginResult(result, 1, world.loginSeed), length));
+            ASSERT_TRUE(pumpTitle(server, [&] { return logContains("is shorter than") && s_agent.m_queue.count() == 0; }));
+            EXPECT_NE(s_gameModeState.nextMode, kModeCharacterSelect);
+            EXPECT_FALSE(s_messageBox.m_bActive);
+        }
+    }
+    server.send(server.lastConnection(), testkit::makeLoginResult(1, 1, world.loginSeed));
+    ASSERT_TRUE(pumpTitle(server, [] { return s_messageBox.m_bActive != 0; }));
+    EXPECT_STREQ(s_messageBox.m_text, "wrong password");
+    EXPECT_NE(s_gameModeState.nextMode, kModeCharacterSelect);
+}
+
 // Login answer 5 asks for the second password in the count popup, typed into the login
 // group's third box; OK sends it as 0x1012 and the server's 0x1112 decides; Cancel sends
 // nothing. Either way the account and password boxes take the keyboard again.

@@ -88,6 +88,40 @@ TEST_F(WorldEntry, EachJoinAnswerLeadsOnOrShowsItsBox) {
     }
 }
 
+// A welcome cut short is no answer: under 8 bytes, or an entry (result 0) without its date,
+// map text and key row (215 bytes), it neither enters play nor ends the wait.
+TEST_F(WorldEntry, AWelcomeCutShortDoesNotEnterPlay) {
+    const struct {
+        uint16_t result;
+        size_t length;
+    } cases[] = {{0, 6}, {0, 7}, {1, 7}, {0, 8}, {0, 88}, {0, 214}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "result " << c.result << ", " << c.length << " bytes");
+        resetMessageBox();
+        resetGameModes();
+        s_frameSteps = frontend::testSteps();
+        s_gameModes[kModeInGame] = {[] { return 1; }, [] {}};
+        TestServer server;
+        testkit::serveDemoWorld(server, world);
+        testkit::Welcome welcome = world.welcome;
+        welcome.result = c.result;
+        welcome.keyRow = testkit::makeKeyRow(world.loginKey);
+        server.on(0x1021, [&](TestServer& s, const testkit::ReceivedFrame& r) {
+            s.send(r.connection, testkit::cutFrame(testkit::makeWelcome(welcome), c.length));
+        });
+        s_gameServerPort = server.port();
+        resetTextLogs();
+        at(kModeWorldEntry, kPhaseEnter);
+        ASSERT_TRUE(framesUntil(server, [&] { return server.countOf(0x1021) == 1; }));
+        ASSERT_TRUE(framesUntil(server, [&] { return logContains("is shorter than") && s_agent.m_queue.count() == 0; }));
+        settle(server, 5);
+        EXPECT_EQ(s_gameModeState.nextMode, kModeWorldEntry);
+        EXPECT_EQ(boxText().substr(0, 10), "connecting");
+        EXPECT_EQ(s_agent.m_connectionOpen, 1);
+        s_agent.reset();
+    }
+}
+
 TEST_F(WorldEntry, TheWaitBoxCountsDownAndTheConnectTimesOut) {
     TestServer server;
     s_gameServerPort = server.port();
