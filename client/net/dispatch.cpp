@@ -85,6 +85,8 @@ void applyFrame(uint8_t* arrived, PacketHandler handler, const uint8_t* frame) {
 
 void refuseFrame() { s_frameRefused = true; }
 
+bool frameRefused() { return s_frameRefused; }
+
 void setPacketHandler(uint16_t opcode, PacketHandler handler) {
     if (inTable(opcode)) s_packetHandlers[opcode - kFirstHandledOpcode] = handler;
 }

@@ -8,6 +8,9 @@
 // writes a word. The dispatch (client/net/dispatch.cpp), which owns the rule, then leaves the
 // message not arrived and every reply code as it was before the frame.
 void refuseFrame();
+// True once the frame the dispatch is applying has been refused: a reply that frees a request
+// word (a lock, a pending flag) frees it only for a frame its handler kept.
+bool frameRefused();
 // True when the frame holds at least need bytes; otherwise a log line names the message and
 // the frame is refused (refuseFrame): a check for an optional part must not use it.
 bool frameHolds(const uint8_t* frame, uint32_t need, const char* what);

@@ -283,11 +283,14 @@ void decodeAndApply(const uint8_t* frame) {
     if (Decode(frame, r) && sv().*Entry) (sv().*Entry)(r);
 }
 
-// Every answer of the shop frees the next buy or sell, whatever it says.
+// Every answer of the shop frees the next buy or sell, whatever it says; a frame refused as
+// cut short is no answer, and the buy or sell it would have answered still waits.
 template <void (*Handler)(const uint8_t*)>
 void shopAnswer(const uint8_t* frame) {
+    const auto pending = s_agent.m_npcRequestPending;
     s_agent.m_npcRequestPending = 0;
     Handler(frame);
+    if (frameRefused()) s_agent.m_npcRequestPending = pending;
 }
 
 void onNotice(const uint8_t* frame) {

@@ -266,7 +266,8 @@ namespace {
 
 PersonalShopServices& sv() { return s_personalShopServices; }
 
-// The shop's replies answer the request that panel 11 or the field-object list waits for.
+// The shop's replies answer the request that panel 11 or the field-object list waits for; a
+// frame refused as cut short answers nothing.
 void answered() {
     if (sv().clearRequestWords) sv().clearRequestWords();
     if (sv().shopAnswered) sv().shopAnswered();
@@ -298,9 +299,9 @@ void onList(const uint8_t* frame) {
 }
 
 void onShopInfo(const uint8_t* frame) {
-    answered();
     static PersonalShopInfoRecord r;
     if (!decodePersonalShopInfo(frame, r)) return;
+    answered();
     if (r.shopId == openShop() && sv().shopInfo) sv().shopInfo(r);
     setObject(r.object);
 }
@@ -316,41 +317,46 @@ void onRemoved(const uint8_t* frame) {
 
 template <void (*PersonalShopServices::*Entry)(const PersonalShopFrame&)>
 void onShopFrame(const uint8_t* frame) {
-    answered();
     if (auto entry = sv().*Entry) entry({packetOpcode(frame), frame, packetLength(frame)});
+    if (!frameRefused()) answered();
 }
 
 // A shop the panel cannot show (a panel refuses to close) is closed at once with the owner's
 // own close request, so that the server does not keep a shop the hero has no way to close.
 void onOwnerOpen(const uint8_t* frame) {
+    const int shown = !sv().openOwner || sv().openOwner({packetOpcode(frame), frame, packetLength(frame)});
+    if (frameRefused()) return;
     answered();
-    if (!sv().openOwner || sv().openOwner({packetOpcode(frame), frame, packetLength(frame)})) return;
+    if (shown) return;
     PersonalShopOwnerOpenRecord r;
     if (decodePersonalShopOwnerOpen(frame, r)) s_agent.sendPersonalShopClose(r.shopId);
 }
 
 void onRow(const uint8_t* frame) {
-    answered();
     PersonalShopRowRecord r;
-    if (decodePersonalShopRow(frame, r) && sv().rowChanged) sv().rowChanged(r);
+    if (!decodePersonalShopRow(frame, r)) return;
+    answered();
+    if (sv().rowChanged) sv().rowChanged(r);
 }
 
 void onRowRemoved(const uint8_t* frame) {
-    answered();
     uint16_t row;
-    if (decodePersonalShopWord(frame, row) && sv().rowRemoved) sv().rowRemoved(row);
+    if (!decodePersonalShopWord(frame, row)) return;
+    answered();
+    if (sv().rowRemoved) sv().rowRemoved(row);
 }
 
 void onRowsSwapped(const uint8_t* frame) {
-    answered();
     uint16_t a, b;
-    if (decodePersonalShopSwap(frame, a, b) && sv().rowsSwapped) sv().rowsSwapped(a, b);
+    if (!decodePersonalShopSwap(frame, a, b)) return;
+    answered();
+    if (sv().rowsSwapped) sv().rowsSwapped(a, b);
 }
 
 void onResult(const uint8_t* frame) {
-    answered();
     uint16_t code;
     if (!decodePersonalShopWord(frame, code)) return;
+    answered();
     bool closes = false;
     const int text = personalShopResultText(code, &closes);
     if (!text) return;

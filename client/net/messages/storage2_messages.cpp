@@ -131,9 +131,7 @@ bool decodeStorage2Entry(const uint8_t* frame, Storage2EntryRecord& out) {
 
 namespace {
 
-// Every reply of the panel ends the request it answers, even one refused as too short.
 void onOpen(const uint8_t* frame) {
-    setLock(false);
     Storage2OpenRecord r;
     if (!decodeStorage2Open(frame, r)) return;
     line(kTextStorage2Opened);
@@ -147,7 +145,6 @@ void listEnded() {
 }
 
 void onResult(const uint8_t* frame) {
-    setLock(false);
     uint16_t code;
     if (!decodeStorage2Result(frame, code)) return;
     // Codes that only print a line, in colour 0x00FFFF: 1-11 and 12-22 but the boxes.
@@ -181,13 +178,11 @@ void onResult(const uint8_t* frame) {
 }
 
 void onTake(const uint8_t* frame) {
-    setLock(false);
     Storage2TakeRecord r;
     if (decodeStorage2Take(frame, r) && s_storage2Services.take) s_storage2Services.take(r);
 }
 
 void onBagItem(const uint8_t* frame) {
-    setLock(false);
     Storage2BagItemRecord r;
     if (!decodeStorage2BagItem(frame, r)) return;
     line(kTextStorage2Returned);
@@ -195,19 +190,28 @@ void onBagItem(const uint8_t* frame) {
 }
 
 void onEntry(const uint8_t* frame) {
-    setLock(false);
     Storage2EntryRecord r;
     if (!decodeStorage2Entry(frame, r)) return;
     if (r.code == 0 && s_storage2Services.markRemoved) s_storage2Services.markRemoved(r.entry);
     if (r.code == 2) box(netText(kTextStorage2Removed));
 }
 
+// Every reply of the panel ends the request it answers; a frame refused as cut short is no
+// reply, and the request it would have answered keeps its lock.
+template <void (*Handler)(const uint8_t*)>
+void reply(const uint8_t* frame) {
+    const bool was = locked();
+    setLock(false);
+    Handler(frame);
+    if (frameRefused()) setLock(was);
+}
+
 }  // namespace
 
 void registerStorage2MessageHandlers() {
-    setPacketHandler(0x11de, onOpen);
-    setPacketHandler(0x11df, onResult);
-    setPacketHandler(0x11e0, onTake);
-    setPacketHandler(0x11e1, onBagItem);
-    setPacketHandler(0x11e8, onEntry);
+    setPacketHandler(0x11de, reply<onOpen>);
+    setPacketHandler(0x11df, reply<onResult>);
+    setPacketHandler(0x11e0, reply<onTake>);
+    setPacketHandler(0x11e1, reply<onBagItem>);
+    setPacketHandler(0x11e8, reply<onEntry>);
 }

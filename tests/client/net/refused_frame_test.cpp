@@ -1,9 +1,13 @@
 // A refused frame is no answer: over every handler of the product's registry, a frame its
 // handler refuses leaves its message not arrived and every reply code as it was before it.
 #include <cstring>
+#include <functional>
 #include <set>
 #include <vector>
 
+#include "client/net/messages/npc_quest_shop_messages.h"
+#include "client/net/messages/personal_shop_messages.h"
+#include "client/net/messages/storage2_messages.h"
 #include "net_fixture.h"
 
 namespace {
@@ -93,6 +97,51 @@ TEST_F(RefusedFrame, EveryHandlerLeavesAShortFrameUnarrivedAndTheReplyCodesAsThe
     EXPECT_EQ(tookHeader, kTakeABareHeader);
     EXPECT_GT(opcodes, 250);
     std::printf("refused frames: %d opcodes, %d lengths tried\n", opcodes, lengthsTried);
+}
+
+// A reply that frees a request word (the shop's buy or sell, the second storage's lock, the
+// personal shop's and the sign list's waits) frees it only for a frame its handler kept: one
+// refused as cut short leaves the request waiting, so the next one is not sent over it. A frame
+// its handler takes frees the word.
+uint32_t s_pendingBits = 0;
+int s_shopAnswers = 0, s_listAnswers = 0;
+
+TEST_F(RefusedFrame, AReplyRefusedAsCutShortFreesNoRequestWord) {
+    registerNpcQuestShopMessageHandlers();
+    registerStorage2MessageHandlers();
+    registerPersonalShopMessageHandlers();
+    s_netServices.heroPendingBits = [] { return s_pendingBits; };
+    s_netServices.setHeroPendingBits = [](uint32_t bits) { s_pendingBits = bits; };
+    s_personalShopServices.shopAnswered = [] { ++s_shopAnswers; };
+    s_personalShopServices.clearRequestWords = [] { ++s_listAnswers; };
+    struct Word {
+        const char* name;
+        std::vector<uint16_t> opcodes;
+        std::function<void()> hold;
+        std::function<bool()> held;
+    };
+    const Word words[] = {
+        {"the shop's buy or sell", {0x1160, 0x1161, 0x1162, 0x1163},
+         [] { s_agent.m_npcRequestPending = 1; }, [] { return s_agent.m_npcRequestPending != 0; }},
+        {"the second storage's lock", {0x11de, 0x11df, 0x11e0, 0x11e1, 0x11e8},
+         [] { s_pendingBits = kStorage2Lock; }, [] { return (s_pendingBits & kStorage2Lock) != 0; }},
+        {"the personal shop's waits", {0x1207, 0x1205, 0x1206, 0x120f, 0x120e},
+         [] { s_shopAnswers = s_listAnswers = 0; }, [] { return s_shopAnswers == 0 && s_listAnswers == 0; }},
+    };
+    for (const Word& w : words) {
+        for (const uint16_t opcode : w.opcodes) {
+            SCOPED_TRACE(testing::Message() << w.name << ", opcode 0x" << std::hex << opcode);
+            bool taken = false;
+            for (uint32_t length = kPacketHeaderSize; length <= kPacketSlotSize && !taken; ++length) {
+                w.hold();
+                taken = send(opcode, static_cast<uint16_t>(length)).arrived;
+                EXPECT_EQ(w.held(), !taken) << std::dec << length << " bytes";
+            }
+            EXPECT_TRUE(taken) << "no length is taken";
+        }
+    }
+    resetNetServices();
+    resetPersonalShopServices();
 }
 
 }  // namespace
