@@ -159,6 +159,8 @@ void cACTOR::fillFromCharacterRecord(const CharacterActorRecord& r) {
     if (m_iHP <= 0) {
         die(1, 0);
         setPosition(r.x, r.y);
+        // A corpse takes no ride pose, but a record that names none lets go of an old one.
+        if (r.pose == 0) takeRidePose(*this, r.pose);
     } else {
         placeFromRecord(*this, r.x, r.y);
         applyFrozenState(*this, r.x, r.y, r.restDirection);

@@ -28,8 +28,8 @@ void cACTOR::fillFromCharacterUpdate(const CompactCharacterRecord& r, int smooth
         applyFrozenState(*this, r.x, r.y, r.restDirection);
     }
     validateAppearance();
-    // A corpse does not ride: the pose would stand it up in action 2.
-    if (m_iHP >= 1) takeRidePose(*this, r.pose);
+    // A corpse does not ride: a pose would stand it up in action 2; none lets go of an old one.
+    if (m_iHP >= 1 || r.pose == 0) takeRidePose(*this, r.pose);
     m_wMapNpcSlot = 0xffff;
 }
 

@@ -55,9 +55,10 @@ void clearQuickSlot(CHero& h, int flat) {
 
 int CHero::removeItemAt(int slot, uint16_t templateIndex) {
     ItemInstance* record = getItem(slot, 0, 1);
-    if (!record || record->templateIndex() == kNoItem) return 0;
     char buffer[256];
-    if (record->templateIndex() != templateIndex) {
+    // A slot that no longer holds the template (another item, none, or none the bag shows)
+    // still tells the player which item expired.
+    if (!record || record->templateIndex() != templateIndex) {
         removalLine(templateName(templateIndex, buffer, sizeof buffer));
         return 0;
     }

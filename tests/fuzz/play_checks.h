@@ -16,6 +16,7 @@
 #include "client/hud/hud_bar.h"
 #include "client/net/agent.h"
 #include "client/panels/guild_storage_panel.h"
+#include "client/panels/holds.h"
 #include "client/panels/inventory_panel.h"
 #include "client/panels/personal_shop.h"
 #include "client/panels/skill_window.h"
@@ -33,6 +34,9 @@
 namespace playfuzz {
 
 // ---- Every hold ends with its owner ----
+
+// The holds' own registry answers for every hold it lists (holdWithoutOwner, holds.h); the
+// checks below also look at words the registry leaves to their owners.
 
 // A panel's own grab word set while that panel is not the open one: the grab outlived its
 // window (panelHolds in held_item.cpp reads these only while the panel is open, so a stale

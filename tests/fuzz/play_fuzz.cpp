@@ -425,6 +425,7 @@ void checkAfterStep(int panelBefore, size_t sentBefore) {
     Session& s = session();
     s.server.poll(0);
     if (const char* why = panelGrabWithoutPanel()) broken(why);
+    if (const char* why = holdWithoutOwner()) broken(why);
     if (const char* why = selectedSlotWithoutOwner()) broken(why);
     const auto& received = s.server.received();
     for (size_t i = sentBefore; i < received.size(); ++i)

@@ -552,6 +552,19 @@ TEST_F(ActorFill, ACharacterUpdateRevivesKillsAndPlaces) {
     EXPECT_EQ(a.m_wRidePose, 0xffff);
     EXPECT_EQ(a.m_iX, 1200);
 
+    // A rider that dies on a record naming no ride pose lets go of its ride; one naming a
+    // pose keeps what it had, lying dead.
+    cACTOR& rider = character(characterRecord(102));
+    r = compactCharacter(102);
+    r.pose = 1;
+    rider.fillFromCharacterUpdate(viaBytes(r), 0);
+    ASSERT_EQ(rider.m_wRidePose, 0);
+    r.dead = 1;
+    r.pose = 0;
+    rider.fillFromCharacterUpdate(viaBytes(r), 1);
+    EXPECT_EQ(rider.m_iAction, kActionDeath);
+    EXPECT_EQ(rider.m_wRidePose, 0xffff);
+
     // Smooth: a walking unit nearby keeps walking; the pose comes from the record.
     cACTOR& w = walker(101);
     r = compactCharacter(101);

@@ -447,6 +447,8 @@ TEST_F(ItemMoves, ServerResultsDriveTheBagEquipmentAndGold) {
          [&] { EXPECT_EQ(h.m_bag[6].templateIndex(), kNoItem); EXPECT_EQ(s_lines.back(), "an unnamed item expired"); }},
         {"expiry of another template keeps the item", [&] { bag(6, kPotion, 2); }, testkit::makeItemExpired(6, kSword),
          [&] { EXPECT_EQ(h.m_bag[6].count(), 2); EXPECT_EQ(s_lines.back(), "Sword expired"); }},
+        {"expiry of an empty slot still names the template", [] {}, testkit::makeItemExpired(6, kSword),
+         [&] { EXPECT_EQ(h.m_bag[6].templateIndex(), kNoItem); ASSERT_FALSE(s_lines.empty()); EXPECT_EQ(s_lines.back(), "Sword expired"); }},
         {"an expiry list with a stranger asks for the inventory",
          [&] { bag(6, kPotion, 2); bag(7, kSword, 1); },
          testkit::makeItemsExpired({{6, kPotion}, {7, kPotion}, {99, kSword}}),
