@@ -32,58 +32,11 @@
 #include "testkit/in_game_frame_scene.h"
 #include "testkit/ui_surface.h"
 #include "tests/client/app/front_end_fixture.h"
-#include "tests/tools/databuild/demo_steps.h"
+#include "tests/tools/databuild/demo_world_fixture.h"
 
 namespace {
 
-class DemoFrameHash : public frontend::FrontEndTest {
-protected:
-    void SetUp() override {
-        FrontEndTest::SetUp();
-        // The demo set over the fixture's folder: its texts replace the fixture's.
-        testkit::TempDir built;
-        ASSERT_TRUE(demotest::buildAllSteps(built.path()));
-        std::filesystem::copy(built.path(), dir.path(),
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-        resetTextTables();
-        ASSERT_EQ(s_loadTextData.load(), 1);
-        resetWorld();
-        selectPixelFormat(PIXFMT_RGB555);  // before the palettes load
-        initRenderer();
-        testkit::useCellFontSlots();
-        ASSERT_EQ(s_effectSpriteTable.convertSpriteFiles(), 1);
-        ASSERT_EQ(s_effectSpriteTable.loadSprites(nullptr, nullptr), 1);
-        ASSERT_EQ(loadItemDatabase("Dusk Vale"), 1);
-        std::snprintf(s_scenarioTitle, sizeof s_scenarioTitle, "Dusk Vale");
-        ASSERT_EQ(loadObjectCounts(), 1);
-        resetInGameScene();
-        registerInGameSceneHandlers();
-        installWorldNetServices();
-        installFieldNetServices();
-    }
-    void TearDown() override {
-        resetInGameScene();
-        resetWorld();
-        resetSpriteRegistry();
-        resetObjectCounts();
-        setRenderTarget(nullptr, 0, 0);
-        testkit::resetUiState();
-        s_scenarioTitle[0] = 0;
-        FrontEndTest::TearDown();
-    }
-    static void resetWorld() {
-        resetHud();
-        resetActorTable();
-        resetActorManager();
-        resetHero();
-        resetField();
-        resetViewGlobals();
-        resetWorldMessageState();
-        resetItemTables();
-        resetSceneContext();
-        s_pPlayerActor = nullptr;
-    }
-};
+class DemoFrameHash : public demotest::DemoWorldTest {};
 
 TEST_F(DemoFrameHash, TheDemoMapJoinedKeepsItsPicture) {
     const testkit::DemoCharacter& who = world.characters[1];

@@ -54,35 +54,17 @@
 #include "testkit/look_digest.h"
 #include "testkit/ui_surface.h"
 #include "tests/client/app/front_end_fixture.h"
-#include "tests/tools/databuild/demo_steps.h"
+#include "tests/tools/databuild/demo_world_fixture.h"
 
 namespace {
 
 constexpr int kSweepStepX = 16, kSweepStepY = 16;
 
-class DemoLooking : public frontend::FrontEndTest {
+class DemoLooking : public demotest::DemoWorldTest {
 protected:
     void SetUp() override {
-        FrontEndTest::SetUp();
-        testkit::TempDir built;
-        ASSERT_TRUE(demotest::buildAllSteps(built.path()));
-        std::filesystem::copy(built.path(), dir.path(),
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-        resetTextTables();
-        ASSERT_EQ(s_loadTextData.load(), 1);
-        resetWorld();
-        selectPixelFormat(PIXFMT_RGB555);
-        initRenderer();
-        testkit::useCellFontSlots();
-        ASSERT_EQ(s_effectSpriteTable.convertSpriteFiles(), 1);
-        ASSERT_EQ(s_effectSpriteTable.loadSprites(nullptr, nullptr), 1);
-        ASSERT_EQ(loadItemDatabase("Dusk Vale"), 1);
-        std::snprintf(s_scenarioTitle, sizeof s_scenarioTitle, "Dusk Vale");
-        ASSERT_EQ(loadObjectCounts(), 1);
-        resetInGameScene();
-        registerInGameSceneHandlers();
-        installWorldNetServices();
-        installFieldNetServices();
+        DemoWorldTest::SetUp();
+        if (HasFatalFailure()) return;
         // What the start-up installs for play: the panel manager with the panels it registers,
         // the inventory with its items and pet tab, the popups, the minimap, the ground items
         // and the status window's pages.
@@ -98,29 +80,6 @@ protected:
         installStatusTitlePage();
         installStatusDetailPages();
     }
-    void TearDown() override {
-        resetInGameScene();
-        resetWorld();
-        resetSpriteRegistry();
-        resetObjectCounts();
-        setRenderTarget(nullptr, 0, 0);
-        testkit::resetUiState();
-        s_scenarioTitle[0] = 0;
-        FrontEndTest::TearDown();
-    }
-    static void resetWorld() {
-        resetHud();
-        resetActorTable();
-        resetActorManager();
-        resetHero();
-        resetField();
-        resetViewGlobals();
-        resetWorldMessageState();
-        resetItemTables();
-        resetSceneContext();
-        s_pPlayerActor = nullptr;
-    }
-
     // One frame as the game runs it with the pointer at (x, y) and no button: the frame's
     // update, its tooltip step and the play update, then the scene's draw.
     void lookAt(int x, int y) {
