@@ -57,7 +57,9 @@ __attribute__((noinline, no_sanitize("address", "undefined"))) int crashTestNull
 
 volatile int g_recurse = 1;
 __attribute__((noinline, no_sanitize("address", "undefined"))) int crashTestRecurse(int depth) {
-    volatile char pad[512];
+    // Left unfilled where the build fills locals with a pattern: the fill's own call would be
+    // the frame that meets the end of the stack, not the recursion.
+    volatile char pad[512] __attribute__((uninitialized));
     pad[0] = static_cast<char>(depth);
     if (g_recurse) return crashTestRecurse(depth + 1) + pad[0];
     return pad[0];
