@@ -199,7 +199,11 @@ void dragBar(int32_t& volume, bool on, int barY, bool music) {
     const int x = s_gameMenu.m_x, y = s_gameMenu.m_y;
     const int h = s_interfaceSprite.getFrameHeight(kFrameBar);
     const int mx = s_mousePos.x, my = s_mousePos.y;
-    if (!on || mx < x + kBarLeft || mx > x + kBarLeft + kBarLength || my < y + barY || my > y + barY + h) return;
+    auto onBar = [&](int px, int py) {
+        return px >= x + kBarLeft && px <= x + kBarLeft + kBarLength && py >= y + barY && py <= y + barY + h;
+    };
+    // The bar follows a press begun on it; one begun elsewhere and moved over it sets nothing.
+    if (!on || !onBar(mx, my) || !onBar(s_pressPos.x, s_pressPos.y)) return;
     const int along = std::max(0, std::min(kBarLength, mx - x - kBarLeft));
     volume = std::min(kVolumeMax, along * kVolumeMax / kBarLength);
     if (music) s_music.SetVolume(volume * 10, 1);
@@ -362,7 +366,10 @@ void updateGameMenu() {
     runCommand(s_menuButtons.Process(mx, my, s_keyPressed, s_leftPressed, s_leftDown, 0));
     // A leave may have closed the menu; the volume controls belong to an open one.
     if (s_currentPanel != kPanelGameMenu) return;
-    switch (s_menuButtons.ProcessHover(mx, my, s_keyPressed, s_leftDown)) {
+    // A held volume button steps only for a press begun on it: one begun on a check box, the
+    // world or elsewhere and moved over it changes nothing.
+    const int held = s_menuButtons.ProcessHover(mx, my, s_keyPressed, s_leftDown);
+    switch (held >= 0 && s_menuButtons.GetIdAt(s_pressPos.x, s_pressPos.y) == held ? held : -1) {
         case kMenuMusicDown: setVolume(s_clientConfig.musicVolume, -kVolumeStep, true); break;
         case kMenuMusicUp: setVolume(s_clientConfig.musicVolume, kVolumeStep, true); break;
         case kMenuSoundDown: setVolume(s_clientConfig.effectVolume, -kVolumeStep, false); break;

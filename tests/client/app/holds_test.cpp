@@ -123,7 +123,9 @@ TEST_F(Holds, EveryHoldEndsWithItsOwnerByEveryRoad) {
             ASSERT_EQ(holdWithoutOwner(), nullptr);
             road.end(take->second.panel);
             EXPECT_EQ(holdWithoutOwner(), nullptr);
-            if (!row.ownerOpen()) EXPECT_EQ(row.held(), 0);
+            if (!row.ownerOpen()) {
+                EXPECT_EQ(row.held(), 0);
+            }
         }
     }
 }

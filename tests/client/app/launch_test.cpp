@@ -100,7 +100,9 @@ TEST(LauncherHandoff, TheProgramWithoutTheTokenEndsWithAFailureWhenNoStartgateSt
                                            .c_str());
         ASSERT_TRUE(WIFEXITED(result));
         EXPECT_EQ(WEXITSTATUS(result), present ? 0 : 1);
-        if (present) EXPECT_EQ(waitForReport(dir), realPath(dir.path()) + "\n");
+        if (present) {
+            EXPECT_EQ(waitForReport(dir), realPath(dir.path()) + "\n");
+        }
     }
 }
 

@@ -127,6 +127,7 @@ protected:
     static void hold(int x, int y, int frames) {
         s_mousePos = {x, y};
         updateGameMenu();
+        s_pressPos = s_mousePos;  // as the input device keeps the press's point
         s_leftPressed = s_leftDown = 1;
         for (int i = 0; i < frames; ++i) {
             updateGameMenu();
@@ -210,6 +211,37 @@ TEST_F(GameMenuTest, TheServerKeptOptionsGoOutByteForByte) {
     EXPECT_EQ(received(0x1069, 1), (Frame{8, 0, 0x69, 0x10, 0, 0, 2, 0}));
     click(s_checkButtons, 24);
     EXPECT_EQ(received(0x1069, 2), (Frame{8, 0, 0x69, 0x10, 0, 0, 3, 0}));
+}
+
+// A press belongs to where it began: one begun on the sound check box, or beside the menu,
+// and held over the volume buttons and the bars they sit on sets no volume there.
+TEST_F(GameMenuTest, AVolumeButtonStepsOnlyForAPressBegunOnIt) {
+    s_clientConfig.musicVolume = 500;
+    s_clientConfig.effectVolume = 500;
+    const int32_t soundOn = s_clientConfig.soundEffectsOn;
+    openGameMenu();
+    click(s_tabButtons, 1);
+    const ButtonRect box = rectOf(s_checkButtons, 7), down = rectOf(s_menuButtons, kMenuSoundDown);
+    const ButtonRect up = rectOf(s_menuButtons, kMenuMusicUp);
+    const struct {
+        int x, y;
+    } starts[] = {{box.left + 2, box.top + 2}, {s_gameMenu.m_x - 20, s_gameMenu.m_y + 40}};
+    for (const auto& start : starts) {
+        s_mousePos = {start.x, start.y};
+        s_pressPos = s_mousePos;
+        s_leftPressed = s_leftDown = 1;
+        updateGameMenu();
+        s_leftPressed = 0;
+        for (const ButtonRect& r : {down, up}) {
+            s_mousePos = {r.left + 2, r.top + 2};
+            for (int i = 0; i < 6; ++i) updateGameMenu();
+        }
+        s_leftDown = 0;
+        updateGameMenu();
+    }
+    EXPECT_EQ(s_clientConfig.effectVolume, 500);
+    EXPECT_EQ(s_clientConfig.musicVolume, 500);
+    EXPECT_EQ(s_clientConfig.soundEffectsOn, soundOn) << "the check box flipped";
 }
 
 TEST_F(GameMenuTest, VolumeButtonsStepEveryHeldFrameWithinTheirRange) {

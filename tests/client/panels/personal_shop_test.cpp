@@ -740,7 +740,9 @@ TEST_F(PersonalShopTest, ARowHeldAcrossTheShopsOpeningIsLetGo) {
         listed(1, 4, 50);
         typeTitle("Fine wares");
         PersonalShopState& s = s_personalShop;
-        if (c.askFirst) ASSERT_EQ(openPersonalShopForBusiness(), 1);
+        if (c.askFirst) {
+            ASSERT_EQ(openPersonalShopForBusiness(), 1);
+        }
         s_mousePos = {s.x0 + 100, 126 + 38 + 20};  // owner row 1
         s_leftPressed = s_leftDown = 1;
         updatePersonalShop();
