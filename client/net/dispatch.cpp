@@ -85,6 +85,13 @@ void applyFrame(uint8_t* arrived, PacketHandler handler, const uint8_t* frame) {
 
 void refuseFrame() { s_frameRefused = true; }
 
+void applyHandledFrame(const uint8_t* frame) {
+    const uint16_t opcode = packetOpcode(frame);
+    if (!inTable(opcode)) return;
+    const int index = opcode - kFirstHandledOpcode;
+    if (s_packetHandlers[index]) applyFrame(&s_agent.m_receivedThisPass[index], s_packetHandlers[index], frame);
+}
+
 bool frameRefused() { return s_frameRefused; }
 
 void setPacketHandler(uint16_t opcode, PacketHandler handler) {

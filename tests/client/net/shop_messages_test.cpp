@@ -280,6 +280,7 @@ TEST_F(ShopMessagesTest, StorageRepliesClearTheLockAndActOnThePanel) {
     const struct {
         Frame frame;
         std::vector<std::string> events;
+        uint32_t lockLeft = 0;
     } cases[] = {
         {testkit::makeStorage2Open(3, 2, {}), {"line #553 00ffff", "open 3/2"}},
         {testkit::makeStorage2Take(6, 7, itemBytes(1)), {"take 6"}},
@@ -287,15 +288,15 @@ TEST_F(ShopMessagesTest, StorageRepliesClearTheLockAndActOnThePanel) {
         {testkit::makeStorage2Entry(0, 5), {"removed 5"}},
         {testkit::makeStorage2Entry(1, 5), {}},
         {testkit::makeStorage2Entry(2, 5), {"box #592"}},
-        // A reply cut short still ends the wait, and does nothing else.
-        {testkit::cutFrame(testkit::makeStorage2BagItem(12, itemBytes(1)), 30), {}},
+        // A reply cut short is no answer: the wait goes on, and nothing else happens.
+        {testkit::cutFrame(testkit::makeStorage2BagItem(12, itemBytes(1)), 30), {}, kStorage2Lock},
     };
     for (const auto& c : cases) {
         s_events.clear();
         s_pendingBits = kStorage2Lock | 2;
         deliverFrame(c.frame);
         EXPECT_EQ(s_events, c.events) << std::hex << readU16LE(c.frame.data() + 2);
-        EXPECT_EQ(s_pendingBits, 2u);
+        EXPECT_EQ(s_pendingBits, 2u | c.lockLeft);
     }
 }
 
