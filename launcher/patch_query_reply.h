@@ -35,8 +35,9 @@ inline int cutPatchMessage(const uint8_t* buf, size_t size, size_t* length) {
     return 1;
 }
 
-// Reads a whole 0x1108 message. The URL and the text are cut at their NUL or at the end of
-// their field, whichever comes first; a message too short for the URL field is refused.
+// Reads a whole 0x1108 message. The URL and the text are cut at their NUL, at the end of
+// their field or at the message's end, whichever comes first; a message that ends before the
+// URL field starts is refused, and one that ends inside it keeps what it holds.
 inline bool readPatchReply(const uint8_t* message, size_t length, PatchReply& out) {
     if (length < kPatchReplyUrlOffset || length > kPatchSlotSize || readU16LE(message) != length ||
         readU16LE(message + 2) != kMsgPatchReply)
