@@ -386,10 +386,12 @@ TEST_F(ShopMessagesTest, PersonalShopRepliesActOnTheListAndThePanel) {
         // The shop's own replies answer a request.
         {testkit::makePersonalShopInfo({12, 0, 0, 4, -1, 0, 0, "Mine"}), {"answered", "info 'Mine'", "set 12 'Mine'"}},
         {testkit::makePersonalShopInfo({13, 0, 0, 4, -1, 0, 0, "Other"}), {"answered", "set 13 'Other'"}},
-        {testkit::makeFrame(0x1204, 30), {"answered", "owner 30"}},
-        {testkit::makeFrame(0x120d, 31), {"answered", "visitor 31"}},
-        {testkit::makeFrame(0x1208, 8), {"answered", "purchase"}},
-        {testkit::makeFrame(0x1209, 8), {"answered", "sale"}},
+        // The frames handed whole to the panel answer once the panel has taken them: one it
+        // refuses as cut short answers nothing.
+        {testkit::makeFrame(0x1204, 30), {"owner 30", "answered"}},
+        {testkit::makeFrame(0x120d, 31), {"visitor 31", "answered"}},
+        {testkit::makeFrame(0x1208, 8), {"purchase", "answered"}},
+        {testkit::makeFrame(0x1209, 8), {"sale", "answered"}},
         {testkit::makePersonalShopRow(0, 4, 0, 0), {"answered", "row 4"}},
         {testkit::makePersonalShopWord(0x1206, 7), {"answered", "row gone 7"}},
         {testkit::makePersonalShopSwap(1, 2), {"answered", "swap 1,2"}},
