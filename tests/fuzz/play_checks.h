@@ -25,6 +25,7 @@
 #include "client/panels/trade_window.h"
 #include "client/panels/upgrade_shop.h"
 #include "client/panels/warehouse.h"
+#include "client/state/game_mode_state.h"
 #include "client/state/guild_info.h"
 #include "client/state/hero.h"
 #include "client/state/message_box.h"
@@ -83,7 +84,9 @@ inline const char* mouseOwnerWithoutOwner() {
     bool kept = true;
     switch (s_hoverOwner) {
     case kHoverNone: break;
-    case kHoverMessageBox: kept = s_messageBox.m_bActive != 0; break;
+    // The frame that answers a box keeps the mouse for it; the next frame's answer step, which
+    // finds no box, lets it go.
+    case kHoverMessageBox: kept = s_messageBox.m_bActive != 0 || s_boxWasActive != 0; break;
     case kHoverPopupMenu: kept = isPopupMenuOpen() != 0; break;
     case kHoverPanelPick: kept = s_currentPanel != kPanelNone; break;
     case kHoverHudBar: break;  // the pointer on the bar holds it; main keeps no rectangle to test
