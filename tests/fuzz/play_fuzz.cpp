@@ -404,7 +404,9 @@ void movesStep(Reader& in, int count) {
         frame();
         quiet = s.server.received().size() == heard ? quiet + 1 : 0;
     }
-    const bool playing = inPlay();
+    // A walk still under way when the settle ends moves the hero and sends its own steps
+    // whatever the pointer does: such moves are not checked.
+    const bool playing = inPlay() && !walking();
     const uint64_t before = playDigest();
     const size_t sent = s.server.received().size();
     for (int i = 0; i < count; ++i) moveStep(in);
