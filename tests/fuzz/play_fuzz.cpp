@@ -137,8 +137,10 @@ bool roadToPlay() {
             sendTitleLogin(0);
             loginSent = true;
         }
+        // Enter as the player presses it: on a selected row. A login answer the server sends
+        // into the list marks it stale with no list to follow, and the shown rows still start.
         if (g.currentMode == kModeCharacterSelect && g.phase == kPhaseRun && s_lastCharacterSlot >= 0 &&
-            !s_awaitCharacterList && ++listShown % 20 == 5) {
+            ++listShown % 20 == 5) {
             plat::injectKey(plat::kKeyReturn, true);
             if (!frame()) return false;
             plat::injectKey(plat::kKeyReturn, false);
@@ -393,16 +395,17 @@ void lostStep() {
 }
 
 // Pointer moves alone: the client settles first (a walk under way ends, what the server had
-// to say is handled: frames until the hero stands and the server has heard nothing for a few
-// of them), then the
-// moves may change nothing the digest covers and send nothing but look-ups.
+// to say is handled, a timed state such as a cast runs out: frames until the hero stands, the
+// server has heard nothing and the digest has not changed for a few of them), then the moves
+// may change nothing the digest covers and send nothing but look-ups.
 void movesStep(Reader& in, int count) {
     Session& s = session();
     auto walking = [] { return (s_pPlayerActor && s_pPlayerActor->m_bMoving) || s_hero.m_moveFlag; };
     for (int i = 0, quiet = 0; i < kSettleFrames && (quiet < 4 || walking()); ++i) {
         const size_t heard = s.server.received().size();
+        const uint64_t was = playDigest();
         frame();
-        quiet = s.server.received().size() == heard ? quiet + 1 : 0;
+        quiet = s.server.received().size() == heard && playDigest() == was ? quiet + 1 : 0;
     }
     // A walk still under way when the settle ends moves the hero and sends its own steps
     // whatever the pointer does: such moves are not checked.
