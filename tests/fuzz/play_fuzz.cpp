@@ -39,6 +39,7 @@
 #include "client/state/message_box.h"
 #include "engine/core/byte_order.h"
 #include "platform/clock.h"
+#include "platform/crash.h"
 #include "platform/input.h"
 #include "platform/window.h"
 #include "testkit/temp_dir.h"
@@ -54,6 +55,7 @@ using namespace playfuzz;
 
 constexpr int kRoadFrames = 3000;  // the way into play gives up after this many frames
 constexpr int kMaxSteps = 64;      // steps read from one input
+constexpr int kListWaitFrames = 400;  // a list not shown by then is not coming
 constexpr int kSettleFrames = 300;  // a walk under way ends within this many frames
 constexpr size_t kMaxFrameBytes = 4096;
 constexpr int kHudHeight = 100;  // the bar's band at the bottom of the screen
@@ -119,7 +121,7 @@ bool clickAt(int x, int y) {
 // map's loading until the hero stands in the world.
 bool roadToPlay() {
     bool loginSent = false;
-    int listShown = 0;
+    int listShown = 0, listMissing = 0;
     for (int i = 0; i < kRoadFrames; ++i) {
         if (inPlay() && !s_messageBox.m_bActive) return true;
         // The ports are the test server's again: the way back puts the game port back.
@@ -144,6 +146,13 @@ bool roadToPlay() {
             plat::injectKey(plat::kKeyReturn, true);
             if (!frame()) return false;
             plat::injectKey(plat::kKeyReturn, false);
+        }
+        // A list the server never sends leaves no row to start: the player goes back to the
+        // title by its button and logs in again.
+        if (g.currentMode == kModeCharacterSelect && g.phase == kPhaseRun && s_lastCharacterSlot < 0 &&
+            !s_messageBox.m_bActive && ++listMissing % kListWaitFrames == 0) {
+            if (!clickAt(s_layoutOffsetX * 9 / 10 + 534 + 8, s_layoutOffsetY + 525 + 8)) return false;
+            continue;
         }
         if (!frame()) return false;
     }
@@ -215,6 +224,9 @@ bool setUp() {
         std::fprintf(stderr, "play fuzz: the client's start-up failed\n");
         return false;
     }
+    // The client's crash report would take SIGABRT and the faults from libFuzzer, which then
+    // keeps no input of a broken rule: the signals go back to what they were before start-up.
+    plat::uninstallCrashHandler();
     std::atexit(endClientAtExit);
     s_loginServerPort = s_gameServerPort = s.server.port();
     std::snprintf(s_lastServerName, sizeof s_lastServerName, "Dusk Vale");
@@ -437,8 +449,8 @@ void checkAfterStep(int panelBefore, size_t sentBefore) {
         if (const char* why = requestForClosedWindow(received[i].opcode, panelBefore, s_currentPanel)) broken(why);
 }
 
-// Between inputs: the box answered and the open panel closed by the client's own steps; the
-// way back when the client is not in play.
+// After each input: the box answered and the open panel closed by the client's own steps;
+// the way back when the client is not in play.
 void backToPlay() {
     Session& s = session();
     for (int i = 0; i < 8 && (s_messageBox.m_bActive || s_currentPanel != kPanelNone); ++i) {
@@ -448,7 +460,7 @@ void backToPlay() {
         frame();
     }
     if (!inPlay() && !roadToPlay()) {
-        // The steps are the last input's, which left the client where it stands.
+        // The steps are this input's, which left the client where it stands.
         std::fprintf(stderr,
                      "play fuzz: the client did not come back to play (mode %d, phase %d, box %d)\nsteps:\n%s",
                      s_gameModeState.currentMode, s_gameModeState.phase, s_messageBox.m_bActive, s_trace.c_str());
@@ -474,7 +486,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Session& s = session();
     // The client plays in its game folder; libFuzzer reads and writes in its own between inputs.
     if (chdir(s.dir.path().c_str()) != 0) std::abort();
-    backToPlay();
     s_trace.clear();
     Reader in{data, size};
     for (int step = 0; step < kMaxSteps && !in.empty(); ++step) {
@@ -491,6 +502,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         else movesStep(in, 1 + in.byte() % 4);
         checkAfterStep(panelBefore, sentBefore);
     }
+    // The way back belongs to the input that left play, so that libFuzzer keeps that one.
+    backToPlay();
     if (chdir(s.startFolder.c_str()) != 0) std::abort();
     return 0;
 }
