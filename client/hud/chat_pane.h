@@ -15,6 +15,10 @@
 enum ChatTab : int { kChatTabAll = 0, kChatTabParty = 1, kChatTabGuild = 2, kChatTabWhisper = 3 };
 constexpr int kChatTabCount = 4;
 
+// What holds the mouse for the pane: the pointer over its tabs and size buttons (a hover,
+// with no button down), and its scroll bar's drag.
+constexpr int kHoverChatButtons = 25, kHoverChatScroll = 21;
+
 // Chat types of message 0x1158 (bits 22-27 of its word; 0x20 marks a staff line).
 enum ChatType : int {
     kChatNormal = 0,

@@ -27,7 +27,6 @@
 namespace {
 
 constexpr int kKeyPadEnter = 0x9C;
-constexpr int kHoverChatButtons = 25, kHoverChatScroll = 21;
 constexpr int kMenuAbove = 40;
 constexpr int kMenuFriend = 54, kMenuWhisper = 55, kMenuParty = 56;
 constexpr int kTextMenuFriend = 1289;

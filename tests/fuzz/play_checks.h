@@ -13,6 +13,7 @@
 #include "client/field/hover_state.h"
 #include "client/field/open_panel.h"
 #include "client/field/panel_ids.h"
+#include "client/hud/chat_pane.h"
 #include "client/hud/hud_bar.h"
 #include "client/net/agent.h"
 #include "client/panels/guild_storage_panel.h"
@@ -90,6 +91,7 @@ inline const char* mouseOwnerWithoutOwner() {
     case kHoverPopupMenu: kept = isPopupMenuOpen() != 0; break;
     case kHoverPanelPick: kept = s_currentPanel != kPanelNone; break;
     case kHoverHudBar: break;  // the pointer on the bar holds it; main keeps no rectangle to test
+    case kHoverChatButtons: break;  // the pointer over the chat pane's tabs and size buttons holds it
     default: kept = false;
     }
     if (kept) return nullptr;
