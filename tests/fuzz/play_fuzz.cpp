@@ -27,6 +27,7 @@
 #include "client/app/command_line.h"
 #include "client/app/game_mode.h"
 #include "client/app/in_game_scene.h"
+#include "client/app/mode_helpers.h"
 #include "client/app/startup.h"
 #include "client/app/static_construction.h"
 #include "client/app/title_mode.h"
@@ -116,6 +117,12 @@ bool clickAt(int x, int y) {
     return frame();
 }
 
+int usedSlots() {
+    int used = 0;
+    for (int i = 0; i < kCharacterSlots; ++i) used += slotIsUsed(i) ? 1 : 0;
+    return used;
+}
+
 // From wherever the client stands to play: a box answered with its first button, the title's
 // login as the portal start gives it, Enter on the character list, then world entry and the
 // map's loading until the hero stands in the world.
@@ -147,10 +154,12 @@ bool roadToPlay() {
             if (!frame()) return false;
             plat::injectKey(plat::kKeyReturn, false);
         }
-        // A list the server never sends leaves no row to start: the player goes back to the
-        // title by its button and logs in again.
+        // A list the server never sends, or one the input emptied with the delete question,
+        // leaves no row to start: the player goes back to the title by its button and logs in
+        // again, to a world that has its characters again.
         if (g.currentMode == kModeCharacterSelect && g.phase == kPhaseRun && s_lastCharacterSlot < 0 &&
             !s_messageBox.m_bActive && ++listMissing % kListWaitFrames == 0) {
+            if (!s_awaitCharacterList && usedSlots() == 0) testkit::serveDemoWorld(session().server, session().world);
             if (!clickAt(s_layoutOffsetX * 9 / 10 + 534 + 8, s_layoutOffsetY + 525 + 8)) return false;
             continue;
         }
@@ -462,8 +471,10 @@ void backToPlay() {
     if (!inPlay() && !roadToPlay()) {
         // The steps are this input's, which left the client where it stands.
         std::fprintf(stderr,
-                     "play fuzz: the client did not come back to play (mode %d, phase %d, box %d)\nsteps:\n%s",
-                     s_gameModeState.currentMode, s_gameModeState.phase, s_messageBox.m_bActive, s_trace.c_str());
+                     "play fuzz: the client did not come back to play (mode %d, phase %d, box %d; list awaited %d, "
+                     "%d rows, row %d, connected %d)\nsteps:\n%s",
+                     s_gameModeState.currentMode, s_gameModeState.phase, s_messageBox.m_bActive, s_awaitCharacterList,
+                     usedSlots(), s_lastCharacterSlot, modes::agentConnected() ? 1 : 0, s_trace.c_str());
         std::abort();
     }
     s.server.clearReceived();
