@@ -142,16 +142,50 @@ inline uint64_t mixBytes(uint64_t h, const void* p, size_t n) {
 // (its stats, equipment, bag, gold, skills), the party and the guild records, and which panel
 // is open where. The panels' own records are left out: main has no list of the words in them
 // that only show the hover.
-inline uint64_t playDigest() {
-    static std::vector<uint8_t> wire(2288);
-    s_hero.writeRecord(wire.data());
-    uint64_t h = 1469598103934665603ull;
-    h = mixBytes(h, wire.data(), wire.size());
-    h = mixBytes(h, &g_party, sizeof g_party);
-    h = mixBytes(h, &g_guild, sizeof g_guild);
-    h = mixBytes(h, &s_currentPanel, sizeof s_currentPanel);
-    h = mixBytes(h, s_panelRect, sizeof s_panelRect);
-    return h;
+struct PlayDigest {
+    std::vector<uint8_t> hero = std::vector<uint8_t>(2288);
+    std::vector<uint8_t> party, guild;
+    uint64_t panel = 0;
+};
+
+template <typename T>
+std::vector<uint8_t> bytesOf(const T& record) {
+    const auto* p = reinterpret_cast<const uint8_t*>(&record);
+    return std::vector<uint8_t>(p, p + sizeof record);
+}
+
+inline PlayDigest playDigest() {
+    PlayDigest d;
+    s_hero.writeRecord(d.hero.data());
+    // The party's hover words show only what the pointer is over.
+    PartyInfo party = g_party;
+    party.m_hoverGauge = party.m_hoverCompanion = party.m_hoverSummon = 0;
+    party.m_boardHover = 0;
+    party.m_applications.m_hover = 0;
+    d.party = bytesOf(party);
+    d.guild = bytesOf(g_guild);
+    const uint64_t start = 1469598103934665603ull;
+    d.panel = mixBytes(mixBytes(start, &s_currentPanel, sizeof s_currentPanel), s_panelRect, sizeof s_panelRect);
+    return d;
+}
+
+// What changed between two digests, or null, with the first changed byte of the record that
+// changed, which names the word to look for.
+inline const char* digestChange(const PlayDigest& a, const PlayDigest& b) {
+    static char why[96];
+    const struct {
+        const char* name;
+        const std::vector<uint8_t>& was;
+        const std::vector<uint8_t>& now;
+    } records[] = {{"the hero's record", a.hero, b.hero}, {"the party", a.party, b.party}, {"the guild", a.guild, b.guild}};
+    for (const auto& r : records)
+        for (size_t i = 0; i < r.was.size(); ++i)
+            if (r.was[i] != r.now[i]) {
+                std::snprintf(why, sizeof why, "%s at byte %zu (%u to %u)", r.name, i, r.was[i], r.now[i]);
+                return why;
+            }
+    if (a.panel != b.panel) return "the open panel or its rectangle";
+    return nullptr;
 }
 
 // The requests a pointer move may send: the keep-alive the clock sends and the look-ups of

@@ -424,20 +424,24 @@ void movesStep(Reader& in, int count) {
     auto walking = [] { return (s_pPlayerActor && s_pPlayerActor->m_bMoving) || s_hero.m_moveFlag; };
     for (int i = 0, quiet = 0; i < kSettleFrames && (quiet < 4 || walking()); ++i) {
         const size_t heard = s.server.received().size();
-        const uint64_t was = playDigest();
+        const PlayDigest was = playDigest();
         frame();
-        quiet = s.server.received().size() == heard && playDigest() == was ? quiet + 1 : 0;
+        quiet = s.server.received().size() == heard && !digestChange(was, playDigest()) ? quiet + 1 : 0;
     }
     // A walk still under way when the settle ends moves the hero and sends its own steps
     // whatever the pointer does: such moves are not checked.
     const bool playing = inPlay() && !walking();
-    const uint64_t before = playDigest();
+    const PlayDigest before = playDigest();
     const size_t sent = s.server.received().size();
     for (int i = 0; i < count; ++i) moveStep(in);
     s.server.poll(0);
     // Out of play the title and character select ask the server on their own clocks.
     if (!playing || !inPlay()) return;
-    if (playDigest() != before) broken("pointer moves alone changed the hero, the party, the guild or the panels");
+    if (const char* what = digestChange(before, playDigest())) {
+        static char why[160];
+        std::snprintf(why, sizeof why, "pointer moves alone changed %s", what);
+        broken(why);
+    }
     const auto& received = s.server.received();
     for (size_t i = sent; i < received.size(); ++i)
         if (!lookUpRequest(received[i].opcode)) {
