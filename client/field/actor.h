@@ -676,6 +676,7 @@ public:
     uint16_t m_wTarget;
     uint8_t m_bMpReturned;
     uint8_t m_bHitsDone;
+    uint8_t m_bHitFrameDealt;  // the hit frame shown now has had its pending hit step
     uint8_t m_bHitCursor;
     uint16_t m_wOffHandAway;
     uint16_t m_wSpinAngle;

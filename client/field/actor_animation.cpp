@@ -245,6 +245,7 @@ void cACTOR::setAction(int action) {
     m_iAction = a;
     m_iDirections = getActionDirections(set, a);
     m_iFrames = newFrames;
+    m_bHitFrameDealt = 0;
     if (m_iDirections == 0) {
         if (!s_emptyActionReported) {
             s_emptyActionReported = 1;
@@ -358,10 +359,13 @@ void cACTOR::advanceFrame() {
     stepTrailRecords();
 
     if (m_iSubFrame >= 64) {
+        const int shown = m_iFrame;
         m_iSubFrame -= 64;
         ++m_iFrame;
         if (m_wHoldOnCue && m_iFrame < m_iFrames && (getFrameFlags(set, m_iAction, m_iFrame - 1) & kFrameCue))
             --m_iFrame;
+        // A frame taken anew deals its hit; one held on its cue has dealt it already.
+        if (m_iFrame != shown) m_bHitFrameDealt = 0;
     }
 
     if (m_wPendingHit == kContinuousHits) {

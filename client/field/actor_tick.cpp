@@ -125,24 +125,31 @@ void refreshFrameCount(cACTOR& a) {
     if (a.m_iFrames == 0) a.setAction(kActionStand);
 }
 
-// Step 29: the hit frame's results, then the pending flash on the target.
+// Step 29: the hit frame's results, then the pending flash on the target. A frame shows for
+// as many ticks as its speed gives it, and its hit is dealt on the first of them: on every
+// tick it played the hit sound again, printed the emptied hit info's line and dealt the next
+// multi-hit entry. The continuous hits keep their own per-tick cursor.
 void applyHitFrame(cACTOR& a) {
     const SkillRef skill = a.m_hitInfo.skill;
     const SkillRecord* record = skill.getRecord();
     auto hitSound = [&] { playSkillHitSound(record); };
     cACTOR* target = getLiveActor(a.m_hitInfo.target);
-    switch (a.m_wPendingHit) {
+    const bool dealt = a.m_wPendingHit != kContinuousHits && a.m_bHitFrameDealt;
+    switch (dealt ? kNoPendingHit : a.m_wPendingHit) {
     case 0xfffa:
     case 0xfffb:
         hitSound();
         a.applyObjectHitInfo();
+        a.m_bHitFrameDealt = 1;
         break;
     case 0xfffe:
         hitSound();
         a.applyOwnHitInfo();
+        a.m_bHitFrameDealt = 1;
         break;
     case kContinuousHits:
     case 0xfffd: {
+        if (a.m_wPendingHit == 0xfffd) a.m_bHitFrameDealt = 1;
         hitSound();
         // A multi-hit begins with no hit done: its one MP return is still to come.
         if (a.m_bHitsDone == 0) a.m_bMpReturned = 0;

@@ -135,7 +135,8 @@ protected:
 };
 
 // A cast without an effect object (0x1125) lands at the caster's own hit frame: the frame's
-// sound and the landed hit's are both the skill's hit sound.
+// sound and the landed hit's are both the skill's hit sound, once each however long the
+// frame shows.
 TEST_F(SkillHitSound, ACastLandingAtItsHitFramePlaysTheHitSoundName) {
     testkit::BodySetLayout layout = testkit::uniformBodySet(9, 2);
     layout.actions[kActionFirstAttack].flags = {0, kFrameHit};
@@ -158,6 +159,14 @@ TEST_F(SkillHitSound, ACastLandingAtItsHitFramePlaysTheHitSoundName) {
     }
     ASSERT_TRUE(caster.m_bHitFrame);
     EXPECT_LT(s_actors[kTarget].m_iHP, 100000) << "the hit landed";
+    // The message's slow frame shows the hit frame for several ticks: its hit is the first's.
+    const int hitFrame = caster.m_iFrame;
+    int ticksOnHitFrame = 1;
+    for (int i = 0; i < 64 && caster.m_iFrame == hitFrame; ++i, ++ticksOnHitFrame) {
+        tickActor(caster);
+        for (const std::string& n : played()) heard.push_back(n);
+    }
+    EXPECT_GT(ticksOnHitFrame, 2);
     EXPECT_EQ(heard, (std::vector<std::string>{"hit.wav", "hit.wav"}));
 }
 
