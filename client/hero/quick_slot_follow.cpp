@@ -46,18 +46,19 @@ void CHero::followUnequip() {
     endQuickSlotFollow(*this);
 }
 
+// The follow is written only once its request has gone out: one that does not go out (the
+// item-request gate holds another, the key of what is worn already) leaves standing the
+// follow of the request still awaited, whose answer moves its quick slots.
 void CHero::unequipFollowingQuickSlot(int equipmentSlot) {
     if (equipmentSlot < kFirstEquipSlot || equipmentSlot >= kFirstEquipSlot + kEquipSlots) return;
     m_quickSlotItemBusy = 1;
-    m_followToEntry = findQuickSlotOfItem(equipmentSlot);
+    const int32_t to = findQuickSlotOfItem(equipmentSlot);
     if (!s_agent.sendUnequip(static_cast<uint16_t>(equipmentSlot - kFirstEquipSlot))) {
-        // No request went out (another item request is still awaited): no answer will end
-        // the follow, so it ends here.
         m_quickSlotItemBusy = 0;
-        endQuickSlotFollow(*this);
         return;
     }
-    m_followBagSlot = firstEmptyBagSlot(*this, m_followToEntry != kNoFollow);
+    m_followToEntry = to;
+    m_followBagSlot = firstEmptyBagSlot(*this, to != kNoFollow);
 }
 
 int CHero::useQuickSlotItem(int inventorySlot, int n, int fromQuickSlot) {
@@ -74,32 +75,30 @@ int CHero::useQuickSlotItem(int inventorySlot, int n, int fromQuickSlot) {
         if (e == kNoFollow) return 0;
     }
     if (e == kNoFollow) {
-        m_followFromEntry = m_followToEntry = kNoFollow;
-        requestEquip(inventorySlot, fromQuickSlot ? kNoFollow : n, 0);
+        if (requestEquip(inventorySlot, fromQuickSlot ? kNoFollow : n, 0))
+            m_followFromEntry = m_followToEntry = kNoFollow;
         return 0;
     }
-    m_followFromEntry = findQuickSlotOfItem(inventorySlot);
+    const int32_t from = findQuickSlotOfItem(inventorySlot);
+    int32_t to = kNoFollow;
     int32_t expected = kNoFollow;
     if (canEquip(item, 0, 0)) {
         if (e == 0) e = weaponIndexOfJob(m_job);
-        m_followToEntry = findQuickSlotOfItem(kFirstEquipSlot + e);
+        to = findQuickSlotOfItem(kFirstEquipSlot + e);
         expected = kQuickSlotFirstEquipValue + e;
     }
     int target = e;
     if (!fromQuickSlot) {
         target = n;
-    } else if (m_followFromEntry != kNoFollow && n >= 0 && n < kQuickSlotsPerPage) {
+    } else if (from != kNoFollow && n >= 0 && n < kQuickSlotsPerPage) {
         const int page = m_userData.m_wQuickSlotPage < kQuickSlotPages ? m_userData.m_wQuickSlotPage : 0;
         if (m_userData.m_wQuickSlots[page][n][form()] == expected) {
-            // Worn already: nothing goes out, so no answer ends the follow either.
-            m_quickSlotItemBusy = 0;
-            endQuickSlotFollow(*this);
+            m_quickSlotItemBusy = 0;  // worn already: nothing goes out
             return 0;
         }
     }
-    if (requestEquip(inventorySlot, target, 0)) return 1;
-    // Nothing went out (the hero cannot wear it, or another item request is awaited): no
-    // answer will end the follow, and a later equip's answer would move these quick slots.
-    endQuickSlotFollow(*this);
-    return 0;
+    if (!requestEquip(inventorySlot, target, 0)) return 0;
+    m_followFromEntry = from;
+    m_followToEntry = to;
+    return 1;
 }

@@ -304,6 +304,49 @@ TEST_F(QuickSlots, AWeaponsKeyEquipsItOnTheJobsWeaponSide) {
     resetActorTable();
 }
 
+// While a key's equip is awaited, the requests that do not go out (an unequip refused by the
+// item-request gate, the key of what is worn already) leave its follow standing: the answer
+// still swaps the two quick slots.
+TEST_F(QuickSlots, ARequestThatDoesNotGoOutLeavesTheAwaitedEquipsFollow) {
+    installItemServices();
+    constexpr uint16_t kSword = 61, kCap = 64;
+    itemTemplateTable()[kSword] = testkit::itemTemplate(
+        {.id = kSword, .name = "Sword", .itemClass = 18, .fixedOption = 1, .fixedValue = 10, .jobMask = 0x3ffffff});
+    itemTemplateTable()[kCap] = testkit::itemTemplate({.id = kCap, .name = "Cap", .jobMask = 0x3ffffff});
+    s_hero.m_level = 50;
+    s_actors[5].m_wId = 5;
+    s_actors[5].m_wState = kActorActive;
+    s_pPlayerActor = &s_actors[5];
+    testkit::ItemSpec old = testkit::itemOf(kSword), fresh = testkit::itemOf(kSword);
+    old.serial = 1;
+    fresh.serial = 2;
+    s_hero.m_equip[0] = testkit::makeItem(old);
+    s_hero.m_equip[3] = testkit::makeItem(testkit::itemOf(kCap));
+    s_hero.m_bag[2] = testkit::makeItem(fresh);
+    quick(0, 0, 0) = 202;
+    quick(0, 1, 0) = 300;
+    quick(0, 2, 0) = 303;
+    ASSERT_EQ(s_hero.useQuickSlot(0), 1);
+    ASSERT_TRUE(pumpUntil(game, [&] { return game.countOf(0x102d) == 1; }));
+
+    s_hero.unequipFollowingQuickSlot(103);  // the cap's double-click, refused by the gate
+    EXPECT_EQ(s_hero.useQuickSlot(1), 0);   // the worn sword's key asks nothing
+    pumpRounds(game, 5);
+    EXPECT_EQ(game.countOf(0x104e), 0);
+    EXPECT_EQ(game.countOf(0x102d), 1);
+
+    game.send(0, testkit::makeEquipResult(0, 2, 0));
+    ASSERT_TRUE(pumpUntil(game, [&] {
+        s_agent.dispatchPackets();
+        return s_hero.m_equip[0].serial() == 2;
+    }));
+    EXPECT_EQ(quick(0, 0, 0), 300);
+    EXPECT_EQ(quick(0, 1, 0), 202);
+    EXPECT_EQ(quick(0, 2, 0), 303);
+    s_pPlayerActor = nullptr;
+    resetActorTable();
+}
+
 // A quick-slot equip that never goes out or that the server refuses, then a belt drop the
 // server takes: the belt's answer must not move the quick slot of the item never worn, nor
 // that of an item already worn whose key asked nothing.
