@@ -359,7 +359,10 @@ int runJoinSteps() {
         s_agent.reset();
         return 1;
     }
-    s_agent.dispatchPackets();
+    // While the map thread fills the field no handler may write it (the kept door, the map
+    // objects, the doors' states): the messages stay queued, and the socket's backlog behind
+    // them, until the frame after the load has reported.
+    if (s_joinStep != kJoinLoadingMap) s_agent.dispatchPackets();
     switch (s_joinStep) {
         case kJoinStart: startJoin(); break;
         case kJoinLoadingMap: {

@@ -303,6 +303,31 @@ TEST_F(InGameScene, ALostConnectionDuringTheLoadKeepsItsBoxAndTheThreadStillFini
     EXPECT_EQ(s_sceneAbandoned, 1);
 }
 
+// The map thread fills the field while it loads: a message that arrives meanwhile (the
+// party ends, and its handler answers the kept door and clears it) waits in the queue until
+// the load has reported, so no handler writes what the thread is writing.
+TEST_F(InGameScene, AMessageDuringTheMapLoadWaitsUntilTheThreadHasFilledTheField) {
+    TestServer server;
+    serve(server, joinComplete);
+    registerPartyMessageHandlers();
+    installPartyInfo();
+    s_netServices.printSystemMessage = [](const char*, uint32_t) {};  // the party's green line
+    enterUntilTheMapThreadWaits(server);
+    g_party.m_memberCount = 2;
+    s_field.selectedObject = 7;  // the old map's kept door
+    server.send(server.lastConnection(), testkit::makePartyLeft());
+    settle(server, 20);
+    EXPECT_EQ(s_joinStep, kJoinLoadingMap);
+    EXPECT_EQ(g_party.m_memberCount, 2) << "the party's end waits for the load";
+    EXPECT_EQ(s_field.selectedObject, 7);
+
+    letTheMapThreadFinish();
+    ASSERT_TRUE(framesUntil(server, [] { return g_party.m_memberCount == 0; }));
+    settle(server, 5);
+    EXPECT_EQ(server.countOf(0x10b4), 0) << "the new map has no kept door to answer";
+    resetPartyInfo();
+}
+
 TEST_F(InGameScene, AMapThatDoesNotLoadGivesTheSceneUpAndLeadsBackToTheTitle) {
     std::snprintf(s_loginAccount, sizeof s_loginAccount, "demo");
     // A missing file, and a name from the server that would leave the map folder.
