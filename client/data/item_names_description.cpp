@@ -264,14 +264,12 @@ void addSetSection(const ItemInstance& item, const uint8_t* memberEntry, ItemTex
         ItemSetMember{m}.copyName(name, sizeof name);
         out.addf("  %s%s<n>\n", wears ? "<c:LTGREEN>" : has ? "<c:DKGREEN>" : "<c:GRAY>", name);
     }
-    for (int k = 0; k < kItemSetBonusesPerCount; ++k) {
-        ItemSetBonus bonus{};
-        if (!set.getBonus(worn, k, bonus)) continue;
+    set.forEachBonus(worn, [&](const ItemSetBonus& bonus) {
         FixedOptionEntry e;
         e.code = bonus.code;
         for (int v = 0; v < 8; ++v) e.values[v] = static_cast<uint16_t>(bonus.values[v]);
         if (const char* text = buildFixedOptionText(e)) out.addf("- %s\n", text);
-    }
+    });
     out.add("\n");
     heading(out, 86);
     const char* setText = set.readDescription();

@@ -40,6 +40,17 @@ struct ItemSetRecord {
     int getBonus(int n, int k, ItemSetBonus& out) const;
     // Non-empty bonus entries for n members (0 when n is outside 1..10).
     int countBonuses(int n) const;
+    // The bonuses for n members in entry order, an empty entry passed over, not taken for the
+    // row's end: what the pieces give and what the tooltip lists are one walk.
+    template <typename Each>
+    void forEachBonus(int n, Each&& each) const {
+        for (int k = 0, left = countBonuses(n); k < kItemSetBonusesPerCount && left > 0; ++k) {
+            ItemSetBonus bonus{};
+            if (!getBonus(n, k, bonus)) continue;
+            --left;
+            each(bonus);
+        }
+    }
     // Member entries that name a template.
     int countMembers() const;
     // Among the first countMembers() entries, the one with that template; null when none.

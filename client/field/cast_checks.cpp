@@ -66,4 +66,13 @@ void setFrameDelay(cACTOR& a, uint16_t delay) {
     if (delay) a.m_iFrameSpeed = frameSpeedShown(delay);
 }
 
+void showHitSpriteOrMiss(cACTOR& a, const SkillRecord& r) {
+    constexpr int kHitSpriteAt = 1576, kHitAnchorAt = 1586, kMissPopup = 40;
+    const uint16_t sprite = r.u16(kHitSpriteAt);
+    if (sprite == 0xffff)
+        a.showPopupSprite(kMissPopup, 0);
+    else
+        a.spawnEffect(r.u16(kHitAnchorAt), sprite, 0xffff, 100, 100);
+}
+
 }  // namespace cast_checks

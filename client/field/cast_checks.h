@@ -5,6 +5,7 @@
 // the frame delay.
 #include <cstdint>
 
+#include "client/data/skill_table.h"
 #include "client/field/actor.h"
 
 namespace cast_checks {
@@ -27,5 +28,8 @@ void lineCheck(const cACTOR& hero, int x, int y);
 // An actor shows at most one frame a tick (64 sub-frames): a faster speed is held to that.
 int32_t frameSpeedShown(uint32_t speed);
 void setFrameDelay(cACTOR& a, uint16_t delay);
+// A skill's hit sprite on an actor: the record's sprite (+1576) at its anchor (+1586), or the
+// miss popup (sprite 40, at the body's random point) when the record has none.
+void showHitSpriteOrMiss(cACTOR& a, const SkillRecord& r);
 
 }  // namespace cast_checks

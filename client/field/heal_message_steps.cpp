@@ -22,9 +22,6 @@ namespace {
 
 constexpr int kImmediateHealFlagsAt = 1680;
 constexpr uint32_t kImmediateHeal = 0x1000000;
-constexpr int kMissPopup = 40;
-constexpr int kHeadSpriteAt = 1576;
-constexpr int kHitAnchorAt = 1586;
 constexpr int kSizePercentAt = 1564;
 constexpr int kHealEffectAt = 1590;
 constexpr int kHealAnchorAt = 1592;
@@ -144,10 +141,7 @@ void onSkillHitSprite(const ActorSkillRecord& m) {
     if (!r) return;
     cACTOR* a = usable(m.actor);
     if (!a) return;
-    if (r->u16(kHeadSpriteAt) == 0xffff)
-        a->showPopupSprite(kMissPopup, 0);
-    else
-        showRecordSprite(*a, *r, kHeadSpriteAt, kHitAnchorAt);
+    cast_checks::showHitSpriteOrMiss(*a, *r);
 }
 
 void onChosenSkillSprite(const ChosenSkillSpriteRecord& m) {

@@ -36,12 +36,10 @@ constexpr uint16_t kRemovePost = 0xffff;
 constexpr int kLinkKindAt = 1708;
 constexpr uint32_t kLinkKindMask = 0x1f000;  // bits 12-16
 constexpr uint32_t kLinkedSkill = 0x18000;
-constexpr int kSpriteAt = 1576, kSpriteAnchorAt = 1586;
 constexpr int kVariantSpriteAt = 1578, kVariantAnchorAt = 1580;
 constexpr int kSpriteSoundFlagsAt = 1680;
 constexpr uint32_t kSpriteSound = 0x40000000;
 constexpr int kSpriteSoundTargets = 3;
-constexpr int kPlainPopup = 40;
 constexpr int kCasterSpriteAt = 1620, kCasterAnchorAt = 1622;
 
 bool isHeroId(uint16_t id) { return sameKnownId(s_hero.m_actorIndex, id, kNoActor); }
@@ -185,10 +183,8 @@ void onSkillSprites(const SkillSpritesRecord& m) {
         if ((m.targets[k] >> 12) & 1) {
             const uint16_t sprite = r->u16(kVariantSpriteAt);
             if (sprite != kNoEffect) t->spawnEffect(r->u16(kVariantAnchorAt), sprite, 0xffff, 100, 100);
-        } else if (const uint16_t sprite = r->u16(kSpriteAt); sprite != kNoEffect) {
-            t->spawnEffect(r->u16(kSpriteAnchorAt), sprite, 0xffff, 100, 100);
         } else {
-            t->showPopupSprite(kPlainPopup, r->u16(kSpriteAnchorAt));
+            cast_checks::showHitSpriteOrMiss(*t, *r);
         }
         if (k < kSpriteSoundTargets && (r->u32(kSpriteSoundFlagsAt) & kSpriteSound))
             s_soundFx.PlayKind0(r->b + kSkillSoundBlock);

@@ -105,13 +105,11 @@ static void applySetBonusesFor(CHero& hero, const uint16_t ids[], const int coun
     for (int i = 0; i < sets; ++i) {
         ItemSetRecord set;
         if (!findItemSet(ids[i], set)) continue;
-        for (int k = 0, n = set.countBonuses(counts[i]); k < n; ++k) {
-            ItemSetBonus bonus;
-            if (!set.getBonus(counts[i], k, bonus)) continue;
+        set.forEachBonus(counts[i], [&](const ItemSetBonus& bonus) {
             const int32_t* v = bonus.values;
             if (sign < 0) takeBackSetBonus(hero, bonus.code, v[0], v[1], v[2]);
             else hero.applyEffect(bonus.code, v[0], v[1], v[2], 1);
-        }
+        });
     }
 }
 

@@ -325,7 +325,7 @@ TEST_F(EquipmentBonuses, SetBonusesFollowThePiecesWornAfterTheRetry) {
     };
     bonus(1, 0, 1, 1);   // one piece: Agility +1
     bonus(2, 0, 1, 5);   // two pieces: Agility +5
-    bonus(2, 1, 21, 3);  // and attack percent +3
+    bonus(2, 2, 21, 3);  // and attack percent +3, after an empty entry
     makeTemplate(10, kTypeRing);
     makeTemplate(11, kTypeRing).setU16(130, 20);
     makeStrengthBracelet(2);
