@@ -37,6 +37,7 @@
 #include "client/panels/panel_manager.h"
 #include "client/state/config_record.h"
 #include "client/state/login_session.h"
+#include "client/state/map_load_status.h"
 #include "client/state/message_box.h"
 #include "engine/core/byte_order.h"
 #include "platform/clock.h"
@@ -121,6 +122,19 @@ int usedSlots() {
     int used = 0;
     for (int i = 0; i < kCharacterSlots; ++i) used += slotIsUsed(i) ? 1 : 0;
     return used;
+}
+
+// A road to play that gave up, with where the client stands: its mode and phase, the box and
+// its wait, the character list and the connection.
+const char* whereTheRoadStopped(const char* what) {
+    static char why[240];
+    std::snprintf(why, sizeof why,
+                  "%s (mode %d, phase %d, next %d; box %d awaiting %d; list awaited %d, %d rows, row %d; "
+                  "connected %d, join step %d)",
+                  what, s_gameModeState.currentMode, s_gameModeState.phase, s_gameModeState.nextMode,
+                  s_messageBox.m_bActive, s_messageBox.awaitedMessage, s_awaitCharacterList, usedSlots(),
+                  s_lastCharacterSlot, modes::agentConnected() ? 1 : 0, s_joinStep);
+    return why;
 }
 
 // From wherever the client stands to play: a box answered with its first button, the title's
@@ -412,7 +426,7 @@ void lostStep() {
     s.server.drop(s.server.lastConnection());
     // The client notices the loss in its own time: its box, or play left.
     for (int i = 0; i < kSettleFrames && inPlay() && !s_messageBox.m_bActive; ++i) frame();
-    if (!roadToPlay()) broken("the way back did not reach play again");
+    if (!roadToPlay()) broken(whereTheRoadStopped("the way back did not reach play again"));
 }
 
 // Pointer moves alone: the client settles first (a walk under way ends, what the server had
@@ -472,15 +486,8 @@ void backToPlay() {
         else if (s_currentPanel != kPanelNone) closeCurrentPanel();
         frame();
     }
-    if (!inPlay() && !roadToPlay()) {
-        // The steps are this input's, which left the client where it stands.
-        std::fprintf(stderr,
-                     "play fuzz: the client did not come back to play (mode %d, phase %d, box %d; list awaited %d, "
-                     "%d rows, row %d, connected %d)\nsteps:\n%s",
-                     s_gameModeState.currentMode, s_gameModeState.phase, s_messageBox.m_bActive, s_awaitCharacterList,
-                     usedSlots(), s_lastCharacterSlot, modes::agentConnected() ? 1 : 0, s_trace.c_str());
-        std::abort();
-    }
+    // The steps are this input's, which left the client where it stands.
+    if (!inPlay() && !roadToPlay()) broken(whereTheRoadStopped("the client did not come back to play"));
     s.server.clearReceived();
 }
 
