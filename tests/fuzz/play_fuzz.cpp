@@ -142,7 +142,7 @@ const char* whereTheRoadStopped(const char* what) {
 // map's loading until the hero stands in the world.
 bool roadToPlay() {
     bool loginSent = false;
-    int listShown = 0, listMissing = 0;
+    int listShown = 0, listMissing = 0, titleQuiet = 0;
     for (int i = 0; i < kRoadFrames; ++i) {
         if (inPlay() && !s_messageBox.m_bActive) return true;
         // The ports are the test server's again: the way back puts the game port back.
@@ -155,6 +155,11 @@ bool roadToPlay() {
             continue;
         }
         if (g.currentMode != kModeTitle) loginSent = false;
+        // A login that went out before the title's connection stood, or whose answer never
+        // came, leaves the title as it was: the player logs in again.
+        if (g.currentMode == kModeTitle && g.phase == kPhaseRun && !s_messageBox.m_bActive &&
+            ++titleQuiet % kListWaitFrames == 0)
+            loginSent = false;
         if (!loginSent && g.currentMode == kModeTitle && g.phase == kPhaseRun && s_chosenServerId >= 0) {
             std::snprintf(s_loginAccount, sizeof s_loginAccount, "%s", s_accountName);
             sendTitleLogin(0);
