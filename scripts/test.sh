@@ -180,6 +180,9 @@ if [ ${#targets[@]} -gt 0 ]; then
     mkdir -p "$corpus"
     local seed_dir=()
     [ -d "$seeds/$name" ] && seed_dir=("$seeds/$name")
+    # A target's kept findings (tests/fuzz/<name>_crashes) are played again on every run.
+    local kept="$root/tests/fuzz/${name#fuzz_}_crashes"
+    [ -d "$kept" ] && seed_dir+=("$kept")
     local rc=0
     # The total time is only checked between inputs, so an input that never ends would hold
     # the run until libFuzzer's own 20-minute limit; stop it soon after its share and report it.
