@@ -1,4 +1,4 @@
-// Every way the client ends, taken while the map-loading thread still reads the map: the
+// Every way the client ends that comes while the map-loading thread still reads the map: the
 // shutdown waits for the thread before it releases the arenas and the field it writes.
 #include <gtest/gtest.h>
 
@@ -53,9 +53,12 @@ protected:
     void begin(ExitRoad road) {
         switch (road) {
             case ExitRoad::ServerEndsSession:
-                // Unit event 119: the player is told, and the quit waits for the next idle frame.
+                // Unit event 119: the join takes no message while the thread fills the field,
+                // so the end waits in the queue; once the load has reported the player is
+                // told, and the quit waits for the next idle frame.
                 server.send(server.lastConnection(), testkit::makeUnitEvent(119, {}));
-                ASSERT_TRUE(framesUntil(server, [] { return s_quitPending != 0; }));
+                settle(server, 10);
+                EXPECT_EQ(s_quitPending, 0);
                 break;
             case ExitRoad::ErrorBox:
                 // The next frame's error check fails, and the loop ends.
