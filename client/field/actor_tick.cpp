@@ -135,7 +135,7 @@ void applyHitFrame(cACTOR& a) {
     auto hitSound = [&] { playSkillHitSound(record); };
     cACTOR* target = getLiveActor(a.m_hitInfo.target);
     const bool dealt = a.m_wPendingHit != kContinuousHits && a.m_bHitFrameDealt;
-    switch (dealt ? kNoPendingHit : a.m_wPendingHit) {
+    switch (dealt ? uint16_t{kNoPendingHit} : a.m_wPendingHit) {
     case 0xfffa:
     case 0xfffb:
         hitSound();
