@@ -399,8 +399,12 @@ int updateInGameScene() {
     switch (s_gameModeState.phase) {
         case kPhaseEnter: return runJoinSteps();
         // Once: a box that opened meanwhile holds the switch to play, and entering again on
-        // every held frame would repeat the stand request and restart the frame count.
+        // every held frame would repeat the stand request and restart the frame count. The
+        // box step runs here as in every phase of the scene: the join's wait box, closed by
+        // the join's answer, left its hold on the mouse through this frame, and a box
+        // answered here lost its answer.
         case kPhaseFadeIn:
+            handleMessageBoxAnswer();
             if (s_gameModeState.nextPhase == kPhaseFadeIn) enterMap();
             break;
         case kPhaseRun: return updatePlayFrame();

@@ -745,6 +745,19 @@ TEST_F(InGameScene, AnOpenBoxHoldsTheMouseUntilItIsGone) {
 
 // A box the world opens while the scene enters the map (an invitation at the entry) holds the
 // switch to play; the map is entered once meanwhile, and play begins once the box is gone.
+// The join's wait box is closed by the join's answer, in the frame that turns to the fade-in:
+// the box's hold on the mouse goes with it in the next frame, not one frame into play.
+TEST_F(InGameScene, TheJoinsWaitBoxLetsTheMouseGoInTheFadeIn) {
+    TestServer server;
+    serve(server, joinComplete);
+    enterUntilTheMapThreadWaits(server);
+    letTheMapThreadFinish();
+    ASSERT_TRUE(framesUntil(server, [] { return s_gameModeState.phase == kPhaseFadeIn; }));
+    EXPECT_EQ(s_messageBox.m_bActive, 0);
+    frame();
+    EXPECT_NE(s_hoverOwner, kHoverMessageBox);
+}
+
 TEST_F(InGameScene, ABoxOpenedWhileEnteringHoldsPlayWithoutEnteringAgain) {
     TestServer server;
     serve(server, joinComplete);
