@@ -353,7 +353,6 @@ void pressStep(Reader& in) {
     plat::injectMouseButton(s_inputWindow, button, false);
     frame();
     if (const char* why = dragAfterRelease()) broken(why);
-    if (const char* why = mouseOwnerWithoutOwner()) broken(why);
 }
 
 void keyStep(Reader& in) {
@@ -475,6 +474,7 @@ void checkAfterStep(int panelBefore, size_t sentBefore) {
     s.server.poll(0);
     if (const char* why = panelGrabWithoutPanel()) broken(why);
     if (const char* why = holdWithoutOwner()) broken(why);
+    if (const char* why = mouseOwnerWithoutOwner()) broken(why);
     if (const char* why = selectedSlotWithoutOwner()) broken(why);
     const auto& received = s.server.received();
     for (size_t i = sentBefore; i < received.size(); ++i)
