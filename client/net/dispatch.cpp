@@ -85,11 +85,13 @@ void applyFrame(uint8_t* arrived, PacketHandler handler, const uint8_t* frame) {
 
 void refuseFrame() { s_frameRefused = true; }
 
-void applyHandledFrame(const uint8_t* frame) {
+bool applyHandledFrame(const uint8_t* frame) {
     const uint16_t opcode = packetOpcode(frame);
-    if (!inTable(opcode)) return;
+    if (!inTable(opcode)) return false;
     const int index = opcode - kFirstHandledOpcode;
-    if (s_packetHandlers[index]) applyFrame(&s_agent.m_receivedThisPass[index], s_packetHandlers[index], frame);
+    if (!s_packetHandlers[index]) return false;
+    applyFrame(&s_agent.m_receivedThisPass[index], s_packetHandlers[index], frame);
+    return true;
 }
 
 bool frameRefused() { return s_frameRefused; }
@@ -224,12 +226,9 @@ int CAgent::dispatchPackets() {
             if (!handleRelayMessage(frame)) return 0;
             continue;
         }
+        if (applyHandledFrame(frame)) continue;
         if (inTable(opcode)) {
             const int index = opcode - kFirstHandledOpcode;
-            if (s_packetHandlers[index]) {
-                applyFrame(&m_receivedThisPass[index], s_packetHandlers[index], frame);
-                continue;
-            }
             if (s_knownOpcodes[index]) {
                 m_receivedThisPass[index] = 1;
                 ++s_unhandledCounts[index];

@@ -11,10 +11,11 @@ void refuseFrame();
 // True once the frame the dispatch is applying has been refused: a reply that frees a request
 // word (a lock, a pending flag) frees it only for a frame its handler kept.
 bool frameRefused();
-// Applies one frame whose number has a handler as the dispatch applies it: the message is
-// marked arrived only when the handler kept the frame, and a refused one leaves the reply codes
-// as they were. For frames handed in without the receive queue.
-void applyHandledFrame(const uint8_t* frame);
+// Applies one frame whose number has a handler: the message is marked arrived only when the
+// handler kept the frame, and a refused one leaves the reply codes as they were. False, and
+// nothing done, when the number has no handler. The dispatch pass applies every frame through
+// it, and so do the tests that hand a frame in without the receive queue.
+bool applyHandledFrame(const uint8_t* frame);
 // True when the frame holds at least need bytes; otherwise a log line names the message and
 // the frame is refused (refuseFrame): a check for an optional part must not use it.
 bool frameHolds(const uint8_t* frame, uint32_t need, const char* what);
