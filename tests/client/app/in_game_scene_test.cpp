@@ -304,27 +304,33 @@ TEST_F(InGameScene, ALostConnectionDuringTheLoadKeepsItsBoxAndTheThreadStillFini
 }
 
 // The map thread fills the field while it loads: a message that arrives meanwhile (the
-// party ends, and its handler answers the kept door and clears it) waits in the queue until
-// the load has reported, so no handler writes what the thread is writing.
+// party's information, whose handler sets the kept door the thread is clearing) waits in the
+// queue until the load has reported, so no handler writes what the thread is writing.
 TEST_F(InGameScene, AMessageDuringTheMapLoadWaitsUntilTheThreadHasFilledTheField) {
     TestServer server;
-    serve(server, joinComplete);
+    serve(server, nullptr);
     registerPartyMessageHandlers();
     installPartyInfo();
-    s_netServices.printSystemMessage = [](const char*, uint32_t) {};  // the party's green line
-    enterUntilTheMapThreadWaits(server);
-    g_party.m_memberCount = 2;
-    s_field.selectedObject = 7;  // the old map's kept door
-    server.send(server.lastConnection(), testkit::makePartyLeft());
+    s_netServices.printSystemMessage = [](const char*, uint32_t) {};  // the party's green lines
+    joinToPlay(server);
+    ASSERT_TRUE(testkit::sendDemoMapChange(server, server.lastConnection(), world, 1));
+    gate.reached = false;
+    gate.open = false;
+    ASSERT_TRUE(framesUntil(server, [&] { return gate.hasReached(); }));
+
+    // The server names the party again while the next map loads.
+    testkit::PartyInfoFields party;
+    party.name = "Lanterns";
+    party.memberCount = 2;
+    party.members = {{.name = "Lantern"}, {.name = "Birch"}};
+    server.send(server.lastConnection(), testkit::makePartyInfo(party));
     settle(server, 20);
     EXPECT_EQ(s_joinStep, kJoinLoadingMap);
-    EXPECT_EQ(g_party.m_memberCount, 2) << "the party's end waits for the load";
-    EXPECT_EQ(s_field.selectedObject, 7);
+    EXPECT_EQ(g_party.m_memberCount, 0) << "the party's information waits for the load";
 
     letTheMapThreadFinish();
-    ASSERT_TRUE(framesUntil(server, [] { return g_party.m_memberCount == 0; }));
-    settle(server, 5);
-    EXPECT_EQ(server.countOf(0x10b4), 0) << "the new map has no kept door to answer";
+    ASSERT_TRUE(framesUntil(server, [] { return g_party.m_memberCount == 2; }));
+    EXPECT_EQ(s_field.mapNumber, 1);
     resetPartyInfo();
 }
 
